@@ -1,0 +1,12 @@
+#pragma once
+#include <filesystem>
+#include <system_error>
+
+namespace vxt::console {
+
+// The folder that holds the virtual console: the device tree, its state files and
+// its control socket. VXT_DEVICE_ROOT names it for every program pointed at it;
+// without it, <runtime>/virtual-console.
+std::filesystem::path defaultConsoleRoot(std::error_code& ec);
+
+}  // namespace vxt::console
