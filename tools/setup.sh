@@ -8,7 +8,7 @@ shift || true
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libasound2-dev libudev-dev libevdev-dev xvfb x11-apps
-          clang libclang-rt-14-dev imagemagick)
+          zlib1g-dev fonts-dejavu-core clang libclang-rt-14-dev imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,158 @@
+#include "api/ClientSessions.h"
+
+#include <chrono>
+#include <thread>
+
+#include "api/ApiProcess.h"
+#include "api/EventThread.h"
+#include "api/ProcessServices.h"
+#include "platform/OsVersion.h"
+#include "platform/WindowConnections.h"
+
+namespace vxt::api {
+
+namespace {
+
+constexpr int kWindowWaits = 20;
+constexpr auto kWindowWait = std::chrono::milliseconds(50);
+constexpr auto kQuitGrace = std::chrono::milliseconds(50);
+// A hand-over is a synchronous send; a receiver that never answers must not hold
+// the closing process for ever.
+constexpr auto kTakeDeviceTimeout = std::chrono::milliseconds(kMutexWaitMs);
+
+VXTRESULT openProcess(ApiProcess& p) {
+  if (!p.isOpen()) {
+    if (VXTRESULT r = p.openNamedObjects(); r != VXT_OK) return r;
+  }
+  if (p.serial() == 0) {
+    BlockLock lock(p);
+    if (!lock.held()) return VXT_E_TIMEOUT;
+    SharedState& b = p.block();
+    p.setSerial(++b.processSerialCounter);
+    if (b.ownerSerial == 0) b.ownerSerial = p.serial();
+  }
+  openMixer(p);
+  p.driver().create();
+  return VXT_OK;
+}
+
+bool startEventThread(ApiProcess& p) {
+  p.eventThread = std::make_unique<EventThread>(p);
+  for (int wait = 0; wait < kWindowWaits && p.eventThread->window() == 0; ++wait)
+    std::this_thread::sleep_for(kWindowWait);
+  return p.eventThread->window() != 0;
+}
+
+// Smallest live serial among the slots, the lowest slot on a tie; -1 for none.
+int nextOwnerSlot(const SharedState& b) {
+  int chosen = -1;
+  for (int slot = 0; slot < kClientSlots; ++slot) {
+    uint32_t serial = b.clientProcessSerial[slot];
+    if (serial != 0 && (chosen < 0 || serial < b.clientProcessSerial[chosen])) chosen = slot;
+  }
+  return chosen;
+}
+
+void handOverDevice(ApiProcess& p) {
+  closeDevice(p);
+  p.driver().release();
+  VXTHWND target = 0;
+  {
+    BlockLock lock(p);
+    if (!lock.held()) return;
+    SharedState& b = p.block();
+    int slot = nextOwnerSlot(b);
+    b.ownerSerial = slot < 0 ? 0 : b.clientProcessSerial[slot];
+    if (slot >= 0) target = b.clientEventWindow[slot];
+  }
+  intptr_t ignored = 0;
+  if (target != 0) platform::sendMessage(target, kTakeDeviceMessage, 0, 0, kTakeDeviceTimeout, ignored);
+}
+
+void closeProcess(ApiProcess& p) {
+  if (p.isOwner()) handOverDevice(p);
+  closeMixer(p);
+  destroySoundPlayer(p);
+  if (p.eventThread) {
+    p.eventThread->quit();
+    std::this_thread::sleep_for(kQuitGrace);
+    p.eventThread.reset();
+  }
+  p.closeNamedObjects();
+}
+
+}  // namespace
+
+VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
+  ApiProcess& p = ApiProcess::instance();
+  platform::OsVersion os = platform::osVersion();
+  if (os.major < 5) return VXT_E_OLD_WINDOWS;
+  p.windows2000 = os.major == 5 && os.minor == 0;
+  if (window == 0 || message < kFirstClientMessage || message > kLastClientMessage || !index)
+    return VXT_E_INVALIDARG;
+
+  if (!p.isOpen() || p.serial() == 0) {
+    if (VXTRESULT r = openProcess(p); r != VXT_OK) return r;
+  }
+
+  int slot = -1;
+  {
+    BlockLock lock(p);
+    if (!lock.held()) return VXT_E_TIMEOUT;
+    SharedState& b = p.block();
+    for (int k = 0; k < kClientSlots; ++k) {
+      if (b.clientWindow[k] == window) {
+        *index = static_cast<uint32_t>(k + 1);
+        return VXT_S_ALREADY_OPEN;
+      }
+      if (slot < 0 && b.clientWindow[k] == 0) slot = k;
+    }
+    if (slot < 0) return VXT_E_NO_SLOT;
+    b.clientWindow[slot] = window;
+    b.clientMessage[slot] = message;
+  }
+  *index = static_cast<uint32_t>(slot + 1);
+
+  if (p.clientCount++ == 0 && !p.eventThread) {
+    if (!startEventThread(p)) {
+      closeClient(static_cast<uint32_t>(slot + 1));
+      return VXT_E_FAIL;
+    }
+    createSoundPlayer(p);
+  }
+
+  uint32_t present = 0;
+  {
+    BlockLock lock(p);
+    if (!lock.held()) return VXT_E_TIMEOUT;
+    SharedState& b = p.block();
+    b.clientEventWindow[slot] = p.eventThread->window();
+    b.clientProcessSerial[slot] = p.serial();
+    present = b.present;
+  }
+  return present == 1 ? VXT_OK : VXT_OK_NO_DEVICE;
+}
+
+VXTRESULT closeClient(uint32_t index) {
+  ApiProcess& p = ApiProcess::instance();
+  if (index == 0 || index > kClientSlots) return VXT_E_INVALIDARG;
+  if (!p.isOpen()) return VXT_E_NOT_OPEN;
+  SharedState& b = p.block();
+  int slot = static_cast<int>(index) - 1;
+  if (b.clientWindow[slot] == 0) return VXT_E_INVALIDARG;
+
+  --p.clientCount;
+  {
+    BlockLock lock(p);
+    if (!lock.held()) return VXT_E_TIMEOUT;
+    b.clientWindow[slot] = 0;
+    b.clientEventWindow[slot] = 0;
+    b.clientProcessSerial[slot] = 0;
+    b.clientMessage[slot] = 0;
+  }
+  if (p.clientCount > 0) return VXT_OK;
+  closeProcess(p);
+  return VXT_OK;
+}
+
+}  // namespace vxt::api

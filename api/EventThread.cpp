@@ -1,0 +1,117 @@
+#include "api/EventThread.h"
+
+#include "api/ApiProcess.h"
+#include "api/EffectSettings.h"
+#include "api/Notifications.h"
+#include "api/ProcessServices.h"
+#include "api/ReportProtocol.h"
+#include "platform/AudioOutput.h"
+#include "platform/DeviceChangeMonitor.h"
+#include "platform/EventLoop.h"
+#include "platform/MessageWindow.h"
+#include "platform/WindowConnections.h"
+
+namespace vxt::api {
+
+EventThread::EventThread(ApiProcess& process) : process_(process), dispatcher_(process) {
+  thread_ = std::thread([this] { run(); });
+}
+
+EventThread::~EventThread() {
+  if (thread_.joinable()) {
+    if (loop_) loop_->stop();
+    thread_.join();
+  }
+}
+
+void EventThread::quit() {
+  VXTHWND w = window();
+  if (w == 0 || platform::postMessage(w, kQuitMessage, 0, 0)) {
+    if (loop_) loop_->stop();
+  }
+}
+
+void EventThread::run() {
+  std::error_code ec;
+  loop_ = platform::EventLoop::create(ec);
+  if (!loop_) return;
+
+  lastPresence_ = findConsole(process_);
+  process_.block().present = lastPresence_ ? 1 : 0;
+  if (lastPresence_) refreshSettings();
+
+  messageWindow_ = platform::MessageWindow::create("", ec);
+  if (!messageWindow_) return;
+  loop_->addWindow(*messageWindow_, [this](const platform::Message& m) { return onMessage(m); });
+  monitor_ = platform::DeviceChangeMonitor::create(platform::deviceRoot(), ec);
+  if (monitor_) {
+    loop_->watch(monitor_->descriptor(), [this] {
+      if (monitor_->drain()) onDeviceChange();
+    });
+  }
+  process_.hid.setNotifyWindow(messageWindow_->handle());
+  window_.store(messageWindow_->handle());
+
+  if (process_.isOwner()) openDevice(process_);
+  loop_->run();
+
+  if (monitor_) loop_->unwatch(monitor_->descriptor());
+  monitor_.reset();
+  loop_->removeWindow(*messageWindow_);
+  messageWindow_.reset();
+}
+
+intptr_t EventThread::onMessage(const platform::Message& m) {
+  switch (m.message) {
+    case kQuitMessage:
+      window_.store(0);
+      loop_->stop();
+      break;
+    case kTakeDeviceMessage:
+      if (process_.isOwner()) openDevice(process_);
+      break;
+    case WM_VXT_INPUT_REPORT:
+      dispatcher_.onInputReport(static_cast<uint32_t>(m.wParam));
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void EventThread::onDeviceChange() {
+  bool present = findConsole(process_);
+  if (present == lastPresence_) return;
+  if (present) {
+    loop_->setTimer(kSettleTimer, std::chrono::milliseconds(kSettleDelayMs), [this](uint32_t) { onSettled(); });
+  } else {
+    stopSound(process_);
+    if (process_.isOwner()) closeDevice(process_);
+    closeMixer(process_);
+    SharedState& b = process_.block();
+    b.ready = 0;
+    b.present = 0;
+    notifyOwnClients(VXT_NOTIFY_DEVICE_REMOVED);
+  }
+  lastPresence_ = present;
+}
+
+void EventThread::onSettled() {
+  loop_->killTimer(kSettleTimer);
+  openMixer(process_);
+  process_.hid.setNotifyWindow(window());
+  if (process_.isOwner()) {
+    lastPresence_ = openDevice(process_);
+    process_.driver().create();
+  }
+  process_.block().present = 1;
+  refreshSettings();
+  notifyOwnClients(VXT_NOTIFY_DEVICE_READY);
+}
+
+void EventThread::notifyOwnClients(uint32_t code) {
+  BlockLock lock(process_);
+  if (lock.held()) notifyProcessClients(process_.block(), window(), code);
+}
+
+}  // namespace vxt::api

@@ -1,0 +1,56 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "api/Dispatcher.h"
+#include "api/vxtapi.h"
+#include "platform/MessageRecord.h"
+
+namespace vxt::platform {
+class DeviceChangeMonitor;
+class EventLoop;
+class MessageWindow;
+}  // namespace vxt::platform
+
+namespace vxt::api {
+
+class ApiProcess;
+
+inline constexpr uint32_t kQuitMessage = 0x401;        // WM_VXT_QUIT
+inline constexpr uint32_t kTakeDeviceMessage = 0x402;  // WM_VXT_TAKE_DEVICE
+inline constexpr uint32_t kSettleTimer = 1;
+inline constexpr int kSettleDelayMs = 250;
+
+// The process's event thread and its hidden event window: device arrival and
+// removal, the ownership hand-over, and the owner's input reports.
+class EventThread {
+ public:
+  explicit EventThread(ApiProcess& process);
+  ~EventThread();
+  EventThread(const EventThread&) = delete;
+  EventThread& operator=(const EventThread&) = delete;
+
+  // The published event window; 0 until it exists and after it was destroyed.
+  VXTHWND window() const { return window_.load(); }
+  void quit();
+
+ private:
+  void run();
+  intptr_t onMessage(const platform::Message& message);
+  void onDeviceChange();
+  void onSettled();
+  void notifyOwnClients(uint32_t code);
+
+  ApiProcess& process_;
+  std::atomic<VXTHWND> window_{0};
+  std::unique_ptr<platform::EventLoop> loop_;
+  std::unique_ptr<platform::MessageWindow> messageWindow_;
+  std::unique_ptr<platform::DeviceChangeMonitor> monitor_;
+  bool lastPresence_ = false;
+  Dispatcher dispatcher_;
+  std::thread thread_;
+};
+
+}  // namespace vxt::api

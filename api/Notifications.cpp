@@ -1,0 +1,29 @@
+#include "api/Notifications.h"
+
+namespace vxt::api {
+
+void notifyClients(const SharedState& block, uint32_t code, intptr_t lParam, uint32_t exceptIndex) {
+  for (int slot = 0; slot < kClientSlots; ++slot) {
+    if (block.clientWindow[slot] == 0 || static_cast<uint32_t>(slot + 1) == exceptIndex) continue;
+    postMessage(block.clientWindow[slot], block.clientMessage[slot], code, lParam);
+  }
+}
+
+void notifyProcessClients(const SharedState& block, VXTHWND eventWindow, uint32_t code) {
+  for (int slot = 0; slot < kClientSlots; ++slot) {
+    if (block.clientWindow[slot] == 0 || block.clientEventWindow[slot] != eventWindow) continue;
+    postMessage(block.clientWindow[slot], block.clientMessage[slot], code, 0);
+  }
+}
+
+}  // namespace vxt::api
+
+#include "platform/WindowConnections.h"
+
+namespace vxt::api {
+
+bool postMessage(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return !platform::postMessage(window, message, wParam, lParam);
+}
+
+}  // namespace vxt::api

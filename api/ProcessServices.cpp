@@ -1,0 +1,87 @@
+#include "api/ProcessServices.h"
+
+#include <syslog.h>
+
+#include "api/ApiProcess.h"
+#include "api/ConsoleIds.h"
+#include "api/ProductRegistry.h"
+#include "api/SoundPlayer.h"
+#include "mixer/ConsoleMixer.h"
+#include "mixer/SystemMixerBackend.h"
+#include "platform/KeyboardOutput.h"
+
+namespace vxt::api {
+
+namespace {
+constexpr const char* kMixerName = "Velmora Voxtrel";
+constexpr int kPlaybackConnections = 5, kPlaybackConnections2000 = 4, kRecordingConnections = 3;
+constexpr const char* kSoundValues[kSoundEffects] = {"soundApplause", "soundShriek", "soundLaughter", "soundBoo",
+                                                     "soundExplosion"};
+}  // namespace
+
+bool findConsole(ApiProcess& p) {
+  return p.hid.find(kConsoleVendorId, kConsoleProductId, kFullIdMask, kFullIdMask, false);
+}
+
+bool openDevice(ApiProcess& p) { return p.hid.open(kConsoleVendorId, kConsoleProductId, kFullIdMask, kFullIdMask); }
+
+void closeDevice(ApiProcess& p) { p.hid.closeAll(); }
+
+void openMixer(ApiProcess& p) {
+  if (!p.mixer)
+    p.mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(p.windows2000), p.windows2000,
+                                             ConsoleMixer::Client::DeviceApi);
+  p.mixer->Open({}, kMixerName, p.windows2000 ? kPlaybackConnections2000 : kPlaybackConnections,
+                kRecordingConnections);
+}
+
+void closeMixer(ApiProcess& p) {
+  if (p.mixer) p.mixer->Close();
+}
+
+void selectRecordingSource(ApiProcess& p, int source) {
+  if (p.mixer) p.mixer->SelectRecordingItem(static_cast<uint32_t>(source));
+}
+
+void togglePlaybackMute(ApiProcess& p) {
+  if (!p.mixer) return;
+  uint32_t left = 0, right = p.masterMuteRight;
+  if (!p.mixer->GetMasterMute(left, right)) return;
+  p.masterMuteRight = right;
+  p.mixer->SetMasterMute(left ? 0 : 1, right ? 0 : 1);
+}
+
+void createSoundPlayer(ApiProcess& p) {
+  p.player = std::make_unique<SoundPlayer>(kConsoleVendorId, kConsoleProductId);
+  for (int effect = 0; effect < kSoundEffects; ++effect) {
+    p.soundBinding[effect] = 0;
+    if (auto path = readProductString(kSoundValues[effect])) p.player->load(*path, p.soundBinding[effect]);
+  }
+}
+
+void stopSound(ApiProcess& p) {
+  if (p.player) p.player->stopAndRelease();
+}
+
+void destroySoundPlayer(ApiProcess& p) { p.player.reset(); }
+
+void playSound(ApiProcess& p, int effect) {
+  if (p.player && effect >= 0 && effect < kSoundEffects) p.player->play(p.soundBinding[effect]);
+}
+
+void sendKeystroke(ApiProcess& p, std::initializer_list<uint16_t> keys) {
+  if (!p.keyboard && !p.keyboardUnavailable) {
+    std::string why;
+    p.keyboard = platform::KeyboardOutput::open(&why);
+    if (!p.keyboard) {
+      // Said once: the buttons keep working, only the keystrokes are missing.
+      p.keyboardUnavailable = true;
+      syslog(LOG_WARNING, "vxtapi: console shortcut keys are not sent: %s", why.c_str());
+    }
+  }
+  if (!p.keyboard) return;
+  for (uint16_t key : keys) p.keyboard->key(key, true);
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) p.keyboard->key(*it, false);
+}
+
+}  // namespace vxt::api

@@ -1,0 +1,40 @@
+#include "api/SoundPlayer.h"
+
+namespace vxt::api {
+
+bool SoundPlayer::load(const std::filesystem::path& path, int& binding) {
+  if (loadedCount_ >= kSlots) return false;
+  int slot = 0;
+  while (slot < kSlots && slots_[slot]) ++slot;
+  if (slot == kSlots) return false;
+  std::optional<WavSound> sound = readWavFile(path);
+  if (!sound) return false;
+  slots_[slot] = std::move(sound);
+  ++loadedCount_;
+  binding = slot;
+  return true;
+}
+
+bool SoundPlayer::play(int slot) {
+  if (slot < 0 || slot >= loadedCount_ || !slots_[slot]) return false;
+  stopAndRelease();
+  audioDevice_ = platform::AudioDevice::findByUsbId(vendorId_, productId_);
+  if (!audioDevice_) return false;
+  const WavFormat& f = slots_[slot]->format;
+  platform::PcmFormat format{f.formatTag, f.channels, f.samplesPerSecond, f.averageBytesPerSecond,
+                             f.blockAlign, f.bitsPerSample};
+  buffer_ = audioDevice_->play(format, slots_[slot]->data);
+  return buffer_ != nullptr;
+}
+
+void SoundPlayer::stopAndRelease() {
+  buffer_.reset();
+  audioDevice_.reset();
+}
+
+void SoundPlayer::releaseAll() {
+  for (auto& slot : slots_) slot.reset();
+  loadedCount_ = 0;
+}
+
+}  // namespace vxt::api

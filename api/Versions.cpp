@@ -1,0 +1,39 @@
+#include "api/Versions.h"
+
+#include <cstdlib>
+
+#include "api/ProductRegistry.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/VersionNote.h"
+
+namespace vxt::api {
+
+namespace {
+
+VXTRESULT packedVersionOf(const std::filesystem::path& file, uint32_t* version) {
+  if (!version) return VXT_E_INVALIDARG;
+  *version = platform::packVersion(platform::readVersionNote(file).value_or(platform::FileVersion{}));
+  return VXT_OK;
+}
+
+}  // namespace
+
+std::filesystem::path systemDirectory() {
+  const char* dir = std::getenv("VXT_SYSTEM_DIR");
+  return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(VXT_INSTALL_LIBDIR);
+}
+
+std::filesystem::path driverFile() { return systemDirectory() / "velmora" / "vxtusbaudio.so"; }
+
+std::filesystem::path installedLibraryFile() { return systemDirectory() / "libvxtapi.so.1"; }
+
+VXTRESULT getDriverVersion(uint32_t* version) { return packedVersionOf(driverFile(), version); }
+
+VXTRESULT getApiVersion(uint32_t* version) { return packedVersionOf(installedLibraryFile(), version); }
+
+VXTRESULT popUpControlPanel() {
+  if (auto commandLine = readProductString("cplFullPath")) platform::launchCommandLine(*commandLine);
+  return VXT_OK;
+}
+
+}  // namespace vxt::api

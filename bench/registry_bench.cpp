@@ -1,0 +1,60 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/Registry.h"
+
+using vxt::platform::Hive;
+using vxt::platform::Registry;
+using vxt::platform::RegistryHive;
+using vxt::platform::RegistryValue;
+
+namespace {
+
+constexpr const char* kProduct = "Software\\Velmora Technologies\\Voxtrel";
+
+// A per-user hive with the product key and `extra` further values, in a fresh folder.
+struct Hives {
+  std::filesystem::path dir;
+  Registry registry;
+  explicit Hives(int extra) : dir(makeDir()), registry(dir / "user.reg", dir / "system.reg") {
+    registry.update(Hive::User, [&](RegistryHive& hive) {
+      for (const char* name : {"cplFullPath", "curSkinPath", "skinPath", "msgPath", "soundApplause", "soundShriek",
+                               "soundLaughter", "soundBoo", "soundExplosion", "Package"})
+        hive.setValue(kProduct, name, RegistryValue::string(std::string("/usr/share/velmora/") + name));
+      hive.setValue(kProduct, "dwEnableMicEffect", RegistryValue::dword(1));
+      for (int i = 0; i < extra; ++i)
+        hive.setValue("Software\\Other", "value" + std::to_string(i), RegistryValue::dword(uint32_t(i)));
+      return std::error_code();
+    });
+  }
+  ~Hives() { std::filesystem::remove_all(dir); }
+  static std::filesystem::path makeDir() {
+    std::string pattern = "/tmp/vxt-bench-XXXXXX";
+    return ::mkdtemp(pattern.data());
+  }
+};
+
+void BM_LookupString(benchmark::State& state) {
+  Hives hives(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(hives.registry.lookupString(kProduct, "curSkinPath", 260));
+}
+BENCHMARK(BM_LookupString)->Arg(0)->Arg(1000);
+
+void BM_LookupFallsToMachineHive(benchmark::State& state) {
+  Hives hives(0);
+  for (auto _ : state) benchmark::DoNotOptimize(hives.registry.lookupString(kProduct, "missing"));
+}
+BENCHMARK(BM_LookupFallsToMachineHive);
+
+void BM_SetValue(benchmark::State& state) {
+  Hives hives(int(state.range(0)));
+  uint32_t n = 0;
+  for (auto _ : state) hives.registry.setValue(kProduct, "dwEnableMicEffect", RegistryValue::dword(++n & 1));
+}
+BENCHMARK(BM_SetValue)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();

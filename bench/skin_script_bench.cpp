@@ -1,0 +1,90 @@
+// Parsing a skin script of 10,000 statements: identity, then object statements spread
+// over 200 objects of two object families, as a large skin's script would hold them.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "skin/core/ScriptFamilies.h"
+#include "skin/core/ScriptValues.h"
+#include "skin/core/SkinLog.h"
+#include "skin/core/SkinScript.h"
+
+namespace {
+
+constexpr int kStatements = 10000;
+constexpr int kObjects = 200;
+
+struct FontRecord {
+  vxt::COLORREF color = 0;
+  double size = 0;
+};
+
+struct SliderRecord {
+  std::string type;
+  double steps = 0;
+};
+
+bool ParseFont(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
+               void*& settings) {
+  FontRecord& font = vxt::SettingsRecord<FontRecord>(settings);
+  if (command == "FONTCOLOR") font.color = vxt::ParseColor(argument);
+  else if (command == "FONTSIZE") font.size = vxt::GetFieldNumber(argument, ',', 0);
+  else return false;
+  return true;
+}
+
+bool ParseSlider(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
+                 void*& settings) {
+  SliderRecord& slider = vxt::SettingsRecord<SliderRecord>(settings);
+  if (command == "SLIDERTYPE") slider.type = argument;
+  else if (command == "SLIDERSTEPS") slider.steps = vxt::GetFieldNumber(argument, ',', 1);
+  else return false;
+  return true;
+}
+
+std::string ScriptText() {
+  std::string text =
+      "ScriptVersion = 1.0;\nSkinImageType = bmp;\nSkinTransparentColor = 0xFF00FF;\n"
+      "SkinName = Velmora Stage; # the default skin\n";
+  for (int i = 4; i < kStatements; ++i) {
+    const int object = i % kObjects;
+    if (object % 2 == 0) {
+      text += "Font" + std::to_string(object) + (i % 4 == 0 ? ".FontColor = 0x35D0FF;\n" : ".Font Size = 12, 8;\n");
+    } else {
+      text += "Slider" + std::to_string(object) +
+              (i % 4 == 1 ? ".SliderType = HORIZONTAL;\n" : ".SliderSteps = 0, 24, 1;# -12 to 12\n");
+    }
+  }
+  return text;
+}
+
+void BM_ParseScript(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vxt-skin-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  const std::filesystem::path folder = pattern;
+  std::ofstream(folder / "vxt_script.txt") << ScriptText();
+
+  vxt::SkinLogReference log;
+  vxt::CPXSkinScript script(folder.string() + "/");
+  vxt::RegisterBuiltInFamilies(script);
+  script.RegisterObjectFamily("SLIDER", ParseSlider, vxt::ReleasePlainSettings<SliderRecord>);
+  script.RegisterObjectFamily("FONT", ParseFont, vxt::ReleasePlainSettings<FontRecord>);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(script.Parse("vxt_script.txt"));
+  }
+  if (!log->Entries().empty()) state.SkipWithError(log->Entries().front().message.c_str());
+  state.counters["statements/s"] =
+      benchmark::Counter(static_cast<double>(kStatements), benchmark::Counter::kIsIterationInvariantRate);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ParseScript)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vxt::platform {
+
+struct PcmFormat {
+  uint16_t formatTag = 1;
+  uint16_t channels = 0;
+  uint32_t samplesPerSecond = 0;
+  uint32_t averageBytesPerSecond = 0;
+  uint16_t blockAlign = 0;
+  uint16_t bitsPerSample = 0;
+};
+
+// One sound being played; destroying it stops the sound at once.
+class AudioPlayback {
+ public:
+  virtual ~AudioPlayback() = default;
+};
+
+// An audio output device of a USB audio function, found by its USB ids among the
+// sound cards under the device root (<root>/proc/asound/card*/usbid). Its PCM node
+// <root>/dev/snd/pcmC<card>D0p is played through ALSA, or, when the node is a
+// socket (the virtual console's sink), streamed to it. Never the default device.
+class AudioDevice {
+ public:
+  static std::unique_ptr<AudioDevice> findByUsbId(uint16_t vendorId, uint16_t productId);
+  virtual ~AudioDevice() = default;
+
+  // Starts playing data once; null when the device refused the format or the data.
+  virtual std::unique_ptr<AudioPlayback> play(const PcmFormat& format, std::span<const uint8_t> data) = 0;
+  virtual std::string name() const = 0;
+};
+
+// The packet that opens a sound on a sink socket (the virtual console's audio
+// output): the format and the number of data bytes that follow in later packets.
+inline constexpr size_t kSinkHeaderSize = 32;
+std::array<uint8_t, kSinkHeaderSize> encodeSinkHeader(const PcmFormat& format, uint32_t dataBytes);
+std::optional<PcmFormat> decodeSinkHeader(std::span<const uint8_t> header, uint32_t& dataBytes);
+
+// The device root of the hidraw and sound-card trees (VXT_DEVICE_ROOT, default "/").
+std::filesystem::path deviceRoot();
+
+}  // namespace vxt::platform

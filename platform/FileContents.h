@@ -1,0 +1,23 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace vxt::platform {
+
+// The whole content of a regular file of at most `limit` bytes; errc::file_too_large
+// above it (the size is checked while reading, not taken from the file's metadata).
+std::error_code readFileLimited(const std::filesystem::path& path, size_t limit, std::string& out);
+
+// Replaces the file with `data` so that readers see the old or the new content, never a
+// part: a temporary file in the same folder with `mode`, fsync, rename, fsync of the folder.
+std::error_code replaceFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode);
+
+// Creates the missing folders of `dir` with `mode` (existing ones are left as they are).
+std::error_code createDirectories(const std::filesystem::path& dir, mode_t mode);
+
+}  // namespace vxt::platform

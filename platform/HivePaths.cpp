@@ -1,0 +1,47 @@
+#include "platform/HivePaths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vxt::platform {
+
+namespace {
+
+const char* nonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+std::filesystem::path homeDirectory() {
+  if (const char* home = nonEmptyVariable("HOME")) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return "/";
+}
+
+std::filesystem::path configHome() {
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
+  if (const char* config = nonEmptyVariable("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
+  return homeDirectory() / ".config";
+}
+
+}  // namespace
+
+std::filesystem::path userHivePath() {
+  if (const char* path = nonEmptyVariable("VXT_REGISTRY_USER")) return path;
+  return configHome() / "velmora" / "user.reg";
+}
+
+std::filesystem::path machineHivePath() {
+  if (const char* path = nonEmptyVariable("VXT_REGISTRY_MACHINE")) return path;
+  return "/etc/velmora/system.reg";
+}
+
+}  // namespace vxt::platform

@@ -1,0 +1,32 @@
+#pragma once
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace vxt::platform {
+
+// A message window; 0 = none.
+using WindowHandle = uint32_t;
+
+// <runtime>/win: the private folder holding one socket node per message window
+// (named by the handle in 8 hex digits) and the title entries.
+std::filesystem::path windowDirectory(std::error_code& ec);
+
+std::string handleName(WindowHandle handle);
+std::optional<WindowHandle> parseHandleName(std::string_view name);
+
+// The address of a socket node; fails with filename_too_long beyond sun_path.
+struct SocketAddress {
+  sockaddr_un address{};
+  socklen_t length = 0;
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+std::optional<SocketAddress> socketAddress(const std::filesystem::path& node, std::error_code& ec);
+
+}  // namespace vxt::platform

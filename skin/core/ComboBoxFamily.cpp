@@ -1,0 +1,43 @@
+#include "skin/core/ComboBoxFamily.h"
+
+#include "skin/core/FamilyArguments.h"
+#include "skin/core/ScriptValues.h"
+
+namespace vxt {
+
+namespace {
+
+// Four comma-separated numbers, each rounded; without exactly three commas the argument is
+// reported and the values stay.
+void ParseFourNumbers(CPXSkinLog& log, const std::string& argument, std::array<int, 4>& values) {
+  if (CountChar(argument, ',') != 3) {
+    ReportIncomplete(log, argument);
+    return;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = TruncateToInt(GetFieldNumber(argument, ',', i) + 0.5);
+}
+
+}  // namespace
+
+bool ParseComboBoxCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& command, const std::string& argument,
+                          void*& settings) {
+  if (command != "COMBOBOXCOLORHIGHLIGHT" && command != "COMBOBOXCOLORHIGHLIGHTBACK" &&
+      command != "COMBOBOXLINESPACING" && command != "COMBOBOXBORDERSIZE" && command != "COMBOBOXTEXTBORDERS") {
+    return false;
+  }
+  CPXComboSettings& combo = FamilyRecord<CPXComboSettings>(settings);
+  if (command == "COMBOBOXCOLORHIGHLIGHT") {
+    combo.highlightColor = ParseColor(argument);
+  } else if (command == "COMBOBOXCOLORHIGHLIGHTBACK") {
+    combo.highlightBackColor = ParseColor(argument);
+  } else if (command == "COMBOBOXLINESPACING") {
+    combo.lineSpacing = ParseInteger(argument);
+  } else if (command == "COMBOBOXBORDERSIZE") {
+    ParseFourNumbers(log, argument, combo.borderSize);
+  } else {
+    ParseFourNumbers(log, argument, combo.textBorders);
+  }
+  return true;
+}
+
+}  // namespace vxt

@@ -1,0 +1,208 @@
+#include "skin/core/SkinScript.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "skin/core/ScriptValues.h"
+#include "skin/core/SkinLog.h"
+#include "skin/core/SkinLogText.h"
+
+namespace vxt {
+
+namespace {
+
+struct Statement {
+  std::string object;
+  std::string command;
+  std::string argument;
+};
+
+// object.command = argument: the left side ends at the first "=", the argument at the
+// second; object and command lose their spaces and are upper-cased.
+Statement SplitStatement(std::string_view text) {
+  Statement statement;
+  const std::string left = GetField(text, '=', 0);
+  if (CountChar(left, '.') > 0) {
+    statement.object = GetField(left, '.', 0);
+    statement.command = GetField(left, '.', 1);
+  } else {
+    statement.command = left;
+  }
+  statement.argument = std::string(TrimWhiteSpace(GetField(text, '=', 1)));
+  RemoveSpaces(statement.command);
+  RemoveSpaces(statement.object);
+  statement.command = ToUpperAscii(statement.command);
+  statement.object = ToUpperAscii(statement.object);
+  return statement;
+}
+
+std::string StatementDetail(const std::string& object, const std::string& command, const std::string& argument) {
+  return FormatLogText(skinlog::kExtraUnknownCommand, object.c_str(), command.c_str(), argument.c_str());
+}
+
+// Windows reads the script in text mode, so a CR before the line end is not text.
+void DropLineEnd(std::string& line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+}  // namespace
+
+CPXSkinScript::CPXSkinScript(std::string folder) : folder_(std::move(folder)) {}
+
+CPXSkinScript::~CPXSkinScript() {
+  for (ScriptObject& object : objects_) {
+    if (object.settings) families_[object.family].release(object.settings);
+  }
+}
+
+void CPXSkinScript::RegisterSimpleFamily(std::string keyword, SimpleParseHandler parse) {
+  families_.push_back({std::move(keyword), false, parse, nullptr, nullptr});
+}
+
+void CPXSkinScript::RegisterObjectFamily(std::string keyword, ObjectParseHandler parse, ReleaseHandler release) {
+  families_.push_back({std::move(keyword), true, nullptr, parse, release});
+}
+
+// Lines are read whole, whatever their length: the original 1023-character line buffer is
+// not imposed, so a longer line is read exactly like a short one (its "#" still drops the
+// rest of it, its statements keep their line number). The pending text never holds a ";"
+// or a "#", so each line is scanned once and a long file without ";" stays linear.
+PxResult CPXSkinScript::Parse(const std::string& fileName) {
+  SkinLogReference log;
+  settings_ = ScriptSettings{};
+  const std::string path = folder_ + fileName;
+  std::error_code ec;
+  std::ifstream file;
+  if (std::filesystem::is_regular_file(path, ec)) file.open(path, std::ios::binary);
+  if (!file.is_open()) {
+    log->AddError(skinlog::kScriptFileNotFound, skinlog::kMsgScriptFileNotFound, path);
+    return PX_E_FILE_NOT_FOUND;
+  }
+  lineNumber_ = 0;
+  std::string pending;
+  std::string line;
+  while (std::getline(file, line)) {
+    ++lineNumber_;
+    DropLineEnd(line);
+    std::size_t start = 0;
+    std::size_t searchFrom = pending.size();
+    pending.append(line, 0, line.find('#'));
+    for (std::size_t end; (end = pending.find(';', searchFrom)) != std::string::npos; searchFrom = start) {
+      ReadStatement(std::string_view(pending).substr(start, end - start), *log);
+      start = end + 1;
+    }
+    pending.erase(0, start);
+  }
+  file.close();
+  if (!pending.empty()) {
+    log->AddError(skinlog::kUnexpectedEnd, skinlog::kMsgUnexpectedEnd, pending);
+    return PX_E_UNEXPECTED_END;
+  }
+  CheckMandatorySettings(*log);
+  return PX_OK;
+}
+
+void CPXSkinScript::ReadStatement(std::string_view text, CPXSkinLog& log) {
+  const Statement statement = SplitStatement(text);
+  if (statement.command.empty() || statement.argument.empty()) {
+    log.AddError(skinlog::kUnknownCommand,
+                 FormatLogText(skinlog::kMsgUnknownCommand, statement.command.c_str(), lineNumber_),
+                 StatementDetail(statement.object, statement.command, statement.argument));
+    return;
+  }
+  Dispatch(statement.object, statement.command, statement.argument);
+}
+
+PxResult CPXSkinScript::Dispatch(const std::string& object, const std::string& command,
+                                 const std::string& argument) {
+  SkinLogReference log;
+  for (std::size_t family = 0; family < families_.size(); ++family) {
+    if (!StartsWithIgnoringCase(command, families_[family].keyword)) continue;
+    if (families_[family].needsObject) {
+      bool accepted = false;
+      const PxResult result = DispatchToObjectFamily(family, object, command, argument, *log, accepted);
+      if (result != PX_OK || accepted) return result;
+      continue;
+    }
+    if (!object.empty()) {
+      log->AddWarning(skinlog::kObjectNotRequired, FormatLogText(skinlog::kMsgObjectNotRequired, lineNumber_),
+                      FormatLogText(skinlog::kExtraObjectNotRequired, object.c_str(), command.c_str()));
+    }
+    const SimpleParseHandler parse = families_[family].parseSimple;
+    if (parse(*this, *log, command, argument)) return PX_OK;
+  }
+  log->AddError(skinlog::kUnknownCommand, FormatLogText(skinlog::kMsgUnknownCommand, command.c_str(), lineNumber_),
+                StatementDetail(object, command, argument));
+  return PX_E_UNKNOWN_COMMAND;
+}
+
+PxResult CPXSkinScript::DispatchToObjectFamily(std::size_t family, const std::string& object,
+                                               const std::string& command, const std::string& argument,
+                                               CPXSkinLog& log, bool& accepted) {
+  if (object.empty()) {
+    log.AddError(skinlog::kObjectRequired, FormatLogText(skinlog::kMsgObjectRequired, lineNumber_),
+                 FormatLogText(skinlog::kExtraObjectRequired, command.c_str()));
+    return PX_E_OBJECT_REQUIRED;
+  }
+  const ScriptObject* existing = FindObject(object);
+  if (existing && existing->family != family) {
+    log.AddError(skinlog::kObjectNameReused, FormatLogText(skinlog::kMsgObjectNameReused, object.c_str()), "");
+    return PX_E_NAME_REUSED;
+  }
+  const bool isNew = existing == nullptr;
+  void* settings = isNew ? nullptr : existing->settings;
+  const ObjectParseHandler parse = families_[family].parseObject;
+  accepted = parse(*this, log, command, argument, settings);
+  if (!isNew) {
+    // Kept even when refused, so that a record the handler replaced is never lost.
+    FindObject(object)->settings = settings;
+  } else if (accepted) {
+    objects_.push_back({object, settings, family});
+  } else if (settings) {
+    // A refused new object is not kept; free the record the handler made for it.
+    families_[family].release(settings);
+  }
+  return PX_OK;
+}
+
+void CPXSkinScript::CheckMandatorySettings(CPXSkinLog& log) const {
+  if (!settings_.versionSet) {
+    log.AddError(skinlog::kVersionMissing, skinlog::kMsgVersionMissing, skinlog::kExtraVersionMissing);
+  }
+  if (!settings_.imageTypeSet) {
+    log.AddError(skinlog::kImageTypeMissing, skinlog::kMsgImageTypeMissing, skinlog::kExtraImageTypeMissing);
+  }
+  if (!settings_.transparentColorSet) {
+    log.AddError(skinlog::kTransparentColorMissing, skinlog::kMsgTransparentColorMissing,
+                 skinlog::kExtraTransparentColorMissing);
+  }
+  if (settings_.skinName.empty()) {
+    log.AddError(skinlog::kSkinNameMissing, skinlog::kMsgSkinNameMissing, skinlog::kExtraSkinNameMissing);
+  }
+}
+
+ScriptObject* CPXSkinScript::FindObject(std::string_view name) {
+  for (ScriptObject& object : objects_) {
+    if (object.name == name) return &object;
+  }
+  return nullptr;
+}
+
+void* CPXSkinScript::FindObjectSettings(std::string_view name) const {
+  for (const ScriptObject& object : objects_) {
+    if (EqualsIgnoringCase(object.name, name)) return object.settings;
+  }
+  return nullptr;
+}
+
+PxResult CPXSkinScript::GetTransparentColor(COLORREF& color) const {
+  color = settings_.transparentColor;
+  return settings_.transparentColorSet ? PX_OK : PX_E_NO_TRANSPARENT_COLOR;
+}
+
+PxResult CPXSkinScript::GetOptimizationColor(COLORREF& color) const {
+  color = settings_.optimizationColor;
+  return settings_.optimizationColorSet ? PX_OK : PX_E_NO_OPTIMIZATION_COLOR;
+}
+
+}  // namespace vxt

@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include <QWidget>
+
+#include "skin/image/Image.h"
+#include "skin/image/RegionShape.h"
+
+// Cutting an image into regions, positioning images and the region queries of CPXImage.
+namespace vxt {
+
+namespace {
+
+struct Strip {
+  int left;
+  int right;  // exclusive
+};
+
+// Columns holding at least one pixel that is not the transparent colour, scanned row by
+// row so that the pixel store is read in memory order.
+std::vector<bool> NonEmptyColumns(const PixelStore& pixels, int width, int height, COLORREF transparent) {
+  std::vector<bool> filled(std::size_t(width), false);
+  for (std::size_t row = 0; row < std::size_t(height); ++row) {
+    const COLORREF* line = pixels.data() + row * std::size_t(width);
+    for (std::size_t x = 0; x < std::size_t(width); ++x) {
+      if (line[x] != transparent) filled[x] = true;
+    }
+  }
+  return filled;
+}
+
+std::vector<Strip> FindStrips(const std::vector<bool>& filled) {
+  std::vector<Strip> strips;
+  const int width = static_cast<int>(filled.size());
+  for (int x = 0; x < width;) {
+    if (!filled[std::size_t(x)]) {
+      ++x;
+      continue;
+    }
+    const int left = x;
+    while (x < width && filled[std::size_t(x)]) ++x;
+    strips.push_back({left, x});
+  }
+  return strips;
+}
+
+void Grow(PxRect& rect, int x, int y) {
+  rect.left = std::min(rect.left, x);
+  rect.right = std::max(rect.right, x);
+  rect.top = std::min(rect.top, y);
+  rect.bottom = std::max(rect.bottom, y);
+}
+
+}  // namespace
+
+PxResult CPXImage::CutRegions() {
+  if (pixels_.size() < std::size_t(width_) * std::size_t(height_)) return PX_E_NO_PIXELS;
+  const std::vector<Strip> strips = FindStrips(NonEmptyColumns(pixels_, width_, height_, transparentColor_));
+  regionShapes_.clear();
+  regionRects_.clear();
+  regionCount_ = 0;
+  if (strips.empty()) return PX_E_EMPTY_IMAGE;
+  try {
+    regionShapes_.reserve(strips.size());
+    regionRects_.reserve(strips.size());
+  } catch (const std::bad_alloc&) {
+    return PX_E_RESOURCE;
+  }
+  for (const Strip& strip : strips) {
+    PxRect bounds;
+    regionShapes_.push_back(ShapeOfStrip(pixels_, width_, height_, strip.left, strip.right, transparentColor_, bounds));
+    regionRects_.push_back(bounds);
+  }
+  PixelStore().swap(pixels_);
+  regionCount_ = static_cast<int>(strips.size());
+  return PX_OK;
+}
+
+PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationColor) {
+  const std::size_t width = std::size_t(width_);
+  const std::size_t height = std::size_t(height_);
+  if (pixels_.size() < width * height) return PX_E_NO_PIXELS;
+
+  std::vector<bool> skipped(width, false);
+  if (useOptimization && height > 0) {
+    const COLORREF* topRow = pixels_.data() + (height - 1) * width;  // picture row 0
+    for (std::size_t x = 0; x < width; ++x) skipped[x] = topRow[x] == optimizationColor;
+  }
+  // Each column is measured from the start of its strip: one past the last column to
+  // its left that held only the transparent colour (skipped columns do not count).
+  const std::vector<bool> filled = NonEmptyColumns(pixels_, width_, height_, transparentColor_);
+  std::vector<int> stripStart(width, 0);
+  int start = 0;
+  for (std::size_t x = 0; x < width; ++x) {
+    if (skipped[x]) continue;
+    stripStart[x] = start;
+    if (!filled[x]) start = static_cast<int>(x) + 1;
+  }
+
+  PxRect* last = nullptr;
+  COLORREF lastColor = transparentColor_;
+  for (std::size_t y = 0; y < height; ++y) {
+    const COLORREF* row = pixels_.data() + (height - 1 - y) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      const COLORREF color = row[x];
+      if (color == transparentColor_ || skipped[x]) continue;
+      const int px = static_cast<int>(x) - stripStart[x];
+      const int py = static_cast<int>(y);
+      if (!last || color != lastColor) {
+        const auto [entry, added] = positions_.try_emplace(color, PxRect{px, py, px, py});
+        last = &entry->second;
+        lastColor = color;
+        if (added) continue;
+      }
+      Grow(*last, px, py);
+    }
+  }
+  PixelStore().swap(pixels_);
+  return PX_OK;
+}
+
+PxResult CPXImage::GetPositionRect(COLORREF color, PxRect& rect) const {
+  const auto found = positions_.find(color);
+  if (found == positions_.end()) return PX_E_COLOR_NOT_FOUND;
+  rect = found->second;
+  return PX_OK;
+}
+
+PxResult CPXImage::SetWindowShape(QWidget* window, int index, const QRegion& extra) const {
+  if (!InRange(index)) return PX_E_BAD_INDEX;
+  if (!window) return PX_E_WINDOW_SHAPE;
+  window->setMask(regionShapes_[std::size_t(index)].united(extra));
+  window->update();
+  return PX_OK;
+}
+
+PxResult CPXImage::GetRegionSize(int index, PxRect& rect) const {
+  if (!InRange(index)) return PX_E_BAD_INDEX;
+  const PxRect& region = regionRects_[std::size_t(index)];
+  rect = {0, 0, region.right - region.left, region.bottom - region.top};
+  return PX_OK;
+}
+
+PxRect CPXImage::GetRegionRect(int index) const { return InRange(index) ? regionRects_[std::size_t(index)] : PxRect{}; }
+
+PxResult CPXImage::GetMaxRegionSize(PxSize& size) const {
+  size = {};
+  for (const PxRect& rect : regionRects_) {
+    size.width = std::max(size.width, rect.right - rect.left);
+    size.height = std::max(size.height, rect.bottom - rect.top);
+  }
+  return PX_OK;
+}
+
+bool CPXImage::HitTest(int index, int x, int y, const QRegion& extra) const {
+  if (!InRange(index)) return false;
+  const QPoint point(x, y);
+  return regionShapes_[std::size_t(index)].contains(point) || extra.contains(point);
+}
+
+QRegion CPXImage::GetRegionShape(int index) const {
+  return InRange(index) ? regionShapes_[std::size_t(index)] : QRegion();
+}
+
+}  // namespace vxt

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "SkinRenderer.h"
+#include "Picture.h"
+#include "SkinSpec.h"
+
+#include <QImage>
+
+// A page of the main window as the control panel shows it: the face, every control of the
+// page at its place in the given state, captions in the skin's font, on a plain desktop.
+namespace vxt::skins {
+
+QImage previewPage(const SkinSpec &spec, const PictureSet &pictures, int page, State state);
+
+} // namespace vxt::skins

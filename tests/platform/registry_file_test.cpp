@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/HiveFile.h"
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
+#include "support/ForkedChild.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using vxt::platform::Hive;
+using vxt::platform::HiveFile;
+using vxt::platform::Registry;
+using vxt::platform::RegistryError;
+using vxt::platform::RegistryHive;
+using vxt::platform::RegistryValue;
+using vxt::test::Beacon;
+using vxt::test::ForkedChild;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class RegistryFile : public ::testing::Test {
+ protected:
+  vxt::test::TempDir dir;
+  fs::path user = dir / "user.reg";
+  fs::path machine = dir / "system.reg";
+  Registry registry{user, machine};
+};
+
+}  // namespace
+
+TEST_F(RegistryFile, UnparseableHiveIsReportedAndNeverOverwritten) {
+  const std::string broken =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel]\n\"curSkinPath\"=\"/skins/a\n"
+      "\"skinPath\"=\"/skins/default\"\n";
+  writeAll(user, broken);
+  ASSERT_FALSE(registry.setValue("Software\\Velmora Technologies\\Voxtrel", "curSkinPath",
+                                 RegistryValue::string("/machine"), Hive::Machine));
+
+  std::string detail;
+  RegistryValue out = RegistryValue::dword(0);
+  EXPECT_EQ(registry.read("Software\\Velmora Technologies\\Voxtrel", "skinPath", Hive::User, out, &detail),
+            RegistryError::ParseError);
+  EXPECT_EQ(detail, user.string() + ":4: unterminated string");
+
+  EXPECT_EQ(registry.setValue("Software\\Velmora Technologies\\Voxtrel", "skinPath",
+                              RegistryValue::string("x"), Hive::User, &detail),
+            RegistryError::ParseError);
+  EXPECT_NE(detail.find(user.string() + ":4:"), std::string::npos) << detail;
+  EXPECT_EQ(registry.deleteKey("Software", Hive::User), RegistryError::ParseError);
+  EXPECT_EQ(registry.update(Hive::User, [](RegistryHive& h) {
+    h.deleteKey("Software");
+    return std::error_code();
+  }), RegistryError::ParseError);
+  EXPECT_EQ(readAll(user), broken) << "nothing lost";
+
+  EXPECT_EQ(registry.lookupString("Software\\Velmora Technologies\\Voxtrel", "curSkinPath"), "/machine")
+      << "an unreadable per-user hive counts as empty";
+}
+
+TEST_F(RegistryFile, HugeFilesAreRefused) {
+  writeAll(user, "REGEDIT4\n");
+  ASSERT_EQ(::truncate(user.c_str(), off_t(HiveFile::kMaxBytes) + 1), 0);
+  std::string detail;
+  RegistryHive hive(Hive::User);
+  EXPECT_EQ(registry.load(Hive::User, hive, &detail), RegistryError::FileTooLarge);
+  EXPECT_NE(detail.find(user.string()), std::string::npos) << detail;
+  EXPECT_EQ(registry.setValue("K", "a", RegistryValue::dword(1)), RegistryError::FileTooLarge);
+  EXPECT_EQ(fs::file_size(user), HiveFile::kMaxBytes + 1);
+}
+
+TEST_F(RegistryFile, WriteThatWouldOutgrowTheCapIsRefused) {
+  ASSERT_FALSE(registry.setValue("K", "small", RegistryValue::dword(1)));
+  const std::string before = readAll(user);
+  // Three characters of text per byte: 6 MiB of data would be a hive no one could read.
+  std::string detail;
+  EXPECT_EQ(registry.setValue("K", "big", RegistryValue::binary(std::vector<uint8_t>(6 << 20, 0xab)), Hive::User,
+                              &detail),
+            RegistryError::FileTooLarge);
+  EXPECT_NE(detail.find("16 MiB"), std::string::npos) << detail;
+  EXPECT_EQ(readAll(user), before);
+}
+
+TEST_F(RegistryFile, ConcurrentWritersLoseNothingAndTheFileAlwaysParses) {
+  constexpr int kWriters = 8;
+  constexpr int kValues = 200;
+  Beacon writersDone;
+  Beacon readerStarted;
+  ForkedChild reader([&] {
+    // Exit codes: 0 fine, 1 a parse failure, 2 values went missing between reads, 3 no read.
+    readerStarted.notify();
+    size_t seen = 0;
+    int reads = 0;
+    while (true) {
+      bool last = writersDone.waitFor(std::chrono::milliseconds(0));
+      RegistryHive hive(Hive::User);
+      HiveFile file(dir / "user.reg", Hive::User);
+      if (file.load(hive)) return 1;
+      size_t count = hive.values("Software\\Race").size();
+      if (count < seen) return 2;
+      seen = count;
+      ++reads;
+      if (last) return reads > 1 ? 0 : 3;
+    }
+  });
+  ASSERT_TRUE(readerStarted.waitFor());
+
+  std::vector<std::unique_ptr<ForkedChild>> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(std::make_unique<ForkedChild>([&, w] {
+      Registry own(user, machine);
+      for (int i = 0; i < kValues; ++i) {
+        std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+        if (own.setValue("Software\\Race", name, RegistryValue::dword(uint32_t(w * 1000 + i)))) return 1;
+      }
+      return 0;
+    }));
+  }
+  for (auto& writer : writers) EXPECT_EQ(writer->wait(std::chrono::seconds(100)), 0);
+  writersDone.notify();
+  EXPECT_EQ(reader.wait(std::chrono::seconds(60)), 0);
+
+  std::vector<RegistryHive::NamedValue> values;
+  ASSERT_FALSE(registry.values("Software\\Race", Hive::User, values));
+  EXPECT_EQ(values.size(), size_t(kWriters * kValues));
+  for (int w = 0; w < kWriters; ++w)
+    for (int i = 0; i < kValues; ++i)
+      EXPECT_EQ(registry.lookupDword("Software\\Race", "w" + std::to_string(w) + "_" + std::to_string(i)),
+                uint32_t(w * 1000 + i));
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.path() == user || entry.path() == user.string() + ".lock") << "left behind: " << entry.path();
+}

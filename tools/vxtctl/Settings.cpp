@@ -1,0 +1,82 @@
+#include "tools/vxtctl/Settings.h"
+
+#include <cstring>
+
+namespace {
+
+const Setting kSettings[] = {
+    {"karaoke", VXT_IsKaraokeEffectEnabled, VXT_EnableKaraokeEffect, 0, 1},
+    {"mic-effect", VXT_IsMicEffectEnabled, VXT_EnableMicEffect, 0, 1},
+    {"mic-effect-type", VXT_GetMicEffectType, VXT_SetMicEffectType, 0, 1},
+    {"echo-reverb", VXT_GetEchoReverbValue, VXT_SetEchoReverbValue, -12, 12},
+    {"magic-voice", VXT_GetMagicVoiceType, VXT_SetMagicVoiceType, 0, 4},
+    {"pitch-shift", VXT_IsPitchShiftEnabled, VXT_EnablePitchShift, 0, 1},
+    {"pitch-shift-value", VXT_GetPitchShiftValue, VXT_SetPitchShiftValue, -4, 4},
+    {"voice-attenuation", VXT_IsVoiceAttenuationEnabled, VXT_EnableVoiceAttenuation, 0, 1},
+    {"voice-attenuation-value", VXT_GetVoiceAttenuationValue, VXT_SetVoiceAttenuationValue, 0, 100},
+    {"mask-left-voice", VXT_IsMaskLeftVoiceEnabled, VXT_EnableMaskLeftVoice, 0, 1},
+    {"keyboard-shortcuts", VXT_IsKeyboardShortcutEnabled, VXT_EnableKeyboardShortcut, 0, 1},
+};
+
+const char* const kActions[] = {
+    "echo/reverb down", "echo/reverb up", "voice attenuation down", "voice attenuation up",
+    "Ctrl+Shift+S", "Ctrl+Shift+G", "Ctrl+Shift+N", "playback mute", "mask left voice", "pitch down",
+    "pitch up", "pitch reset", "hold A pressed", "hold A released", "hold B pressed", "hold B released",
+    "Ctrl+Shift+D", "Ctrl+Shift+U", "reset voice effects", "magic voice 1", "magic voice 2", "magic voice 3",
+    "magic voice 4", "Ctrl+B", "Ctrl+C", "Ctrl+F", "Ctrl+Shift+B", "Ctrl+Shift+F", "Ctrl+P", "Ctrl+S",
+    "applause", "shriek", "laughter", "boo", "explosion", "reset (event 35)"};
+
+}  // namespace
+
+const Setting* findSetting(const char* name) {
+  for (const Setting& s : kSettings)
+    if (std::strcmp(s.name, name) == 0) return &s;
+  return nullptr;
+}
+
+const Setting* allSettings(int* count) {
+  *count = static_cast<int>(sizeof kSettings / sizeof kSettings[0]);
+  return kSettings;
+}
+
+const char* resultName(VXTRESULT r) {
+  switch (r) {
+    case VXT_OK: return "VXT_OK";
+    case VXT_OK_NO_DEVICE: return "VXT_OK_NO_DEVICE (no console)";
+    case VXT_S_ALREADY_OPEN: return "VXT_S_ALREADY_OPEN";
+    case VXT_E_FAIL: return "VXT_E_FAIL";
+    case VXT_E_INVALIDARG: return "VXT_E_INVALIDARG (bad argument)";
+    case VXT_E_NO_SLOT: return "VXT_E_NO_SLOT (all 64 client slots taken)";
+    case VXT_E_OLD_WINDOWS: return "VXT_E_OLD_WINDOWS";
+    case VXT_E_NOT_OPEN: return "VXT_E_NOT_OPEN";
+    case VXT_E_NOT_READY: return "VXT_E_NOT_READY (console absent or not read yet)";
+    case VXT_E_DEVICE: return "VXT_E_DEVICE (the console refused the change)";
+    case VXT_E_TIMEOUT: return "VXT_E_TIMEOUT";
+    default: return "unknown result";
+  }
+}
+
+const char* notificationName(uintptr_t code) {
+  switch (code) {
+    case VXT_NOTIFY_DEVICE_READY: return "device-ready";
+    case VXT_NOTIFY_DEVICE_REMOVED: return "device-removed";
+    case VXT_NOTIFY_KARAOKE_EFFECT: return "karaoke";
+    case VXT_NOTIFY_MIC_EFFECT: return "mic-effect";
+    case VXT_NOTIFY_MIC_EFFECT_TYPE: return "mic-effect-type";
+    case VXT_NOTIFY_ECHO_REVERB: return "echo-reverb";
+    case VXT_NOTIFY_VOICE_TYPE: return "magic-voice";
+    case VXT_NOTIFY_PITCH_SHIFT: return "pitch-shift";
+    case VXT_NOTIFY_PITCH_SHIFT_VALUE: return "pitch-shift-value";
+    case VXT_NOTIFY_VOICE_ATTENUATION: return "voice-attenuation";
+    case VXT_NOTIFY_VOICE_ATTENUATION_VALUE: return "voice-attenuation-value";
+    case VXT_NOTIFY_MASK_LEFT_VOICE: return "mask-left-voice";
+    case VXT_NOTIFY_BUTTON: return "button";
+    case VXT_NOTIFY_KEYBOARD_SHORTCUT: return "keyboard-shortcuts";
+    default: return "unknown";
+  }
+}
+
+const char* actionName(intptr_t action) {
+  if (action < 0 || action >= static_cast<intptr_t>(sizeof kActions / sizeof kActions[0])) return "unknown";
+  return kActions[action];
+}

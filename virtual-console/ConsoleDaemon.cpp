@@ -1,0 +1,307 @@
+#include "virtual-console/ConsoleDaemon.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <zlib.h>
+
+#include <charconv>
+
+#include "platform/EventLoop.h"
+#include "platform/KeyboardOutput.h"
+#include "platform/PacketSocket.h"
+#include "virtual-console/ButtonNames.h"
+#include "virtual-console/ConsoleDsp.h"
+
+namespace vxt::console {
+
+namespace {
+
+constexpr size_t kMaxPacket = 64 * 1024;
+constexpr size_t kKeptPlays = 16;
+constexpr size_t kKeptKeys = 64;
+constexpr size_t kMaxReportBytes = 64;
+constexpr int kReplyTimeoutMs = 1000;
+
+std::optional<std::vector<uint8_t>> parseHexBytes(const std::vector<std::string>& words, size_t first) {
+  std::vector<uint8_t> bytes;
+  for (size_t i = first; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value, 16);
+    if (ec != std::errc() || end != w.data() + w.size() || value > 0xFF || w.size() > 2) return std::nullopt;
+    bytes.push_back(static_cast<uint8_t>(value));
+  }
+  if (bytes.empty() || bytes.size() > kMaxReportBytes) return std::nullopt;
+  return bytes;
+}
+
+double durationSeconds(const PlayRecord& play) {
+  return play.format.averageBytesPerSecond ? double(play.announcedBytes) / play.format.averageBytesPerSecond : 0;
+}
+
+}  // namespace
+
+ConsoleDaemon::ConsoleDaemon(ConsoleTree tree) : tree_(std::move(tree)) {}
+
+ConsoleDaemon::~ConsoleDaemon() {
+  unplug();
+  std::error_code ec;
+  std::filesystem::remove(tree_.controlSocket(), ec);
+  std::filesystem::remove(tree_.keystrokeNode(), ec);
+}
+
+std::error_code ConsoleDaemon::start(bool plugged) {
+  std::error_code ec;
+  if ((ec = tree_.prepare())) return ec;
+  loop_ = platform::EventLoop::create(ec);
+  if (!loop_) return ec;
+  dsp_ = ConsoleDsp::open(tree_.root(), ec);
+  if (!dsp_) return ec;
+  control_ = platform::listenPacket(tree_.controlSocket(), ec);
+  if (!control_) return ec;
+  loop_->watch(control_.get(), [this] { acceptControl(); });
+  keysListener_ = platform::listenPacket(tree_.keystrokeNode(), ec);
+  if (!keysListener_) return ec;
+  loop_->watch(keysListener_.get(), [this] { acceptKeys(); });
+  return plugged ? plug() : std::error_code{};
+}
+
+void ConsoleDaemon::run() { loop_->run(); }
+
+std::error_code ConsoleDaemon::plug() {
+  if (plugged_) return {};
+  std::error_code ec;
+  // Nodes first, entries last: a program that sees the entry can open the node.
+  hidListener_ = platform::listenPacket(tree_.hidNode(), ec);
+  if (!hidListener_) return ec;
+  sinkListener_ = platform::listenPacket(tree_.pcmNode(), ec);
+  if (!sinkListener_) return ec;
+  loop_->watch(hidListener_.get(), [this] { acceptHid(); });
+  loop_->watch(sinkListener_.get(), [this] { acceptSink(); });
+  if ((ec = tree_.writeDeviceEntries())) return ec;
+  plugged_ = true;
+  return {};
+}
+
+void ConsoleDaemon::unplug() {
+  if (!plugged_) return;
+  plugged_ = false;
+  // Entries first, so that the device is gone before its node stops answering.
+  tree_.removeDeviceEntries();
+  for (auto& [fd, conn] : hidConnections_) loop_->unwatch(fd);
+  hidConnections_.clear();
+  for (auto& [fd, stream] : sinkStreams_) loop_->unwatch(fd);
+  sinkStreams_.clear();
+  loop_->unwatch(hidListener_.get());
+  loop_->unwatch(sinkListener_.get());
+  hidListener_.reset();
+  sinkListener_.reset();
+  std::error_code ec;
+  std::filesystem::remove(tree_.hidNode(), ec);
+  std::filesystem::remove(tree_.pcmNode(), ec);
+}
+
+void ConsoleDaemon::acceptControl() {
+  std::error_code ec;
+  platform::UniqueFd conn = platform::acceptPacket(control_.get(), ec);
+  if (!conn || platform::peerUid(conn.get()) != static_cast<long>(::geteuid())) return;
+  std::vector<uint8_t> request = platform::receivePacket(conn.get(), kMaxPacket, kReplyTimeoutMs, ec);
+  if (ec) return;
+  std::vector<std::string> args;
+  std::string word;
+  for (uint8_t c : request) {
+    if (c == 0) {
+      args.push_back(word);
+      word.clear();
+    } else {
+      word += static_cast<char>(c);
+    }
+  }
+  bool ok = true;
+  std::string reply = handleCommand(args, ok);
+  std::vector<uint8_t> packet;
+  packet.push_back(ok ? 0 : 1);
+  packet.insert(packet.end(), reply.begin(), reply.end());
+  platform::sendPacket(conn.get(), packet, kReplyTimeoutMs);
+  if (!args.empty() && args[0] == "stop") loop_->stop();
+}
+
+std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, bool& ok) {
+  auto fail = [&](std::string message) {
+    ok = false;
+    return message;
+  };
+  if (args.empty()) return fail("no command");
+  const std::string& cmd = args[0];
+  if (cmd == "ping") return "pong";
+  if (cmd == "stop") return "stopped";
+  if (cmd == "state") return stateText(true);
+  if (cmd == "plug") {
+    std::error_code ec = plug();
+    return ec ? fail("cannot plug the console in: " + ec.message()) : "plugged in";
+  }
+  if (cmd == "unplug") {
+    unplug();
+    return "unplugged";
+  }
+  if (!plugged_) return fail("the console is unplugged");
+  if (cmd == "press" && args.size() == 2) {
+    const Button* b = findButton(args[1]);
+    if (!b) return fail("unknown button: " + args[1] + " (vxt-console buttons lists them)");
+    std::string sent = sendReport({b->press.begin(), b->press.end()});
+    if (b->release) sent += "\n" + sendReport({b->release->begin(), b->release->end()});
+    return sent;
+  }
+  if (cmd == "hold" && (args.size() == 2 || (args.size() == 3 && args[2] == "alt"))) {
+    uint8_t family = args[1] == "A" || args[1] == "a" ? 0x02 : args[1] == "B" || args[1] == "b" ? 0x01 : 0;
+    if (family == 0) return fail("hold takes A or B");
+    return sendReport({0x00, family, 0x00, static_cast<uint8_t>(args.size() == 3 ? 0x10 : 0x00)});
+  }
+  if (cmd == "release" && (args.size() == 1 || (args.size() == 2 && args[1] == "alt")))
+    return sendReport({0x00, 0x00, 0x00, static_cast<uint8_t>(args.size() == 2 ? 0x10 : 0x00)});
+  if (cmd == "report") {
+    auto bytes = parseHexBytes(args, 1);
+    if (!bytes) return fail("report takes 1 to 64 hexadecimal bytes, such as: report 00 80 08 04");
+    return sendReport(*bytes);
+  }
+  return fail("unknown command: " + cmd);
+}
+
+std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
+  size_t readers = 0;
+  for (auto& [fd, conn] : hidConnections_) {
+    if (!platform::sendPacket(fd, report, 0)) ++readers;
+  }
+  ++reportsSent_;
+  return "sent " + reportText(report) + " to " + std::to_string(readers) + " reader(s)";
+}
+
+void ConsoleDaemon::acceptHid() {
+  std::error_code ec;
+  platform::UniqueFd conn = platform::acceptPacket(hidListener_.get(), ec);
+  if (!conn) return;
+  if (platform::peerUid(conn.get()) != static_cast<long>(::geteuid())) return;
+  int fd = conn.get();
+  loop_->watch(fd, [this, fd] { onHidReadable(fd); });
+  hidConnections_.emplace(fd, std::move(conn));
+}
+
+void ConsoleDaemon::onHidReadable(int fd) {
+  std::error_code ec;
+  std::vector<uint8_t> report = platform::receivePacket(fd, kMaxPacket, 0, ec);
+  if (ec == std::errc::timed_out) return;
+  if (ec || report.empty()) {
+    dropConnection(hidConnections_, fd);
+    return;
+  }
+  ++outputReports_;
+  lastOutputReport_ = std::move(report);
+}
+
+void ConsoleDaemon::dropConnection(std::map<int, platform::UniqueFd>& set, int fd) {
+  loop_->unwatch(fd);
+  set.erase(fd);
+}
+
+void ConsoleDaemon::acceptSink() {
+  std::error_code ec;
+  platform::UniqueFd conn = platform::acceptPacket(sinkListener_.get(), ec);
+  if (!conn || platform::peerUid(conn.get()) != static_cast<long>(::geteuid())) return;
+  int fd = conn.get();
+  loop_->watch(fd, [this, fd] { onSinkReadable(fd); });
+  sinkStreams_.emplace(fd, SinkStream{std::move(conn), std::chrono::steady_clock::now(), std::nullopt});
+}
+
+void ConsoleDaemon::onSinkReadable(int fd) {
+  auto it = sinkStreams_.find(fd);
+  if (it == sinkStreams_.end()) return;
+  SinkStream& s = it->second;
+  std::error_code ec;
+  std::vector<uint8_t> packet = platform::receivePacket(fd, kMaxPacket, 0, ec);
+  if (ec == std::errc::timed_out) return;
+  if (!ec && !packet.empty()) {
+    if (!s.play) {
+      uint32_t bytes = 0;
+      auto format = platform::decodeSinkHeader(packet, bytes);
+      if (!format) {
+        loop_->unwatch(fd);
+        sinkStreams_.erase(it);
+        return;
+      }
+      s.play = PlayRecord{*format, bytes, 0, static_cast<uint32_t>(crc32(0, nullptr, 0)), false};
+      s.started = std::chrono::steady_clock::now();
+    } else {
+      s.play->receivedBytes += packet.size();
+      s.play->checksum = static_cast<uint32_t>(crc32(s.play->checksum, packet.data(), static_cast<uInt>(packet.size())));
+    }
+    return;
+  }
+  // The player closed the sound: before its length had played, it was cut off.
+  if (s.play) {
+    std::chrono::duration<double> played = std::chrono::steady_clock::now() - s.started;
+    s.play->cutOff = played.count() < durationSeconds(*s.play);
+    plays_.push_back(*s.play);
+    if (plays_.size() > kKeptPlays) plays_.pop_front();
+  }
+  loop_->unwatch(fd);
+  sinkStreams_.erase(it);
+}
+
+void ConsoleDaemon::acceptKeys() {
+  std::error_code ec;
+  platform::UniqueFd conn = platform::acceptPacket(keysListener_.get(), ec);
+  if (!conn || platform::peerUid(conn.get()) != static_cast<long>(::geteuid())) return;
+  int fd = conn.get();
+  loop_->watch(fd, [this, fd] { onKeysReadable(fd); });
+  keyConnections_.emplace(fd, std::move(conn));
+}
+
+void ConsoleDaemon::onKeysReadable(int fd) {
+  std::error_code ec;
+  std::vector<uint8_t> packet = platform::receivePacket(fd, kMaxPacket, 0, ec);
+  if (ec == std::errc::timed_out) return;
+  if (ec || packet.empty()) {
+    dropConnection(keyConnections_, fd);
+    return;
+  }
+  if (packet.size() != platform::kKeyPacketSize) return;
+  keys_.push_back({static_cast<uint16_t>(packet[0] | packet[1] << 8), packet[2] != 0});
+  if (keys_.size() > kKeptKeys) keys_.pop_front();
+}
+
+std::string ConsoleDaemon::stateText(bool) const {
+  QJsonObject state;
+  state["plugged"] = plugged_;
+  state["hidReaders"] = static_cast<int>(hidConnections_.size());
+  state["inputReportsSent"] = static_cast<qint64>(reportsSent_);
+  state["outputReports"] = static_cast<qint64>(outputReports_);
+  state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
+
+  ConsoleDsp::Snapshot dsp = dsp_->snapshot();
+  QJsonArray g16, g24, gains;
+  for (int i = 0; i < 5; ++i) g16.append(static_cast<qint64>(dsp.group16[i]));
+  for (int i = 0; i < 6; ++i) g24.append(static_cast<qint64>(dsp.group24[i]));
+  for (int32_t g : dsp.gains) gains.append(g);
+  state["effects"] = QJsonObject{{"group16", g16}, {"group24", g24}, {"gains", gains},
+                                 {"writes", static_cast<qint64>(dsp.writes)}};
+
+  QJsonArray plays;
+  for (const PlayRecord& p : plays_) {
+    plays.append(QJsonObject{{"formatTag", p.format.formatTag},
+                             {"channels", p.format.channels},
+                             {"samplesPerSecond", static_cast<qint64>(p.format.samplesPerSecond)},
+                             {"bitsPerSample", p.format.bitsPerSample},
+                             {"bytes", static_cast<qint64>(p.receivedBytes)},
+                             {"crc32", QString::asprintf("%08x", p.checksum)},
+                             {"cutOff", p.cutOff}});
+  }
+  state["sounds"] = plays;
+  QJsonArray keys;
+  for (const KeyRecord& k : keys_)
+    keys.append(QJsonObject{{"key", QString::asprintf("0x%02x", k.virtualKey)}, {"down", k.down}});
+  state["keystrokes"] = keys;
+  return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString();
+}
+
+}  // namespace vxt::console

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+namespace vxt::console {
+
+// The ids and names the virtual console shows, the same as the hardware's.
+inline constexpr uint16_t kVendorId = VXT_VENDOR_ID;
+inline constexpr uint16_t kProductId = VXT_PRODUCT_ID;
+inline constexpr const char* kProductName = "Velmora Voxtrel";
+inline constexpr const char* kCardId = "Voxtrel";
+
+}  // namespace vxt::console

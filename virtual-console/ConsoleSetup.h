@@ -1,0 +1,20 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "virtual-console/ConsoleTree.h"
+
+namespace vxt::console {
+
+// The driver module next to the program (a build tree) or where it is installed.
+std::filesystem::path driverModulePath();
+
+// Registers the driver module in the console's machine hive, so that programs
+// pointed at the console create their driver control object from it.
+std::error_code registerDriver(const ConsoleTree& tree, std::string* detail);
+
+// The shell assignments that point a program at the console.
+std::string environmentText(const ConsoleTree& tree);
+
+}  // namespace vxt::console

@@ -1,0 +1,230 @@
+// vxt-console: plays the karaoke console for every program pointed at it.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Daemon.h"
+#include "virtual-console/ButtonNames.h"
+#include "virtual-console/ConsoleClient.h"
+#include "virtual-console/ConsoleDaemon.h"
+#include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleRoot.h"
+#include "virtual-console/ConsoleSetup.h"
+
+namespace {
+
+using namespace vxt::console;
+
+constexpr const char* kUsage =
+    "usage: vxt-console COMMAND [ARGUMENTS] [--root DIR]\n"
+    "\n"
+    "  start [--foreground]  start the virtual console (plugged in)\n"
+    "  stop                  stop it and remove the device\n"
+    "  env                   print the settings that point a program at it\n"
+    "  plug | unplug         plug the console in or pull it out\n"
+    "  press NAME|ACTION     press a button (see 'buttons')\n"
+    "  hold A|B [alt]        press a hold button and keep it down\n"
+    "  release [alt]         release the hold buttons\n"
+    "  report HEX...         send one raw input report, such as: report 00 80 08 04\n"
+    "  state [--json]        show the effect processor, reports, sounds and keystrokes\n"
+    "  buttons               list the button names\n"
+    "  refuse write|read GROUP ITEM|all   make the effect processor refuse an access\n"
+    "  refuse clear          accept every access again\n"
+    "\n"
+    "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
+
+struct Arguments {
+  std::vector<std::string> words;
+  std::string root;
+  bool json = false;
+  bool foreground = false;
+  bool help = false;
+};
+
+bool parse(int argc, char** argv, Arguments& a) {
+  for (int i = 1; i < argc; ++i) {
+    std::string w = argv[i];
+    if (w == "--root") {
+      if (++i >= argc) return false;
+      a.root = argv[i];
+    } else if (w == "--json") {
+      a.json = true;
+    } else if (w == "--foreground") {
+      a.foreground = true;
+    } else if (w == "--help" || w == "-h") {
+      a.help = true;
+    } else if (w.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      a.words.push_back(w);
+    }
+  }
+  return true;
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "vxt-console: %s\n\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+int notRunning() {
+  std::fprintf(stderr, "vxt-console: the virtual console is not running here (start it with: vxt-console start)\n");
+  return 1;
+}
+
+int printReply(const std::optional<ConsoleReply>& reply) {
+  if (!reply) return notRunning();
+  std::fprintf(reply->ok ? stdout : stderr, "%s%s\n", reply->ok ? "" : "vxt-console: ", reply->text.c_str());
+  return reply->ok ? 0 : 1;
+}
+
+std::string joined(const QJsonArray& values) {
+  std::string text;
+  for (const auto& v : values) text += (text.empty() ? "" : " ") + std::to_string(v.toInteger());
+  return text;
+}
+
+void printState(const QJsonObject& s) {
+  QJsonObject fx = s["effects"].toObject();
+  std::printf("plugged in:         %s\n", s["plugged"].toBool() ? "yes" : "no");
+  std::printf("programs reading:   %d\n", s["hidReaders"].toInt());
+  std::printf("input reports sent: %lld\n", static_cast<long long>(s["inputReportsSent"].toInteger()));
+  std::printf("output reports:     %lld, last: %s\n", static_cast<long long>(s["outputReports"].toInteger()),
+              s["lastOutputReport"].toString().toStdString().c_str());
+  std::printf("effects group 16:   %s\n", joined(fx["group16"].toArray()).c_str());
+  std::printf("effects group 24:   %s\n", joined(fx["group24"].toArray()).c_str());
+  std::printf("channel gains:      %s\n", joined(fx["gains"].toArray()).c_str());
+  std::printf("sounds played:\n");
+  for (const auto& v : s["sounds"].toArray()) {
+    QJsonObject p = v.toObject();
+    std::printf("  %d ch %lld Hz %d bit, %lld bytes, crc32 %s%s\n", p["channels"].toInt(),
+                static_cast<long long>(p["samplesPerSecond"].toInteger()), p["bitsPerSample"].toInt(),
+                static_cast<long long>(p["bytes"].toInteger()), p["crc32"].toString().toStdString().c_str(),
+                p["cutOff"].toBool() ? ", cut off" : "");
+  }
+  std::printf("keystrokes:        ");
+  for (const auto& v : s["keystrokes"].toArray()) {
+    QJsonObject k = v.toObject();
+    std::printf(" %s%s", k["key"].toString().toStdString().c_str(), k["down"].toBool() ? "v" : "^");
+  }
+  std::printf("\n");
+}
+
+int start(const ConsoleTree& tree, bool foreground) {
+  if (sendConsoleCommand(tree.controlSocket(), {"ping"}, 1000)) {
+    std::printf("vxt-console: already running in %s\n", tree.root().c_str());
+    return 0;
+  }
+  std::error_code ec = tree.prepare();
+  std::string detail;
+  if (!ec) ec = registerDriver(tree, &detail);
+  if (ec) {
+    std::fprintf(stderr, "vxt-console: cannot prepare %s: %s %s\n", tree.root().c_str(), ec.message().c_str(),
+                 detail.c_str());
+    return 1;
+  }
+  if (!foreground) {
+    vxt::platform::DaemonSide side = vxt::platform::daemonize(tree.logFile(), ec);
+    if (side == vxt::platform::DaemonSide::Failed) {
+      std::fprintf(stderr, "vxt-console: cannot start: %s\n", ec.message().c_str());
+      return 1;
+    }
+    if (side == vxt::platform::DaemonSide::Caller) {
+      for (int i = 0; i < 100; ++i) {
+        if (sendConsoleCommand(tree.controlSocket(), {"ping"}, 1000)) {
+          std::printf("vxt-console: running in %s\n", tree.root().c_str());
+          return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      std::fprintf(stderr, "vxt-console: did not start; see %s\n", tree.logFile().c_str());
+      return 1;
+    }
+  }
+  ConsoleDaemon daemon(tree);
+  if ((ec = daemon.start(true))) {
+    std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(), ec.message().c_str());
+    return 1;
+  }
+  daemon.run();
+  return 0;
+}
+
+int refuse(const ConsoleTree& tree, const std::vector<std::string>& w) {
+  std::error_code ec;
+  auto dsp = ConsoleDsp::open(tree.root(), ec);
+  if (!dsp) {
+    std::fprintf(stderr, "vxt-console: cannot open the effect processor: %s\n", ec.message().c_str());
+    return 1;
+  }
+  if (w.size() == 2 && w[1] == "clear") {
+    dsp->clearRefusals();
+    return 0;
+  }
+  if (w.size() != 4 || (w[1] != "write" && w[1] != "read")) return usageError("refuse write|read GROUP ITEM|all");
+  char* end = nullptr;
+  unsigned long group = std::strtoul(w[2].c_str(), &end, 10);
+  if (*end || w[2].empty()) return usageError("GROUP must be a number");
+  uint32_t item = ConsoleDsp::kAllItems;
+  if (w[3] != "all") {
+    item = static_cast<uint32_t>(std::strtoul(w[3].c_str(), &end, 10));
+    if (*end || w[3].empty()) return usageError("ITEM must be a number or all");
+  }
+  auto access = w[1] == "write" ? ConsoleDsp::Access::Write : ConsoleDsp::Access::Read;
+  if (!dsp->refuse(access, static_cast<uint32_t>(group), item)) {
+    std::fprintf(stderr, "vxt-console: too many refusals; use: vxt-console refuse clear\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments a;
+  if (!parse(argc, argv, a)) return usageError("bad arguments");
+  if (a.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (a.words.empty()) return usageError("no command");
+  std::error_code ec;
+  std::filesystem::path root = a.root.empty() ? defaultConsoleRoot(ec) : std::filesystem::absolute(a.root, ec);
+  if (ec) {
+    std::fprintf(stderr, "vxt-console: no folder for the console: %s\n", ec.message().c_str());
+    return 1;
+  }
+  ConsoleTree tree(root);
+  const std::string& cmd = a.words[0];
+  if (cmd == "start") return start(tree, a.foreground);
+  if (cmd == "env") {
+    std::fputs(environmentText(tree).c_str(), stdout);
+    return 0;
+  }
+  if (cmd == "buttons") {
+    for (const Button& b : allButtons()) std::printf("%-18s action %d\n", b.name, b.action);
+    return 0;
+  }
+  if (cmd == "refuse") return refuse(tree, a.words);
+  if (cmd == "state") {
+    auto reply = sendConsoleCommand(tree.controlSocket(), {"state"});
+    if (!reply) return notRunning();
+    if (a.json) {
+      std::printf("%s\n", reply->text.c_str());
+    } else {
+      printState(QJsonDocument::fromJson(QByteArray::fromStdString(reply->text)).object());
+    }
+    return 0;
+  }
+  static const char* kForwarded[] = {"stop", "plug", "unplug", "press", "hold", "release", "report"};
+  for (const char* f : kForwarded) {
+    if (cmd == f) return printReply(sendConsoleCommand(tree.controlSocket(), a.words));
+  }
+  return usageError("unknown command: " + cmd);
+}
