@@ -3,9 +3,12 @@
 #include "api/EventThread.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
+#include "api/ClientSessions.h"
 #include "platform/KeyboardOutput.h"
+#include "platform/LivenessLock.h"
 #include "platform/NamedMutex.h"
 #include "platform/SharedBlock.h"
+#include "platform/WindowConnections.h"
 
 namespace vxt::api {
 
@@ -14,8 +17,21 @@ ApiProcess& ApiProcess::instance() {
   return process;
 }
 
-ApiProcess::ApiProcess() = default;
-ApiProcess::~ApiProcess() = default;
+ApiProcess::ApiProcess() {
+  // Constructed first, the connection cache is destroyed after this object, so
+  // the clients closed on the way out can still reach the other processes.
+  platform::WindowConnections::process();
+}
+
+// A process that ends or unloads the library closes its clients, so that the
+// console passes to the next process instead of staying with a dead owner.
+ApiProcess::~ApiProcess() { closeRemainingClients(); }
+
+bool ApiProcess::holdLiveness(const std::filesystem::path& file) {
+  std::error_code ec;
+  liveness_ = platform::LivenessLock::hold(file, ec);
+  return liveness_ != nullptr;
+}
 
 VXTRESULT ApiProcess::openNamedObjects() {
   std::error_code ec;
@@ -34,6 +50,7 @@ void ApiProcess::closeNamedObjects() {
   block_ = nullptr;
   section_.reset();
   mutex_.reset();
+  liveness_.reset();
   serial_.store(0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "api/DriverControl.h"
@@ -13,6 +14,7 @@ class ConsoleMixer;
 }
 namespace vxt::platform {
 class KeyboardOutput;
+class LivenessLock;
 class NamedMutex;
 class SharedBlock;
 }  // namespace vxt::platform
@@ -45,6 +47,9 @@ class ApiProcess {
 
   DriverControl& driver() { return driver_; }
 
+  // Takes this process's liveness lock for a new serial; false when it cannot.
+  bool holdLiveness(const std::filesystem::path& file);
+
   uint32_t serial() const { return serial_.load(); }
   void setSerial(uint32_t serial) { serial_.store(serial); }
   bool isOwner() { return serial() != 0 && block_->ownerSerial == serial(); }
@@ -68,6 +73,7 @@ class ApiProcess {
   std::unique_ptr<platform::SharedBlock> section_;
   SharedState* block_ = nullptr;
   std::atomic<uint32_t> serial_{0};
+  std::unique_ptr<platform::LivenessLock> liveness_;
   DriverControl driver_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "api/ApiProcess.h"
 #include "api/EventThread.h"
+#include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
 #include "platform/OsVersion.h"
 #include "platform/WindowConnections.h"
@@ -28,8 +29,12 @@ VXTRESULT openProcess(ApiProcess& p) {
     BlockLock lock(p);
     if (!lock.held()) return VXT_E_TIMEOUT;
     SharedState& b = p.block();
-    p.setSerial(++b.processSerialCounter);
-    if (b.ownerSerial == 0) b.ownerSerial = p.serial();
+    uint32_t serial = b.processSerialCounter + 1;
+    // Held before the serial shows in the block, so no one takes this process for dead.
+    if (!p.holdLiveness(livenessFile(serial))) return VXT_E_FAIL;
+    b.processSerialCounter = serial;
+    p.setSerial(serial);
+    if (b.ownerSerial == 0) b.ownerSerial = serial;
   }
   openMixer(p);
   p.driver().create();
@@ -43,15 +48,14 @@ bool startEventThread(ApiProcess& p) {
   return p.eventThread->window() != 0;
 }
 
-// Smallest live serial among the slots, the lowest slot on a tie; -1 for none.
-int nextOwnerSlot(const SharedState& b) {
-  int chosen = -1;
-  for (int slot = 0; slot < kClientSlots; ++slot) {
-    uint32_t serial = b.clientProcessSerial[slot];
-    if (serial != 0 && (chosen < 0 || serial < b.clientProcessSerial[chosen])) chosen = slot;
-  }
-  return chosen;
+}  // namespace
+
+void sendTakeDevice(VXTHWND eventWindow) {
+  intptr_t ignored = 0;
+  platform::sendMessage(eventWindow, kTakeDeviceMessage, 0, 0, kTakeDeviceTimeout, ignored);
 }
+
+namespace {
 
 void handOverDevice(ApiProcess& p) {
   closeDevice(p);
@@ -65,8 +69,7 @@ void handOverDevice(ApiProcess& p) {
     b.ownerSerial = slot < 0 ? 0 : b.clientProcessSerial[slot];
     if (slot >= 0) target = b.clientEventWindow[slot];
   }
-  intptr_t ignored = 0;
-  if (target != 0) platform::sendMessage(target, kTakeDeviceMessage, 0, 0, kTakeDeviceTimeout, ignored);
+  if (target != 0) sendTakeDevice(target);
 }
 
 void closeProcess(ApiProcess& p) {
@@ -96,10 +99,13 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   }
 
   int slot = -1;
+  VXTHWND newOwner = 0;
   {
     BlockLock lock(p);
     if (!lock.held()) return VXT_E_TIMEOUT;
     SharedState& b = p.block();
+    int ownerSlot = reclaimDeadProcesses(b, p.serial());
+    if (ownerSlot >= 0) newOwner = b.clientEventWindow[ownerSlot];
     for (int k = 0; k < kClientSlots; ++k) {
       if (b.clientWindow[k] == window) {
         *index = static_cast<uint32_t>(k + 1);
@@ -112,6 +118,7 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
     b.clientMessage[slot] = message;
   }
   *index = static_cast<uint32_t>(slot + 1);
+  if (newOwner != 0) sendTakeDevice(newOwner);
 
   if (p.clientCount++ == 0 && !p.eventThread) {
     if (!startEventThread(p)) {
@@ -131,6 +138,14 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
     present = b.present;
   }
   return present == 1 ? VXT_OK : VXT_OK_NO_DEVICE;
+}
+
+void closeRemainingClients() {
+  ApiProcess& p = ApiProcess::instance();
+  for (int slot = 0; slot < kClientSlots && p.isOpen(); ++slot) {
+    const SharedState& b = p.block();
+    if (b.clientWindow[slot] != 0 && b.clientProcessSerial[slot] == p.serial()) closeClient(slot + 1);
+  }
 }
 
 VXTRESULT closeClient(uint32_t index) {

@@ -1,6 +1,8 @@
 #include "api/EventThread.h"
 
 #include "api/ApiProcess.h"
+#include "api/ClientSessions.h"
+#include "api/ProcessLiveness.h"
 #include "api/EffectSettings.h"
 #include "api/Notifications.h"
 #include "api/ProcessServices.h"
@@ -9,6 +11,8 @@
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageWindow.h"
+#include "platform/PacketSocket.h"
+#include "platform/WindowDirectory.h"
 #include "platform/WindowConnections.h"
 
 namespace vxt::api {
@@ -53,8 +57,10 @@ void EventThread::run() {
   window_.store(messageWindow_->handle());
 
   if (process_.isOwner()) openDevice(process_);
+  watchOwner();
   loop_->run();
 
+  if (ownerWatch_) loop_->unwatch(ownerWatch_.get());
   if (monitor_) loop_->unwatch(monitor_->descriptor());
   monitor_.reset();
   loop_->removeWindow(*messageWindow_);
@@ -69,6 +75,7 @@ intptr_t EventThread::onMessage(const platform::Message& m) {
       break;
     case kTakeDeviceMessage:
       if (process_.isOwner()) openDevice(process_);
+      watchOwner();
       break;
     case WM_VXT_INPUT_REPORT:
       dispatcher_.onInputReport(static_cast<uint32_t>(m.wParam));
@@ -107,6 +114,55 @@ void EventThread::onSettled() {
   process_.block().present = 1;
   refreshSettings();
   notifyOwnClients(VXT_NOTIFY_DEVICE_READY);
+}
+
+void EventThread::watchOwner(bool retry) {
+  if (ownerWatch_) {
+    loop_->unwatch(ownerWatch_.get());
+    ownerWatch_.reset();
+  }
+  VXTHWND ownerWindow = 0;
+  {
+    BlockLock lock(process_);
+    if (!lock.held()) return;
+    const SharedState& b = process_.block();
+    if (b.ownerSerial == 0 || b.ownerSerial == process_.serial()) return;
+    for (int slot = 0; slot < kClientSlots && ownerWindow == 0; ++slot) {
+      if (b.clientProcessSerial[slot] == b.ownerSerial) ownerWindow = b.clientEventWindow[slot];
+    }
+  }
+  std::error_code ec;
+  std::filesystem::path dir = platform::windowDirectory(ec);
+  if (ownerWindow == 0 || ec) return;
+  ownerWatch_ = platform::connectPacket(dir / platform::handleName(ownerWindow), ec);
+  if (!ownerWatch_) {
+    if (retry) onOwnerGone(false);
+    return;
+  }
+  loop_->watch(ownerWatch_.get(), [this] { onOwnerGone(); });
+}
+
+void EventThread::onOwnerGone(bool retry) {
+  if (ownerWatch_) {
+    loop_->unwatch(ownerWatch_.get());
+    ownerWatch_.reset();
+  }
+  VXTHWND newOwnerWindow = 0;
+  bool ownNow = false;
+  {
+    BlockLock lock(process_);
+    if (!lock.held()) return;
+    SharedState& b = process_.block();
+    int slot = reclaimDeadProcesses(b, process_.serial());
+    if (slot >= 0) newOwnerWindow = b.clientEventWindow[slot];
+    ownNow = slot >= 0 && b.ownerSerial == process_.serial();
+  }
+  if (ownNow) {
+    openDevice(process_);
+  } else if (newOwnerWindow != 0) {
+    sendTakeDevice(newOwnerWindow);
+  }
+  watchOwner(retry);
 }
 
 void EventThread::notifyOwnClients(uint32_t code) {

@@ -7,6 +7,7 @@
 #include "api/Dispatcher.h"
 #include "api/vxtapi.h"
 #include "platform/MessageRecord.h"
+#include "platform/UniqueFd.h"
 
 namespace vxt::platform {
 class DeviceChangeMonitor;
@@ -42,6 +43,12 @@ class EventThread {
   void onDeviceChange();
   void onSettled();
   void notifyOwnClients(uint32_t code);
+  // Keeps a connection to the owner's event window: its hang-up tells that the
+  // owner is gone, however it ended.
+  // A window that does not answer is treated as gone once per call (retry false
+  // for the second look, so a live owner whose window is not up yet ends the round).
+  void watchOwner(bool retry = true);
+  void onOwnerGone(bool retry = true);
 
   ApiProcess& process_;
   std::atomic<VXTHWND> window_{0};
@@ -49,6 +56,7 @@ class EventThread {
   std::unique_ptr<platform::MessageWindow> messageWindow_;
   std::unique_ptr<platform::DeviceChangeMonitor> monitor_;
   bool lastPresence_ = false;
+  platform::UniqueFd ownerWatch_;
   Dispatcher dispatcher_;
   std::thread thread_;
 };

@@ -7,11 +7,13 @@
 
 #include <charconv>
 
+#include "mixer/VirtualMixerBackend.h"
 #include "platform/EventLoop.h"
 #include "platform/KeyboardOutput.h"
 #include "platform/PacketSocket.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleMixerCommand.h"
 
 namespace vxt::console {
 
@@ -79,6 +81,7 @@ std::error_code ConsoleDaemon::plug() {
   if (!sinkListener_) return ec;
   loop_->watch(hidListener_.get(), [this] { acceptHid(); });
   loop_->watch(sinkListener_.get(), [this] { acceptSink(); });
+  if ((ec = VirtualMixerBackend::plug(tree_.root()))) return ec;
   if ((ec = tree_.writeDeviceEntries())) return ec;
   plugged_ = true;
   return {};
@@ -89,6 +92,7 @@ void ConsoleDaemon::unplug() {
   plugged_ = false;
   // Entries first, so that the device is gone before its node stops answering.
   tree_.removeDeviceEntries();
+  VirtualMixerBackend::unplug(tree_.root());
   for (auto& [fd, conn] : hidConnections_) loop_->unwatch(fd);
   hidConnections_.clear();
   for (auto& [fd, stream] : sinkStreams_) loop_->unwatch(fd);
@@ -285,6 +289,12 @@ std::string ConsoleDaemon::stateText(bool) const {
   for (int32_t g : dsp.gains) gains.append(g);
   state["effects"] = QJsonObject{{"group16", g16}, {"group24", g24}, {"gains", gains},
                                  {"writes", static_cast<qint64>(dsp.writes)}};
+
+  QJsonObject mixer;
+  if (auto values = readMixerLines(tree_.root())) {
+    for (const auto& [name, value] : *values) mixer[QString::fromStdString(name)] = static_cast<qint64>(value);
+  }
+  state["mixer"] = mixer;
 
   QJsonArray plays;
   for (const PlayRecord& p : plays_) {

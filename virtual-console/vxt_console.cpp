@@ -14,6 +14,7 @@
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleDaemon.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleSetup.h"
 
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "  report HEX...         send one raw input report, such as: report 00 80 08 04\n"
     "  state [--json]        show the effect processor, reports, sounds and keystrokes\n"
     "  buttons               list the button names\n"
+    "  mixer [LINE VALUE...] show the console's mixer, or change lines of it\n"
     "  refuse write|read GROUP ITEM|all   make the effect processor refuse an access\n"
     "  refuse clear          accept every access again\n"
     "\n"
@@ -100,6 +102,11 @@ void printState(const QJsonObject& s) {
   std::printf("effects group 16:   %s\n", joined(fx["group16"].toArray()).c_str());
   std::printf("effects group 24:   %s\n", joined(fx["group24"].toArray()).c_str());
   std::printf("channel gains:      %s\n", joined(fx["gains"].toArray()).c_str());
+  std::printf("mixer:             ");
+  QJsonObject mixer = s["mixer"].toObject();
+  for (auto it = mixer.begin(); it != mixer.end(); ++it)
+    std::printf(" %s=%lld", it.key().toStdString().c_str(), static_cast<long long>(it.value().toInteger()));
+  std::printf("\n");
   std::printf("sounds played:\n");
   for (const auto& v : s["sounds"].toArray()) {
     QJsonObject p = v.toObject();
@@ -212,6 +219,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "refuse") return refuse(tree, a.words);
+  if (cmd == "mixer") {
+    std::string out, err;
+    int status = runMixerCommand(tree.root(), {a.words.begin() + 1, a.words.end()}, out, err);
+    std::fputs(out.c_str(), stdout);
+    if (!err.empty()) std::fprintf(stderr, "vxt-console: %s\n", err.c_str());
+    return status;
+  }
   if (cmd == "state") {
     auto reply = sendConsoleCommand(tree.controlSocket(), {"state"});
     if (!reply) return notRunning();

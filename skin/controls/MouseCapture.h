@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace vxt {
+
+// The mouse capture of the window protocol on top of Qt's pointer grab: one window of the
+// process gets every mouse event until it releases the capture or another window takes it.
+// A hidden window cannot take it (Qt drops the grab of a window that is hidden).
+void PxSetCapture(QWidget* window);
+void PxReleaseCapture();
+QWidget* PxGetCapture();
+
+}  // namespace vxt

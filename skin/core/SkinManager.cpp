@@ -1,0 +1,313 @@
+#include "skin/core/SkinManager.h"
+
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "skin/core/ControlFamilies.h"
+#include "skin/core/PxWindow.h"
+#include "skin/core/ScriptFamilies.h"
+#include "skin/core/ScriptRegistry.h"
+#include "skin/core/SkinLog.h"
+#include "skin/core/SkinLogText.h"
+#include "skin/core/SkinScript.h"
+#include "skin/image/Image.h"
+#include "skin/image/PaletteSet.h"
+
+namespace vxt {
+
+namespace {
+
+constexpr char kSeparator = '/';
+constexpr char kDialogTag[] = "CPXDIALOG";
+constexpr char kTakeAndDropTag[] = "CPXTAKEANDDROP";
+constexpr COLORREF kDefaultTransparentColor = 0x00FF00FF;
+constexpr COLORREF kDefaultOptimizationColor = 0x00FE00FE;
+
+CPXSkinManager* sharedManager = nullptr;
+
+std::string WithSeparator(const std::string& folder) {
+  return folder.empty() || folder.back() == kSeparator ? folder : folder + kSeparator;
+}
+
+void DeleteImages(std::unordered_map<std::string, CPXImage*>& images) {
+  for (auto& [name, image] : images) delete image;
+  images.clear();
+}
+
+CPXImage* Find(const std::unordered_map<std::string, CPXImage*>& images, const std::string& name) {
+  const auto found = images.find(name);
+  return found == images.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+CPXSkinManager* AcquireSkinManager() {
+  if (!sharedManager) sharedManager = new CPXSkinManager;
+  ++sharedManager->references_;
+  return sharedManager;
+}
+
+void CPXSkinManager::Release() {
+  if (--references_ > 0) return;
+  if (sharedManager == this) sharedManager = nullptr;
+  delete this;
+}
+
+CPXSkinManager::~CPXSkinManager() {
+  DeleteImages(newImages_);
+  DeleteImages(currentImages_);
+  ReleasePaletteSet(currentPaletteSet_);
+  ReleaseScript(currentScript_);
+}
+
+void CPXSkinManager::SetTitle(std::string title, std::string logIcon) {
+  title_ = std::move(title);
+  logIcon_ = std::move(logIcon);
+}
+
+void CPXSkinManager::SetDefaultSkinFolder(const std::string& folder) { defaultFolder_ = WithSeparator(folder); }
+
+void CPXSkinManager::SetCurrentSkinFolder(const std::string& folder) { currentFolder_ = WithSeparator(folder); }
+
+bool CPXSkinManager::RegisterObject(std::int32_t id, std::string typeTag, std::string name, bool fromSkin,
+                                    const PxRect& rect, const std::string& text, const PxPageMap* pageMap,
+                                    std::int32_t valueCount, const void* extraData) {
+  CPXSkinObject object;
+  object.typeTag = std::move(typeTag);
+  object.name = std::move(name);
+  object.fromSkin = fromSkin;
+  object.rect = rect;
+  if (pageMap) object.pageMap = *pageMap;
+  object.valueCount = valueCount;
+  object.extraData = extraData;
+  if (object.typeTag == kDialogTag) {
+    object.positioningImage = text;
+  } else {
+    object.parent = text;
+  }
+  registry_[id] = std::move(object);
+  return true;
+}
+
+bool CPXSkinManager::RegisterControl(std::int32_t id, std::string typeTag, std::string name, bool fromSkin,
+                                     COLORREF color, const std::string& text, const PxPageMap* pageMap,
+                                     std::int32_t valueCount, const std::vector<COLORREF>* extraColors) {
+  const bool keepsExtraColors = typeTag == kTakeAndDropTag && extraColors;
+  RegisterObject(id, std::move(typeTag), std::move(name), fromSkin, PxRect{0, 0, 1, 1}, text, pageMap, valueCount,
+                 extraColors);
+  CPXSkinObject& object = registry_[id];
+  object.positioningColor = color;
+  object.needsPosition = true;
+  if (keepsExtraColors) object.extraColors = *extraColors;
+  return true;
+}
+
+bool CPXSkinManager::GetObject(std::int32_t id, CPXSkinObject& object) const {
+  const auto found = registry_.find(id);
+  if (found == registry_.end()) return false;
+  object = found->second;
+  return true;
+}
+
+void CPXSkinManager::SetObjectWindow(std::int32_t id, PxWindow* window, CPXSkinPainter* painter) {
+  const auto found = registry_.find(id);
+  if (found == registry_.end()) return;
+  found->second.window = window;
+  found->second.painter = painter;
+}
+
+void CPXSkinManager::ListChildren(std::int32_t id, std::vector<CPXSkinObject>& children) const {
+  const auto found = registry_.find(id);
+  const std::string parent = found == registry_.end() ? std::string() : found->second.name;
+  for (const auto& [childId, object] : registry_) {
+    if (object.parent == parent) children.push_back(object);
+  }
+}
+
+CPXImage* CPXSkinManager::GetImage(const std::string& name) const { return Find(currentImages_, name); }
+
+CPXImage* CPXSkinManager::GetNewImage(const std::string& name) const { return Find(newImages_, name); }
+
+bool CPXSkinManager::LoadSkin(const std::string& folder) {
+  if (folder.empty()) return false;
+  const std::string skinFolder = WithSeparator(folder);
+  const bool defaultAvailable = !defaultFolder_.empty() && defaultFolder_ != skinFolder;
+  const bool previousAvailable =
+      !currentFolder_.empty() && currentFolder_ != skinFolder && currentFolder_ != defaultFolder_;
+
+  log_ = CPXSkinLog::Acquire();
+  newScript_ = AcquireScript(skinFolder);
+  newPaletteSet_ = AcquirePaletteSet(skinFolder);
+  RegisterFamiliesAndValidators();
+  newScript_->Parse(scriptFileName_);
+  const SkinKeys keys = ReadSkinKeys();
+
+  DeleteImages(newImages_);
+  LoadImages(skinFolder, keys);
+  PositionObjects();
+  newPaletteSet_->LoadDefaultPalette(defaultFolder_ + defaultPaletteFile_);
+  newPaletteSet_->LoadSkinPalette(skinPaletteFile_);
+  CheckObjects();
+
+  const ParserLogResult result = ShowParserLog(defaultAvailable, previousAvailable);
+  log_->Clear();
+  switch (result) {
+    case ParserLogResult::NoEntries:
+    case ParserLogResult::TrySkinAnyway:
+      MakeNewSkinCurrent(skinFolder);
+      return true;
+    case ParserLogResult::UseDefaultSkin:
+      DiscardNewSkin();
+      return LoadSkin(defaultFolder_);
+    case ParserLogResult::UsePreviousSkin:
+      DiscardNewSkin();
+      return LoadSkin(currentFolder_);
+    case ParserLogResult::Close:
+      break;
+  }
+  DiscardNewSkin();
+  return false;
+}
+
+void CPXSkinManager::RegisterFamiliesAndValidators() {
+  RegisterBuiltInFamilies(*newScript_);
+  RegisterControlFamilies(*newScript_);
+  RegisterValidators(validators_);
+}
+
+CPXSkinManager::SkinKeys CPXSkinManager::ReadSkinKeys() const {
+  SkinKeys keys;
+  newScript_->GetImageType(keys.imageType);
+  if (newScript_->GetTransparentColor(keys.transparentColor) != PX_OK) keys.transparentColor = kDefaultTransparentColor;
+  keys.optimizationColorSet = newScript_->GetOptimizationColor(keys.optimizationColor) == PX_OK;
+  if (!keys.optimizationColorSet) keys.optimizationColor = kDefaultOptimizationColor;
+  return keys;
+}
+
+// Each image name is loaded once, even when it fails and several objects name it, so that
+// its problem is reported once.
+void CPXSkinManager::LoadImages(const std::string& folder, const SkinKeys& keys) {
+  std::set<std::string> tried;
+  for (const auto& [id, object] : registry_) {
+    if (!object.name.empty() && tried.insert(object.name).second) LoadRegionImage(folder, keys, object);
+    if (object.typeTag == kDialogTag && GetNewImage(object.name) && !object.positioningImage.empty() &&
+        tried.insert(object.positioningImage).second) {
+      LoadPositioningImage(folder, keys, object);
+    }
+  }
+}
+
+CPXImage* CPXSkinManager::LoadRegionImage(const std::string& folder, const SkinKeys& keys,
+                                          const CPXSkinObject& object) {
+  auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
+  if (image->Load(object.name, object.fromSkin) != PX_OK) return nullptr;
+  const PxResult cut = image->CutRegions();
+  if (cut == PX_E_RESOURCE) {
+    log_->AddError(skinlog::kOutOfMemory, FormatLogText(skinlog::kMsgOutOfMemory, object.name.c_str()), "");
+  }
+  if (cut != PX_OK) return nullptr;
+  return newImages_[object.name] = image.release();
+}
+
+void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinKeys& keys,
+                                          const CPXSkinObject& dialog) {
+  auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
+  if (image->Load(dialog.positioningImage, dialog.fromSkin) != PX_OK) return;
+  image->ComputePositions(keys.optimizationColorSet, keys.optimizationColor);
+  newImages_[dialog.positioningImage] = image.release();
+}
+
+void CPXSkinManager::PositionObjects() {
+  for (auto& [id, object] : registry_) {
+    if (!object.needsPosition) continue;
+    if (firstLoad_) {
+      for (const auto& [parentId, parent] : registry_) {
+        if (parent.name == object.parent) object.positioningImage = parent.positioningImage;
+      }
+    }
+    const CPXImage* positions = GetNewImage(object.positioningImage);
+    if (!positions) continue;
+    if (!object.extraColors.empty()) {
+      // A colour the image lacks keeps its place in the list with an empty rectangle.
+      object.extraRects.clear();
+      for (const COLORREF color : object.extraColors) {
+        PxRect rect;
+        positions->GetPositionRect(color, rect);
+        object.extraRects.push_back(rect);
+      }
+    } else {
+      positions->GetPositionRect(object.positioningColor, object.rect);
+    }
+  }
+}
+
+void CPXSkinManager::CheckObjects() {
+  for (const auto& [id, object] : registry_) CheckObject(object);
+}
+
+void CPXSkinManager::CheckObject(const CPXSkinObject& object) {
+  const CPXImage* image = GetNewImage(object.name);
+  if (!image) return;
+  if (object.needsPosition) {
+    const CPXImage* positions = GetNewImage(object.positioningImage);
+    PxRect rect;
+    if (positions && positions->GetPositionRect(object.positioningColor, rect) == PX_E_COLOR_NOT_FOUND) {
+      log_->AddError(skinlog::kColorNotPositioned,
+                     FormatLogText(skinlog::kMsgColorNotPositioned, object.positioningColor,
+                                   object.positioningImage.c_str()),
+                     FormatLogText(skinlog::kExtraColorNotPositioned, object.typeTag.c_str(), object.name.c_str()));
+      return;
+    }
+  }
+  const auto validator = validators_.find(object.typeTag);
+  if (validator == validators_.end()) return;
+  if (!validator->second(object, *log_, image->GetRegionCount())) {
+    log_->AddError(skinlog::kValidationFailed, FormatLogText(skinlog::kMsgValidationFailed, object.name.c_str()),
+                   skinlog::kExtraValidationFailed);
+  }
+}
+
+ParserLogResult CPXSkinManager::ShowParserLog(bool defaultAvailable, bool previousAvailable) {
+  if (log_->Entries().empty()) return ParserLogResult::NoEntries;
+  if (!dialog_) return ParserLogResult::Close;
+  return log_->ShowParserLog(*dialog_, title_, defaultAvailable, previousAvailable, logIcon_);
+}
+
+void CPXSkinManager::MakeNewSkinCurrent(const std::string& folder) {
+  ReleaseScript(currentScript_);
+  ReleasePaletteSet(currentPaletteSet_);
+  currentScript_ = std::exchange(newScript_, nullptr);
+  currentPaletteSet_ = std::exchange(newPaletteSet_, nullptr);
+  std::exchange(log_, nullptr)->Release();
+  currentFolder_ = folder;
+  if (firstLoad_) {
+    firstLoad_ = false;
+  } else {
+    NotifySkinChanged();
+  }
+  DeleteImages(currentImages_);
+  currentImages_ = std::move(newImages_);
+  newImages_.clear();
+}
+
+void CPXSkinManager::NotifySkinChanged() {
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, object] : registry_) {
+    if (object.window) ids.push_back(id);
+  }
+  // A window may drop its registration while handling the message, so each is looked up again.
+  for (const std::int32_t id : ids) {
+    const auto found = registry_.find(id);
+    if (found != registry_.end() && found->second.window) found->second.window->SendPxMessage(WM_PX_SKIN_CHANGED, 0, 0);
+  }
+}
+
+void CPXSkinManager::DiscardNewSkin() {
+  DeleteImages(newImages_);
+  ReleaseScript(std::exchange(newScript_, nullptr));
+  ReleasePaletteSet(std::exchange(newPaletteSet_, nullptr));
+  std::exchange(log_, nullptr)->Release();
+}
+
+}  // namespace vxt

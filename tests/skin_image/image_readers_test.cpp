@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "skin/core/SkinResult.h"
+#include "skin/image/BmpReader.h"
+#include "skin/image/DrawableBitmap.h"
+#include "skin/image/Image.h"
+#include "skin/image/SkffReader.h"
+#include "skin_core/support/SkinTestSupport.h"
+#include "skin_image/support/ImageFiles.h"
+
+namespace vxt {
+namespace {
+
+using test::EncodeBmp24;
+using test::EncodeBmp8;
+using test::EncodeBmpRaw;
+using test::EncodeSkff;
+using test::Picture;
+
+constexpr COLORREF kMagenta = 0x00FF00FF;
+
+// A picture whose every pixel differs, so a misplaced row or column shows.
+Picture Gradient(int width, int height) {
+  Picture picture(width, height, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture.At(x, y) = COLORREF(0x10 * x + 1) | COLORREF(0x20 * y + 2) << 8 | 0x330000;
+  }
+  return picture;
+}
+
+// The entry of picture pixel (x, y) in the store: bottom row first.
+COLORREF StoreAt(const PixelStore& pixels, int width, int height, int x, int y) {
+  return pixels[std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)];
+}
+
+void ExpectPixels(const Picture& picture, const PixelStore& pixels) {
+  ASSERT_EQ(pixels.size(), picture.pixels.size());
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      EXPECT_EQ(StoreAt(pixels, picture.width, picture.height, x, y), picture.At(x, y)) << x << "," << y;
+    }
+  }
+}
+
+class ImageReaders : public ::testing::Test {
+protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_.Folder() + name;
+    test::WriteBytes(path, bytes);
+    return path;
+  }
+  std::vector<std::int32_t> Codes() const { return log_.Codes(); }
+
+  test::TempFolder folder_;
+  test::LogFixture log_;
+};
+
+TEST_F(ImageReaders, BitmapRowsOfEveryPaddingReadInStorageOrder) {
+  for (const int width : {1, 2, 3, 4, 5}) {
+    Picture picture = Gradient(width, 3);
+    for (const bool eightBit : {false, true}) {
+      QImage bitmap;
+      PixelStore pixels;
+      const std::string bytes = eightBit ? EncodeBmp8(picture) : EncodeBmp24(picture);
+      ASSERT_EQ(CPXBmpReader().ReadData(bytes, bitmap, pixels), 0u) << width;
+      ExpectPixels(picture, pixels);
+      ASSERT_EQ(bitmap.size(), QSize(width, 3));
+      const COLORREF corner = picture.At(width - 1, 0);
+      EXPECT_EQ(bitmap.pixel(width - 1, 0), qRgb(corner & 0xFF, (corner >> 8) & 0xFF, corner >> 16));
+    }
+  }
+}
+
+TEST_F(ImageReaders, BitmapPixelBytesAreBlueGreenRed) {
+  // One 24-bit pixel stored as 0x10, 0x20, 0x30 (blue, green, red), padded to 4 bytes.
+  const std::string bytes = EncodeBmpRaw(1, 1, 24, 0, {}, std::string("\x10\x20\x30\x00", 4));
+  QImage bitmap;
+  PixelStore pixels;
+  ASSERT_EQ(CPXBmpReader().ReadData(bytes, bitmap, pixels), 0u);
+  EXPECT_EQ(pixels, PixelStore{0x00102030});
+  EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0x30, 0x20, 0x10));
+}
+
+TEST_F(ImageReaders, BitmapOfAnotherDepthLoadsWithAnEmptyPixelStore) {
+  // 2 x 1 pixels at 16 bits (5-5-5): white and black.
+  const std::string bytes = EncodeBmpRaw(2, 1, 16, 0, {}, std::string("\xFF\x7F\x00\x00", 4));
+  QImage bitmap;
+  PixelStore pixels;
+  ASSERT_EQ(CPXBmpReader().ReadData(bytes, bitmap, pixels), 0u);
+  EXPECT_EQ(pixels, PixelStore(2, 0));
+  EXPECT_EQ(bitmap.size(), QSize(2, 1));
+  EXPECT_EQ(bitmap.pixel(0, 0) & 0xF8F8F8, 0xF8F8F8u);
+}
+
+TEST_F(ImageReaders, BitmapsThatCannotBeLoadedAreRefused) {
+  const std::string good = EncodeBmp24(Gradient(3, 2));
+  std::string notBitmap = good;
+  notBitmap[0] = 'X';
+  std::string bottomUpNegative = good;
+  bottomUpNegative[25] = '\xFF';  // height's top byte: a negative (top-down) height
+  const std::string rle8 = EncodeBmpRaw(2, 2, 8, 1, std::vector<COLORREF>(256, 0), std::string(8, '\0'));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"truncated rows", good.substr(0, good.size() - 1)},
+      {"header only", good.substr(0, 54)},
+      {"no signature", notBitmap},
+      {"negative height", bottomUpNegative},
+      {"run-length encoded", rle8},
+  };
+  for (const auto& c : cases) {
+    QImage bitmap;
+    PixelStore pixels;
+    EXPECT_EQ(CPXBmpReader().ReadData(c.bytes, bitmap, pixels), PX_E_IMAGE_LOAD) << c.what;
+  }
+}
+
+TEST_F(ImageReaders, SkffWithItsCheckValueGivesTheBitmapsPixels) {
+  const Picture picture = Gradient(3, 2);
+  for (const std::string& payload : {EncodeBmp24(picture), EncodeBmp8(picture)}) {
+    QImage bitmap;
+    PixelStore pixels;
+    ASSERT_EQ(CPXSkffReader().ReadData(EncodeSkff(payload), 32, bitmap, pixels), 0u);
+    ExpectPixels(picture, pixels);
+    EXPECT_EQ(bitmap.format(), QImage::Format_RGB32);
+  }
+}
+
+TEST_F(ImageReaders, SkffReaderCodes) {
+  const std::string payload = EncodeBmp24(Gradient(3, 2));
+  std::string changedByte = EncodeSkff(payload);
+  changedByte[changedByte.size() - 2] ^= 0x01;
+  std::string shortPayload = EncodeSkff(payload);
+  shortPayload.pop_back();
+  // The bitmap header claims more rows than the payload holds.
+  std::string tallHeader = payload.substr(0, payload.size() - 1);
+  const std::string highDepth = EncodeBmpRaw(2, 1, 16, 0, {}, std::string(4, '\0'));
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::uint32_t code;
+  } cases[] = {
+      {"one byte", "S", PX_E_UNEXPECTED_END},
+      {"header cut", EncodeSkff(payload).substr(0, 8), PX_E_UNEXPECTED_END},
+      {"payload byte changed", changedByte, PX_E_SKFF_CHECK},
+      {"wrong check value", EncodeSkff(payload, 12345), PX_E_SKFF_CHECK},
+      {"payload shorter than its size", shortPayload, PX_E_UNEXPECTED_END},
+      {"rows outside the payload", EncodeSkff(tallHeader), PX_E_UNEXPECTED_END},
+      {"16 bits per pixel", EncodeSkff(highDepth), PX_E_BIT_DEPTH},
+      {"payload too short for a header", EncodeSkff(std::string(20, 'x')), PX_E_UNEXPECTED_END},
+  };
+  for (const auto& c : cases) {
+    QImage bitmap;
+    PixelStore pixels;
+    EXPECT_EQ(CPXSkffReader().ReadData(c.bytes, 32, bitmap, pixels), c.code) << c.what;
+  }
+}
+
+TEST_F(ImageReaders, SkffFailuresBecomeEntry1505) {
+  const std::string payload = EncodeBmp24(Gradient(3, 2));
+  std::string broken = EncodeSkff(payload);
+  broken.back() ^= 0x40;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"one byte", "S"},
+      {"broken check", broken},
+      {"16 bits per pixel", EncodeSkff(EncodeBmpRaw(2, 1, 16, 0, {}, std::string(4, '\0')))},
+  };
+  for (const auto& c : cases) {
+    log_.Log().Clear();
+    const std::string path = Write("image.skff", c.bytes);
+    CPXImage image(folder_.Folder(), folder_.Folder(), "BMP", kMagenta);
+    EXPECT_EQ(image.LoadFile(path), PX_E_IMAGE_LOAD) << c.what;
+    EXPECT_EQ(Codes(), std::vector<std::int32_t>{1505}) << c.what;
+    EXPECT_EQ(log_.Log().Entries().at(0).message, "Loading image file \"" + path + "\" failed.");
+  }
+}
+
+TEST_F(ImageReaders, LoadFileRoutesByExtension) {
+  const std::string bytes = EncodeBmp24(Gradient(2, 2));
+  const struct {
+    const char* name;
+    PxResult result;
+    std::vector<std::int32_t> codes;
+  } cases[] = {
+      {"picture.bmp", PX_OK, {}},
+      {"picture.BmP", PX_OK, {}},
+      {"picture.png", PX_E_IMAGE_FORMAT, {1506}},
+      {"picture", PX_E_IMAGE_FORMAT, {}},
+      {"missing.bmp", PX_E_FILE_NOT_FOUND, {1504}},
+      {"missing.skff", PX_E_FILE_NOT_FOUND, {1504}},
+  };
+  for (const auto& c : cases) {
+    log_.Log().Clear();
+    const std::string path = folder_.Folder() + c.name;
+    if (std::string(c.name).find("missing") == std::string::npos) test::WriteBytes(path, bytes);
+    CPXImage image(folder_.Folder(), folder_.Folder(), "BMP", kMagenta);
+    EXPECT_EQ(image.LoadFile(path), c.result) << c.name;
+    EXPECT_EQ(Codes(), c.codes) << c.name;
+  }
+  log_.Log().Clear();
+  CPXImage image(folder_.Folder(), folder_.Folder(), "BMP", kMagenta);
+  EXPECT_EQ(image.LoadFile(".bmp"), PX_E_IMAGE_FORMAT);  // a leading dot is no extension
+  EXPECT_EQ(log_.Log().Entries().size(), 0u);
+}
+
+TEST_F(ImageReaders, LoadFindsSkinAndDefaultImages) {
+  const Picture picture = Gradient(2, 2);
+  Write("face.bmp", EncodeBmp24(picture));
+  Write("face.SKFF", EncodeSkff(EncodeBmp24(picture)));
+  CPXImage fromSkin(folder_.Folder(), "/nonexistent/", "bmp", kMagenta);
+  ASSERT_EQ(fromSkin.Load("face", true), PX_OK);
+  EXPECT_EQ(fromSkin.Width(), 2);
+  EXPECT_EQ(fromSkin.BitmapInfo().height, 2);
+  CPXImage fromDefault("/nonexistent/", folder_.Folder(), "bmp", kMagenta);
+  ASSERT_EQ(fromDefault.Load("face", false), PX_OK);
+  ExpectPixels(picture, fromDefault.Pixels());
+  CPXImage missing("/nonexistent/", folder_.Folder(), "bmp", kMagenta);
+  EXPECT_EQ(missing.Load("face", true), PX_E_FILE_NOT_FOUND);
+}
+
+TEST(ScreenBitmap, ConvertsToEachScreenDepth) {
+  PixelStore pixels{0x00FFFFFF, 0x000000FF, 0x00FF0000, 0x00102030};  // one row
+  const QImage at16 = MakeScreenBitmap(pixels, 4, 1, 16);
+  ASSERT_EQ(at16.format(), QImage::Format_RGB16);
+  const auto* words = reinterpret_cast<const std::uint16_t*>(at16.constScanLine(0));
+  EXPECT_EQ(words[0], 0xFFFF);
+  EXPECT_EQ(words[1], 0xF800);  // pure red
+  EXPECT_EQ(words[2], 0x001F);  // pure blue
+  EXPECT_EQ(words[3], (0x30 >> 3) << 11 | (0x20 >> 2) << 5 | (0x10 >> 3));
+
+  const QImage at24 = MakeScreenBitmap(pixels, 4, 1, 24);
+  const uchar* bytes = at24.constScanLine(0);
+  EXPECT_EQ(std::vector<int>(bytes + 9, bytes + 12), (std::vector<int>{0x10, 0x20, 0x30}));  // blue, green, red
+
+  const QImage at32 = MakeScreenBitmap(pixels, 4, 1, 32);
+  EXPECT_EQ(reinterpret_cast<const QRgb*>(at32.constScanLine(0))[3] & 0xFFFFFF, 0x302010u);
+
+  EXPECT_TRUE(MakeScreenBitmap(pixels, 4, 1, 8).isNull());
+}
+
+TEST(ScreenBitmap, TopRowComesFromTheLastStorageRow) {
+  const PixelStore pixels{0x000000FF, 0x0000FF00};  // bottom row red, top row green
+  const QImage image = MakeScreenBitmap(pixels, 1, 2, 32);
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0xFF, 0));
+  EXPECT_EQ(image.pixel(0, 1), qRgb(0xFF, 0, 0));
+}
+
+}  // namespace
+}  // namespace vxt

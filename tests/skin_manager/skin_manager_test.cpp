@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "skin/core/FamilySettings.h"
+#include "skin/core/SkinLog.h"
+#include "skin/core/SkinManager.h"
+#include "skin/core/SkinScript.h"
+#include "skin/core/SliderFamily.h"
+#include "skin/image/Image.h"
+#include "skin_core/support/SkinTestSupport.h"
+#include "skin_manager/support/TestSkin.h"
+
+namespace vxt {
+namespace {
+
+using test::kButtonId;
+using test::kDialogId;
+using test::kMuteIds;
+using test::kSliderId;
+
+// A fresh manager per test with the test objects registered; skin folders "a", "b" and
+// "default" under one temporary folder.
+class SkinManagerTest : public ::testing::Test {
+protected:
+  SkinManagerTest() : manager_(AcquireSkinManager()) {
+    manager_->SetTitle("Test Panel", "");
+    manager_->SetScriptFileName("vxt_script.txt");
+    manager_->SetSkinPaletteFile("def256c.bmp");
+    manager_->SetDefaultPaletteFile("def256c.bmp");
+    manager_->SetParserLogDialog(&dialog_);
+    test::RegisterTestObjects(*manager_);
+  }
+  ~SkinManagerTest() override { manager_->Release(); }
+
+  std::string Skin(const std::string& name, const test::TestSkinOptions& options = {}) {
+    const std::string folder = root_.Folder() + name + "/";
+    std::filesystem::create_directories(folder);
+    test::WriteTestSkin(folder, options);
+    return folder;
+  }
+  void Answer(std::vector<ParserLogResult> answers) { dialog_ = test::ScriptedDialog(std::move(answers)); }
+  CPXSkinObject Object(std::int32_t id) const {
+    CPXSkinObject object;
+    EXPECT_TRUE(manager_->GetObject(id, object));
+    return object;
+  }
+  std::vector<std::string> ButtonTexts(std::size_t shown) const {
+    std::vector<std::string> texts;
+    for (const ParserLogButton& button : dialog_.ShownLogs().at(shown).buttons) {
+      if (button.visible) texts.push_back(button.text);
+    }
+    return texts;
+  }
+
+  test::TempFolder root_;
+  test::LogFixture log_;
+  test::ScriptedDialog dialog_{{}};
+  CPXSkinManager* manager_;
+};
+
+TEST_F(SkinManagerTest, CleanSkinBecomesCurrentWithPositionedObjects) {
+  const std::string a = Skin("a");
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
+  EXPECT_TRUE(dialog_.ShownLogs().empty());
+  EXPECT_EQ(manager_->CurrentSkinFolder(), a);
+
+  ASSERT_NE(manager_->GetImage("Dlg"), nullptr);
+  EXPECT_EQ(manager_->GetImage("Dlg")->GetRegionCount(), 3);
+  EXPECT_EQ(manager_->GetImage("btn")->GetRegionCount(), 4);
+  EXPECT_EQ(manager_->GetImage("mute")->GetRegionCount(), 8);
+  EXPECT_EQ(manager_->GetNewImage("Dlg"), nullptr);
+
+  EXPECT_EQ(Object(kButtonId).rect, test::PaintedRect(test::kButtonColor));
+  EXPECT_EQ(Object(kMuteIds[1]).rect, test::PaintedRect(test::kMuteColors[1]));
+  EXPECT_EQ(Object(kSliderId).positioningImage, "DlgPos");
+  EXPECT_EQ(Object(kDialogId).rect, (PxRect{0, 0, 0, 0}));
+
+  ASSERT_NE(manager_->GetScript(), nullptr);
+  const auto* slider = FindFamilySettings<CPXSliderSettings>(*manager_->GetScript(), "vol");
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->type, 1);
+}
+
+TEST_F(SkinManagerTest, ObjectsSharingANameShareOneImageLoadedOnce) {
+  Skin("a", test::TestSkinOptions().WithoutMute());
+  Answer({ParserLogResult::TrySkinAnyway});
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
+  // Two buttons name the missing image: it is looked for, and reported, once.
+  ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
+  EXPECT_EQ(dialog_.ShownLogs()[0].lines,
+            std::vector<std::string>{"Error (#1504) : Image file \"" + root_.Folder() + "a/mute.bmp\" not found."});
+  EXPECT_EQ(manager_->GetImage("mute"), nullptr);
+  EXPECT_TRUE(log_.Log().Entries().empty());  // cleared after showing
+}
+
+TEST_F(SkinManagerTest, OffersDefaultAndPreviousSkinsOnlyWhereTheyDiffer) {
+  Skin("a", test::TestSkinOptions().Script("Dlg.SkinAuthor = me;"));  // one warning
+  Skin("b", test::TestSkinOptions().Script("Dlg.SkinAuthor = me;"));
+  Skin("default", test::TestSkinOptions().Script("Dlg.SkinAuthor = me;"));
+  const std::string a = root_.Folder() + "a";
+  const std::string b = root_.Folder() + "b";
+  const std::string def = root_.Folder() + "default";
+  const struct {
+    std::string defaultFolder;
+    std::string currentFolder;
+    std::string load;
+    std::vector<std::string> buttons;
+  } cases[] = {
+      {def, a, b, {"Try Skin Anyway", "Use Previous Skin", "Use Default Skin"}},
+      {def, b, b, {"Try Skin Anyway", "Use Default Skin"}},  // start-up: no previous skin
+      {def, a, def, {"Try Skin Anyway", "Close"}},           // the default skin itself
+      {"", a, b, {"Try Skin Anyway", "Close"}},
+      {def, def, b, {"Try Skin Anyway", "Use Default Skin"}},  // the previous skin is the default
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    manager_->SetDefaultSkinFolder(cases[i].defaultFolder);
+    manager_->SetCurrentSkinFolder(cases[i].currentFolder);
+    Answer({ParserLogResult::Close});
+    EXPECT_FALSE(manager_->LoadSkin(cases[i].load));
+    ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
+    EXPECT_EQ(ButtonTexts(0), cases[i].buttons) << i;
+    EXPECT_EQ(dialog_.ShownLogs()[0].title, "Test Panel");
+  }
+  EXPECT_EQ(manager_->GetScript(), nullptr);
+  EXPECT_EQ(manager_->GetImage("Dlg"), nullptr);
+}
+
+TEST_F(SkinManagerTest, MissingPositioningColourKeepsTheUnitRectangle) {
+  Skin("a", test::TestSkinOptions().Unpainted(test::kMuteColors[0]));
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  Answer({ParserLogResult::Close});
+  EXPECT_FALSE(manager_->LoadSkin(root_.Folder() + "a"));
+  ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
+  EXPECT_EQ(dialog_.ShownLogs()[0].lines,
+            std::vector<std::string>{"Error (#1503) : The color 0x0000ff00 is not found in the positionning image "
+                                     "\"DlgPos\"."});
+  EXPECT_EQ(Object(kMuteIds[0]).rect, (PxRect{0, 0, 1, 1}));
+  EXPECT_EQ(Object(kMuteIds[1]).rect, test::PaintedRect(test::kMuteColors[1]));
+  EXPECT_EQ(ButtonTexts(0), std::vector<std::string>{"Close"});  // errors: no "Try Skin Anyway"
+}
+
+TEST_F(SkinManagerTest, WrongRegionCountIsReportedByValidatorAndManager) {
+  Skin("a", test::TestSkinOptions().MuteRegions(7));
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  Answer({ParserLogResult::TrySkinAnyway});
+  EXPECT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
+  ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
+  const auto& lines = dialog_.ShownLogs()[0].lines;
+  // Both mute buttons are checked against the shared image.
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Error (#1501) : The image file \"mute\" contain a wrong number of regions.");
+  EXPECT_EQ(lines[1], "Error (#1502) : The control associated with the image \"mute\" fail validation.");
+  EXPECT_EQ(manager_->GetImage("mute")->GetRegionCount(), 7);  // tried anyway: the image is kept
+}
+
+TEST_F(SkinManagerTest, WarningsTriedAnywayMakeTheSkinCurrent) {
+  const std::string a = Skin("a", test::TestSkinOptions().Script("Dlg.SkinAuthor = me;"));
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  Answer({ParserLogResult::TrySkinAnyway});
+  ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
+  EXPECT_EQ(dialog_.ShownLogs()[0].lines, std::vector<std::string>{"Warning (#1004) : Object not required at line number 6."});
+  EXPECT_EQ(manager_->CurrentSkinFolder(), a);
+  EXPECT_NE(manager_->GetImage("btn"), nullptr);
+  EXPECT_EQ(manager_->GetScript()->Settings().skinAuthor, "me");
+}
+
+TEST_F(SkinManagerTest, FallsBackToTheSkinTheUserChooses) {
+  Skin("a");
+  Skin("broken", test::TestSkinOptions().WithoutMute());
+  const std::string def = Skin("default");
+  manager_->SetDefaultSkinFolder(root_.Folder() + "default");
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
+
+  Answer({ParserLogResult::UseDefaultSkin});
+  EXPECT_TRUE(manager_->LoadSkin(root_.Folder() + "broken"));
+  EXPECT_EQ(manager_->CurrentSkinFolder(), def);
+  EXPECT_NE(manager_->GetImage("mute"), nullptr);
+
+  Answer({ParserLogResult::UsePreviousSkin});
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  EXPECT_TRUE(manager_->LoadSkin(root_.Folder() + "broken"));
+  EXPECT_EQ(manager_->CurrentSkinFolder(), root_.Folder() + "a/");
+
+  // A fallback that fails too leaves the skin that was current.
+  std::filesystem::remove(root_.Folder() + "default/btn.bmp");
+  Answer({ParserLogResult::UseDefaultSkin, ParserLogResult::Close});
+  const CPXImage* before = manager_->GetImage("btn");
+  EXPECT_FALSE(manager_->LoadSkin(root_.Folder() + "broken"));
+  EXPECT_EQ(dialog_.ShownLogs().size(), 2u);
+  EXPECT_EQ(manager_->CurrentSkinFolder(), root_.Folder() + "a/");
+  EXPECT_EQ(manager_->GetImage("btn"), before);
+}
+
+TEST_F(SkinManagerTest, SecondLoadNotifiesWindowsBeforeDeletingOldImages) {
+  Skin("a");
+  Skin("b", test::TestSkinOptions().MuteRegions(4));
+  test::RecordingWindow button(*manager_, "btn");
+  test::RecordingWindow mute(*manager_, "mute");
+  manager_->SetObjectWindow(kButtonId, &button, nullptr);
+  manager_->SetObjectWindow(kMuteIds[0], &mute, nullptr);
+  manager_->SetObjectWindow(99999, &mute, nullptr);  // unknown: ignored
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
+  EXPECT_TRUE(button.messages.empty());  // the first load notifies nobody
+  const CPXImage* oldMute = manager_->GetImage("mute");
+
+  Answer({ParserLogResult::TrySkinAnyway});  // 4 regions for 2 values: errors, tried anyway
+  ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "b"));
+  EXPECT_EQ(button.messages, std::vector<std::uint32_t>{WM_PX_SKIN_CHANGED});
+  EXPECT_EQ(mute.messages, std::vector<std::uint32_t>{WM_PX_SKIN_CHANGED});
+  EXPECT_EQ(mute.currentWhenChanged, oldMute);
+  EXPECT_EQ(mute.regionsOfCurrentWhenChanged, 8);  // the old image was still alive
+  ASSERT_NE(mute.newWhenChanged, nullptr);
+  EXPECT_EQ(manager_->GetImage("mute"), mute.newWhenChanged);
+  EXPECT_EQ(manager_->GetImage("mute")->GetRegionCount(), 4);
+}
+
+TEST_F(SkinManagerTest, RegistryQueries) {
+  EXPECT_FALSE(manager_->LoadSkin(""));
+  EXPECT_TRUE(log_.Log().Entries().empty());
+
+  std::vector<CPXSkinObject> children;
+  manager_->ListChildren(kDialogId, children);
+  EXPECT_EQ(children.size(), 4u);
+  children.clear();
+  manager_->ListChildren(12345, children);  // unknown id: objects without a parent
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].name, "Dlg");
+
+  CPXSkinObject object;
+  EXPECT_FALSE(manager_->GetObject(12345, object));
+  const std::vector<COLORREF> extra{test::kSliderColor, 0x00123456, test::kButtonColor};
+  manager_->RegisterControl(200, "CPXTAKEANDDROP", "", true, 0x00ABCDEF, "Dlg", nullptr, 1, &extra);
+  manager_->RegisterControl(201, "CPXBUTTON", "", true, 0x00ABCDEF, "Dlg", nullptr, 1, &extra);
+  EXPECT_EQ(Object(200).extraColors, extra);
+  EXPECT_EQ(Object(200).extraData, &extra);
+  EXPECT_TRUE(Object(201).extraColors.empty());
+  EXPECT_TRUE(Object(201).needsPosition);
+  EXPECT_EQ(Object(201).rect, (PxRect{0, 0, 1, 1}));
+
+  Skin("a");
+  manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+  ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
+  EXPECT_EQ(Object(200).extraRects, (std::vector<PxRect>{test::PaintedRect(test::kSliderColor), PxRect{},
+                                                         test::PaintedRect(test::kButtonColor)}));
+  EXPECT_EQ(Object(200).rect, (PxRect{0, 0, 1, 1}));
+
+  manager_->RegisterObject(kButtonId, "CPXSTATIC", "", true, {1, 2, 3, 4}, "Other", nullptr, 1, nullptr);
+  EXPECT_EQ(Object(kButtonId).parent, "Other");
+  EXPECT_FALSE(Object(kButtonId).needsPosition);
+}
+
+}  // namespace
+}  // namespace vxt

@@ -1,0 +1,135 @@
+#include "virtual-console/ConsoleMixerCommand.h"
+
+#include <charconv>
+#include <functional>
+
+#include "mixer/ConsoleLayout.h"
+#include "mixer/ConsoleMixer.h"
+#include "mixer/VirtualMixerBackend.h"
+
+namespace vxt::console {
+
+namespace {
+
+struct MixerLine {
+  const char* name;
+  uint32_t max;
+  std::function<bool(ConsoleMixer&, uint32_t&)> get;
+  std::function<bool(ConsoleMixer&, uint32_t)> set;
+};
+
+MixerLine playbackVolume(const char* name, uint32_t source) {
+  return {name, 65535,
+          [source](ConsoleMixer& m, uint32_t& v) {
+            uint32_t r = 0;
+            return m.GetPlaybackVolume(source, v, r);
+          },
+          [source](ConsoleMixer& m, uint32_t v) { return m.SetPlaybackVolume(source, v, v); }};
+}
+
+MixerLine playbackMute(const char* name, uint32_t source) {
+  return {name, 1, [source](ConsoleMixer& m, uint32_t& v) { return m.GetPlaybackMute(source, v); },
+          [source](ConsoleMixer& m, uint32_t v) { return m.SetPlaybackMute(source, v); }};
+}
+
+MixerLine recordingVolume(const char* name, uint32_t source) {
+  return {name, 65535,
+          [source](ConsoleMixer& m, uint32_t& v) {
+            uint32_t r = 0;
+            return m.GetRecordingVolume(source, v, r);
+          },
+          [source](ConsoleMixer& m, uint32_t v) { return m.SetRecordingVolume(source, v, v); }};
+}
+
+const std::vector<MixerLine>& lines() {
+  static const std::vector<MixerLine> all = {
+      {"master", 65535,
+       [](ConsoleMixer& m, uint32_t& v) {
+         uint32_t c1 = 0, c2 = 0, c3 = 0;
+         return m.GetMasterVolume(v, c1, c2, c3);
+       },
+       [](ConsoleMixer& m, uint32_t v) { return m.SetMasterVolume(v, v, v, v); }},
+      {"master-mute", 1,
+       [](ConsoleMixer& m, uint32_t& v) {
+         uint32_t right = 0;
+         return m.GetMasterMute(v, right);
+       },
+       [](ConsoleMixer& m, uint32_t v) { return m.SetMasterMute(v, v); }},
+      playbackVolume("wave", 0), playbackMute("wave-mute", 0),
+      playbackVolume("microphone", 1), playbackMute("microphone-mute", 1),
+      playbackVolume("cd", 2), playbackMute("cd-mute", 2),
+      playbackVolume("line", 3), playbackMute("line-mute", 3),
+      playbackVolume("midi", 4), playbackMute("midi-mute", 4),
+      {"record-select", 2, [](ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSelection(v); },
+       [](ConsoleMixer& m, uint32_t v) { return m.SetRecordingSelection(v); }},
+      {"record-switch", 1, [](ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSwitch(v); },
+       [](ConsoleMixer& m, uint32_t v) { return m.SetRecordingSwitch(v); }},
+      recordingVolume("record-line", 0), recordingVolume("record-microphone", 1), recordingVolume("record-mix", 2),
+  };
+  return all;
+}
+
+const MixerLine* findLine(const std::string& name) {
+  for (const MixerLine& l : lines())
+    if (name == l.name) return &l;
+  return nullptr;
+}
+
+std::unique_ptr<ConsoleMixer> openMixer(const std::filesystem::path& root) {
+  auto mixer = std::make_unique<ConsoleMixer>(std::make_unique<VirtualMixerBackend>(root, false), false,
+                                              ConsoleMixer::Client::ControlPanel);
+  if (!mixer->Open({}, kConsoleMixerName, 5, 3)) return nullptr;
+  return mixer;
+}
+
+std::vector<std::pair<std::string, uint32_t>> readLines(ConsoleMixer& mixer) {
+  std::vector<std::pair<std::string, uint32_t>> values;
+  for (const MixerLine& l : lines()) {
+    uint32_t value = 0;
+    if (l.get(mixer, value)) values.emplace_back(l.name, value);
+  }
+  return values;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, uint32_t>>> readMixerLines(const std::filesystem::path& root) {
+  auto mixer = openMixer(root);
+  if (!mixer) return std::nullopt;
+  return readLines(*mixer);
+}
+
+int runMixerCommand(const std::filesystem::path& root, const std::vector<std::string>& args, std::string& out,
+                    std::string& err) {
+  auto opened = openMixer(root);
+  if (!opened) {
+    err = "the console's mixer is not there (is the console plugged in?)";
+    return 1;
+  }
+  ConsoleMixer& mixer = *opened;
+  if (args.size() % 2 != 0) {
+    err = "mixer takes LINE VALUE pairs";
+    return 2;
+  }
+  for (size_t i = 0; i < args.size(); i += 2) {
+    const MixerLine* line = findLine(args[i]);
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(args[i + 1].data(), args[i + 1].data() + args[i + 1].size(), value);
+    if (!line) {
+      err = "unknown mixer line: " + args[i];
+      return 2;
+    }
+    if (ec != std::errc() || end != args[i + 1].data() + args[i + 1].size() || value > line->max) {
+      err = std::string(line->name) + " takes 0 to " + std::to_string(line->max);
+      return 2;
+    }
+    if (!line->set(mixer, value)) {
+      err = std::string("cannot set ") + line->name;
+      return 1;
+    }
+  }
+  for (const auto& [name, value] : readLines(mixer)) out += name + "=" + std::to_string(value) + "\n";
+  return 0;
+}
+
+}  // namespace vxt::console
