@@ -79,7 +79,8 @@ bool writeMaskLeftVoice(bool on) {
   return d.setGainElement(0, on ? kMaskedGain : 0) && d.setGainElement(1, 0);
 }
 
-VXTRESULT getSetting(uint32_t SharedState::*field, int32_t* out) {
+template <typename Field>
+VXTRESULT getSettingOf(Field SharedState::*field, int32_t* out) {
   ApiProcess& p = ApiProcess::instance();
   if (!out) return VXT_E_INVALIDARG;
   if (VXTRESULT r = checkReady(p); r != VXT_OK) return r;
@@ -89,15 +90,8 @@ VXTRESULT getSetting(uint32_t SharedState::*field, int32_t* out) {
   return VXT_OK;
 }
 
-VXTRESULT getSetting(int32_t SharedState::*field, int32_t* out) {
-  ApiProcess& p = ApiProcess::instance();
-  if (!out) return VXT_E_INVALIDARG;
-  if (VXTRESULT r = checkReady(p); r != VXT_OK) return r;
-  BlockLock lock(p);
-  if (!lock.held()) return VXT_E_TIMEOUT;
-  *out = p.block().*field;
-  return VXT_OK;
-}
+VXTRESULT getSetting(uint32_t SharedState::*field, int32_t* out) { return getSettingOf(field, out); }
+VXTRESULT getSetting(int32_t SharedState::*field, int32_t* out) { return getSettingOf(field, out); }
 
 VXTRESULT getKeyboardShortcutEnabled(int32_t* out) {
   int32_t off = 0;

@@ -92,6 +92,9 @@ void EventThread::onDeviceChange() {
   if (present) {
     loop_->setTimer(kSettleTimer, std::chrono::milliseconds(kSettleDelayMs), [this](uint32_t) { onSettled(); });
   } else {
+    // A console pulled out while it settled never arrived: its pending arrival must not
+    // mark it present and tell the clients it is ready.
+    loop_->killTimer(kSettleTimer);
     stopSound(process_);
     if (process_.isOwner()) closeDevice(process_);
     closeMixer(process_);
@@ -116,7 +119,7 @@ void EventThread::onSettled() {
   notifyOwnClients(VXT_NOTIFY_DEVICE_READY);
 }
 
-void EventThread::watchOwner(bool retry) {
+void EventThread::watchOwner() {
   if (ownerWatch_) {
     loop_->unwatch(ownerWatch_.get());
     ownerWatch_.reset();
@@ -133,16 +136,25 @@ void EventThread::watchOwner(bool retry) {
   }
   std::error_code ec;
   std::filesystem::path dir = platform::windowDirectory(ec);
-  if (ownerWindow == 0 || ec) return;
-  ownerWatch_ = platform::connectPacket(dir / platform::handleName(ownerWindow), ec);
+  if (ec) return;
+  if (ownerWindow != 0) ownerWatch_ = platform::connectPacket(dir / platform::handleName(ownerWindow), ec);
   if (!ownerWatch_) {
-    if (retry) onOwnerGone(false);
+    scheduleOwnerCheck();
     return;
   }
+  ownerChecks_ = 0;
   loop_->watch(ownerWatch_.get(), [this] { onOwnerGone(); });
 }
 
-void EventThread::onOwnerGone(bool retry) {
+void EventThread::scheduleOwnerCheck() {
+  if (ownerChecks_++ >= kOwnerChecks) return;
+  loop_->setTimer(kOwnerCheckTimer, std::chrono::milliseconds(kOwnerCheckDelayMs), [this](uint32_t) {
+    loop_->killTimer(kOwnerCheckTimer);
+    onOwnerGone();
+  });
+}
+
+void EventThread::onOwnerGone() {
   if (ownerWatch_) {
     loop_->unwatch(ownerWatch_.get());
     ownerWatch_.reset();
@@ -162,7 +174,7 @@ void EventThread::onOwnerGone(bool retry) {
   } else if (newOwnerWindow != 0) {
     sendTakeDevice(newOwnerWindow);
   }
-  watchOwner(retry);
+  watchOwner();
 }
 
 void EventThread::notifyOwnClients(uint32_t code) {

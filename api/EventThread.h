@@ -23,6 +23,9 @@ inline constexpr uint32_t kQuitMessage = 0x401;        // WM_VXT_QUIT
 inline constexpr uint32_t kTakeDeviceMessage = 0x402;  // WM_VXT_TAKE_DEVICE
 inline constexpr uint32_t kSettleTimer = 1;
 inline constexpr int kSettleDelayMs = 250;
+inline constexpr uint32_t kOwnerCheckTimer = 2;
+inline constexpr int kOwnerCheckDelayMs = 50;
+inline constexpr int kOwnerChecks = 40;
 
 // The process's event thread and its hidden event window: device arrival and
 // removal, the ownership hand-over, and the owner's input reports.
@@ -45,10 +48,11 @@ class EventThread {
   void notifyOwnClients(uint32_t code);
   // Keeps a connection to the owner's event window: its hang-up tells that the
   // owner is gone, however it ended.
-  // A window that does not answer is treated as gone once per call (retry false
-  // for the second look, so a live owner whose window is not up yet ends the round).
-  void watchOwner(bool retry = true);
-  void onOwnerGone(bool retry = true);
+  void watchOwner();
+  void onOwnerGone();
+  // An owner whose window does not answer is ending (its liveness lock may outlive
+  // its window by a moment) or not up yet: look again shortly, a bounded number of times.
+  void scheduleOwnerCheck();
 
   ApiProcess& process_;
   std::atomic<VXTHWND> window_{0};
@@ -57,6 +61,7 @@ class EventThread {
   std::unique_ptr<platform::DeviceChangeMonitor> monitor_;
   bool lastPresence_ = false;
   platform::UniqueFd ownerWatch_;
+  int ownerChecks_ = 0;
   Dispatcher dispatcher_;
   std::thread thread_;
 };

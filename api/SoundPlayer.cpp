@@ -20,10 +20,7 @@ bool SoundPlayer::play(int slot) {
   stopAndRelease();
   audioDevice_ = platform::AudioDevice::findByUsbId(vendorId_, productId_);
   if (!audioDevice_) return false;
-  const WavFormat& f = slots_[slot]->format;
-  platform::PcmFormat format{f.formatTag, f.channels, f.samplesPerSecond, f.averageBytesPerSecond,
-                             f.blockAlign, f.bitsPerSample};
-  buffer_ = audioDevice_->play(format, slots_[slot]->data);
+  buffer_ = audioDevice_->play(slots_[slot]->format, slots_[slot]->data);
   return buffer_ != nullptr;
 }
 

@@ -40,6 +40,9 @@ std::optional<WavFormat> parseWavHeader(std::span<const uint8_t> h, uint32_t& da
 }
 
 std::optional<WavSound> readWavFile(const std::filesystem::path& path) {
+  // Only a regular file: opening a named pipe would wait for a writer for ever.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   WavSound sound;
@@ -50,7 +53,6 @@ std::optional<WavSound> readWavFile(const std::filesystem::path& path) {
   if (!format) return std::nullopt;
   sound.format = *format;
 
-  std::error_code ec;
   uintmax_t fileSize = std::filesystem::file_size(path, ec);
   if (ec || fileSize < kWavHeaderSize) return std::nullopt;
   uintmax_t available = fileSize - kWavHeaderSize;

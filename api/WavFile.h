@@ -6,19 +6,14 @@
 #include <span>
 #include <vector>
 
+#include "platform/AudioOutput.h"
+
 namespace vxt::api {
 
 inline constexpr size_t kWavHeaderSize = 44;
 
 // The playback format carried by the canonical 44-byte header.
-struct WavFormat {
-  uint16_t formatTag = 1;  // PCM
-  uint16_t channels = 0;
-  uint32_t samplesPerSecond = 0;
-  uint32_t averageBytesPerSecond = 0;
-  uint16_t blockAlign = 0;
-  uint16_t bitsPerSample = 0;
-};
+using WavFormat = platform::PcmFormat;
 
 struct WavSound {
   std::array<uint8_t, kWavHeaderSize> header{};

@@ -6,11 +6,9 @@ namespace vxt {
 
 namespace {
 
-// Answers with which a host's message is refused: no instance, an unknown message
-// (the protocol's "not processed"), or a record pointer that is null.
-constexpr int32_t kUnknownMessage = 1;
-constexpr int32_t kNoInquiry = 0;
-constexpr int32_t kNoRecord = 1;
+constexpr int32_t kUnknownMessage = 1;  // the protocol's "not processed"
+constexpr int32_t kNoInquiry = 0;       // CPL_INQUIRE is not supported
+constexpr int32_t kNoRecord = 1;        // CPL_NEWINQUIRE without a record to fill
 
 CplApplet* registered = nullptr;
 
@@ -40,7 +38,7 @@ CplApplet* CplApplet::instance() { return registered; }
 
 int32_t CplApplet::dispatch(CPLHWND window, uint32_t message, intptr_t lParam1, intptr_t lParam2) {
   CplApplet* applet = instance();
-  if (!applet) return message == CPL_INIT ? 0 : kUnknownMessage;
+  if (!applet) return message == CPL_INIT ? 0 : kUnknownMessage;  // a failed CPL_INIT ends the session
   switch (message) {
     case CPL_INIT: return applet->Init();
     case CPL_GETCOUNT: return applet->GetCount();

@@ -1,6 +1,7 @@
 #include "platform/AudioOutput.h"
 
 #include "platform/PacketSocket.h"
+#include "platform/PulseAudioOutput.h"
 
 #include <alsa/asoundlib.h>
 #include <sys/stat.h>
@@ -119,7 +120,11 @@ class AlsaAudioDevice final : public AudioDevice {
 
   std::unique_ptr<AudioPlayback> play(const PcmFormat& f, std::span<const uint8_t> data) override {
     snd_pcm_format_t format = alsaFormat(f);
-    if (format == SND_PCM_FORMAT_UNKNOWN || f.channels == 0 || f.blockAlign == 0) return nullptr;
+    // The writer steps through the data by blockAlign while ALSA reads whole frames of
+    // its own size: any other block align would make it read past the data.
+    if (format == SND_PCM_FORMAT_UNKNOWN || f.channels == 0 ||
+        snd_pcm_format_size(format, f.channels) != static_cast<ssize_t>(f.blockAlign))
+      return nullptr;
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, pcmName_.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
     constexpr unsigned kLatencyUs = 100000;
@@ -204,7 +209,11 @@ std::unique_ptr<AudioDevice> AudioDevice::findByUsbId(uint16_t vendorId, uint16_
   if (cards.empty()) return nullptr;
   int card = *std::min_element(cards.begin(), cards.end());
   fs::path node = root / "dev/snd" / ("pcmC" + std::to_string(card) + "D0p");
+  // The virtual console's node is a socket. A real card held by a sound server cannot be
+  // opened through ALSA, so the server's sink of that card comes first; without a server,
+  // or when it has no sink of this card (its profile is off, say), the card itself.
   if (isSocket(node)) return std::make_unique<SocketAudioDevice>(node);
+  if (auto serverSink = findServerSinkOfCard(card)) return serverSink;
   return std::make_unique<AlsaAudioDevice>(card);
 }
 

@@ -25,9 +25,10 @@ class AudioPlayback {
 };
 
 // An audio output device of a USB audio function, found by its USB ids among the
-// sound cards under the device root (<root>/proc/asound/card*/usbid). Its PCM node
-// <root>/dev/snd/pcmC<card>D0p is played through ALSA, or, when the node is a
-// socket (the virtual console's sink), streamed to it. Never the default device.
+// sound cards under the device root (<root>/proc/asound/card*/usbid). When its PCM
+// node <root>/dev/snd/pcmC<card>D0p is a socket (the virtual console's sink), sounds
+// are streamed to it; otherwise they play through the sound server's sink of that
+// card, or through ALSA when no server has one. Never the default device.
 class AudioDevice {
  public:
   static std::unique_ptr<AudioDevice> findByUsbId(uint16_t vendorId, uint16_t productId);

@@ -7,7 +7,7 @@ build=${1:-"$here/build"}
 shift || true
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libasound2-dev libudev-dev libevdev-dev xvfb x11-apps
+          qt6-base-dev libasound2-dev libpulse-dev libudev-dev libevdev-dev xvfb x11-apps
           zlib1g-dev fonts-dejavu-core clang libclang-rt-14-dev imagemagick)
 missing=()
 for p in "${packages[@]}"; do

@@ -95,7 +95,10 @@ void ConsoleDaemon::unplug() {
   VirtualMixerBackend::unplug(tree_.root());
   for (auto& [fd, conn] : hidConnections_) loop_->unwatch(fd);
   hidConnections_.clear();
-  for (auto& [fd, stream] : sinkStreams_) loop_->unwatch(fd);
+  for (auto& [fd, stream] : sinkStreams_) {
+    loop_->unwatch(fd);
+    recordPlay(stream);
+  }
   sinkStreams_.clear();
   loop_->unwatch(hidListener_.get());
   loop_->unwatch(sinkListener_.get());
@@ -241,15 +244,19 @@ void ConsoleDaemon::onSinkReadable(int fd) {
     }
     return;
   }
-  // The player closed the sound: before its length had played, it was cut off.
-  if (s.play) {
-    std::chrono::duration<double> played = std::chrono::steady_clock::now() - s.started;
-    s.play->cutOff = played.count() < durationSeconds(*s.play);
-    plays_.push_back(*s.play);
-    if (plays_.size() > kKeptPlays) plays_.pop_front();
-  }
+  recordPlay(s);
   loop_->unwatch(fd);
   sinkStreams_.erase(it);
+}
+
+// A sound ends when its player closes it or the console goes away; before its
+// length had played, it was cut off.
+void ConsoleDaemon::recordPlay(SinkStream& s) {
+  if (!s.play) return;
+  std::chrono::duration<double> played = std::chrono::steady_clock::now() - s.started;
+  s.play->cutOff = played.count() < durationSeconds(*s.play);
+  plays_.push_back(*s.play);
+  if (plays_.size() > kKeptPlays) plays_.pop_front();
 }
 
 void ConsoleDaemon::acceptKeys() {

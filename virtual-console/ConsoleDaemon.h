@@ -63,6 +63,7 @@ class ConsoleDaemon {
   void onHidReadable(int fd);
   void acceptSink();
   void onSinkReadable(int fd);
+  void recordPlay(SinkStream& stream);
   void acceptKeys();
   void onKeysReadable(int fd);
   void dropConnection(std::map<int, platform::UniqueFd>& set, int fd);

@@ -17,10 +17,11 @@ std::string shellQuoted(const std::string& text) {
 }  // namespace
 
 std::filesystem::path driverModulePath() {
-  std::filesystem::path beside = platform::currentExecutable().parent_path() / "vxtusbaudio.so";
+  std::filesystem::path programDir = platform::currentExecutable().parent_path();
+  std::filesystem::path beside = programDir / "vxtusbaudio.so";
   std::error_code ec;
   if (std::filesystem::exists(beside, ec)) return beside;
-  return VXT_DRIVER_MODULE_INSTALLED;
+  return (programDir / VXT_DRIVER_MODULE_INSTALLED).lexically_normal();
 }
 
 std::error_code registerDriver(const ConsoleTree& tree, std::string* detail) {

@@ -7,7 +7,8 @@
 
 namespace vxt::console {
 
-// The driver module next to the program (a build tree) or where it is installed.
+// The driver module next to the program (a build tree) or where it is installed
+// relative to the program.
 std::filesystem::path driverModulePath();
 
 // Registers the driver module in the console's machine hive, so that programs

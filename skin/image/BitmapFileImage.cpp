@@ -98,16 +98,24 @@ std::optional<Layout> ParseFixedHeader(std::string_view data) {
 
 bool HasConvertiblePixels(const Layout& layout) { return layout.bitsPerPixel == 8 || layout.bitsPerPixel == 24; }
 
-void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels) {
+void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels, QImage* picture) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   const std::size_t width = std::size_t(layout.width);
-  for (std::size_t row = 0; row < std::size_t(layout.height); ++row) {
+  const std::size_t height = std::size_t(layout.height);
+  for (std::size_t row = 0; row < height; ++row) {
     const unsigned char* in = bytes + layout.dataOffset + row * layout.stride;
     COLORREF* out = pixels.data() + row * width;
     if (layout.bitsPerPixel == 8) {
       for (std::size_t x = 0; x < width; ++x) out[x] = layout.colorTable[in[x]];
     } else {
       for (std::size_t x = 0; x < width; ++x, in += 3) out[x] = COLORREF{in[0]} << 16 | COLORREF{in[1]} << 8 | in[2];
+    }
+    if (picture) {
+      auto* line = reinterpret_cast<QRgb*>(picture->scanLine(static_cast<int>(height - 1 - row)));
+      for (std::size_t x = 0; x < width; ++x) {
+        const COLORREF c = out[x];
+        line[x] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+      }
     }
   }
 }

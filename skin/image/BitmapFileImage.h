@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include <QImage>
+
 #include "skin/image/PixelStore.h"
 
 // The parts of a Windows bitmap file image that the skin readers use. Every offset and
@@ -51,6 +53,8 @@ bool HasConvertiblePixels(const Layout& layout);
 
 // Converts the rows of an 8 or 24-bit image, in storage order, into `pixels`, which must
 // hold width x height entries. The layout must come from one of the parsers above on `data`.
-void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels);
+// With `picture` (a QImage::Format_RGB32 image of the same size) the same pass also fills
+// it, top row first.
+void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels, QImage* picture = nullptr);
 
 }  // namespace vxt::bitmap

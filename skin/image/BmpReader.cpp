@@ -7,7 +7,6 @@
 #include "platform/FileContents.h"
 #include "skin/core/SkinResult.h"
 #include "skin/image/BitmapFileImage.h"
-#include "skin/image/DrawableBitmap.h"
 
 namespace vxt {
 
@@ -28,8 +27,9 @@ std::uint32_t CPXBmpReader::ReadData(std::string_view data, QImage& bitmap, Pixe
     return kNoPixelMemory;
   }
   if (bitmap::HasConvertiblePixels(*layout)) {
-    bitmap::ConvertRows(data, *layout, pixels);
-    bitmap = MakeScreenBitmap(pixels, layout->width, layout->height, 32);
+    bitmap = QImage(layout->width, layout->height, QImage::Format_RGB32);
+    if (bitmap.isNull()) return kNoPixelMemory;
+    bitmap::ConvertRows(data, *layout, pixels, &bitmap);
   } else {
     // Other depths draw as the file shows them; their pixel store stays all 0.
     bitmap = QImage::fromData(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())), "BMP");

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -19,18 +20,16 @@ struct Strip {
 
 // Columns holding at least one pixel that is not the transparent colour, scanned row by
 // row so that the pixel store is read in memory order.
-std::vector<bool> NonEmptyColumns(const PixelStore& pixels, int width, int height, COLORREF transparent) {
-  std::vector<bool> filled(std::size_t(width), false);
+std::vector<std::uint8_t> NonEmptyColumns(const PixelStore& pixels, int width, int height, COLORREF transparent) {
+  std::vector<std::uint8_t> filled(std::size_t(width), 0);
   for (std::size_t row = 0; row < std::size_t(height); ++row) {
     const COLORREF* line = pixels.data() + row * std::size_t(width);
-    for (std::size_t x = 0; x < std::size_t(width); ++x) {
-      if (line[x] != transparent) filled[x] = true;
-    }
+    for (std::size_t x = 0; x < std::size_t(width); ++x) filled[x] |= line[x] != transparent;
   }
   return filled;
 }
 
-std::vector<Strip> FindStrips(const std::vector<bool>& filled) {
+std::vector<Strip> FindStrips(const std::vector<std::uint8_t>& filled) {
   std::vector<Strip> strips;
   const int width = static_cast<int>(filled.size());
   for (int x = 0; x < width;) {
@@ -82,14 +81,14 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
   const std::size_t height = std::size_t(height_);
   if (pixels_.size() < width * height) return PX_E_NO_PIXELS;
 
-  std::vector<bool> skipped(width, false);
+  std::vector<std::uint8_t> skipped(width, 0);
   if (useOptimization && height > 0) {
     const COLORREF* topRow = pixels_.data() + (height - 1) * width;  // picture row 0
     for (std::size_t x = 0; x < width; ++x) skipped[x] = topRow[x] == optimizationColor;
   }
   // Each column is measured from the start of its strip: one past the last column to
   // its left that held only the transparent colour (skipped columns do not count).
-  const std::vector<bool> filled = NonEmptyColumns(pixels_, width_, height_, transparentColor_);
+  const std::vector<std::uint8_t> filled = NonEmptyColumns(pixels_, width_, height_, transparentColor_);
   std::vector<int> stripStart(width, 0);
   int start = 0;
   for (std::size_t x = 0; x < width; ++x) {
@@ -98,22 +97,25 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
     if (!filled[x]) start = static_cast<int>(x) + 1;
   }
 
-  PxRect* last = nullptr;
-  COLORREF lastColor = transparentColor_;
+  // A run of one colour in a row crosses neither a skipped nor an empty column, so its
+  // strip start is that of its first pixel and its two ends grow the rectangle.
   for (std::size_t y = 0; y < height; ++y) {
     const COLORREF* row = pixels_.data() + (height - 1 - y) * width;
-    for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t x = 0; x < width;) {
       const COLORREF color = row[x];
-      if (color == transparentColor_ || skipped[x]) continue;
-      const int px = static_cast<int>(x) - stripStart[x];
-      const int py = static_cast<int>(y);
-      if (!last || color != lastColor) {
-        const auto [entry, added] = positions_.try_emplace(color, PxRect{px, py, px, py});
-        last = &entry->second;
-        lastColor = color;
-        if (added) continue;
+      if (color == transparentColor_ || skipped[x]) {
+        ++x;
+        continue;
       }
-      Grow(*last, px, py);
+      std::size_t end = x + 1;
+      while (end < width && row[end] == color && !skipped[end]) ++end;
+      const int first = static_cast<int>(x) - stripStart[x];
+      const int last = static_cast<int>(end - 1) - stripStart[x];
+      const int py = static_cast<int>(y);
+      const auto [entry, added] = positions_.try_emplace(color, PxRect{first, py, last, py});
+      if (!added) Grow(entry->second, first, py);
+      Grow(entry->second, last, py);
+      x = end;
     }
   }
   PixelStore().swap(pixels_);

@@ -1,0 +1,179 @@
+// The device API on the virtual console: setter throughput while every call
+// notifies the clients of other processes, getter latency, and the time from a
+// console button press to the button event at a client of another process.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "api/vxtapi.h"
+#include "virtual-console/ConsoleClient.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kProcesses = 8;  // this one and seven others
+constexpr uint32_t kMessage = 0x600;
+
+fs::path gRoot;
+
+// A client process: opens `count` clients and drains their windows until its pipe closes.
+[[noreturn]] void runClients(int count, int control) {
+  std::vector<VXTHWND> windows(count);
+  std::vector<uint32_t> indices(count);
+  for (int i = 0; i < count; ++i) {
+    VXTWIN_Create(nullptr, &windows[i]);
+    VXT_Open(windows[i], kMessage, &indices[i]);
+  }
+  char ready = 1;
+  (void)!::write(control, &ready, 1);
+  std::vector<pollfd> fds;
+  for (VXTHWND w : windows) fds.push_back({VXTWIN_Descriptor(w), POLLIN, 0});
+  fds.push_back({control, POLLIN, 0});
+  for (;;) {
+    ::poll(fds.data(), fds.size(), -1);
+    if (fds.back().revents) break;
+    VXTMSG m;
+    for (VXTHWND w : windows)
+      while (VXTWIN_Next(w, &m, 0) == VXT_OK) {
+      }
+  }
+  for (uint32_t index : indices) VXT_Close(index);
+  ::_exit(0);
+}
+
+struct Population {
+  std::vector<pid_t> pids;
+  std::vector<int> pipes;
+  // Clients spread over the other processes; the caller has one of its own.
+  explicit Population(int others) {
+    if (others == 0) return;
+    int perProcess = std::max(1, others / (kProcesses - 1));
+    for (int left = others; left > 0; left -= perProcess) {
+      int fds[2];
+      if (::pipe(fds) != 0) std::abort();
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(fds[0]);
+        runClients(std::min(perProcess, left), fds[1]);
+      }
+      ::close(fds[1]);
+      char ready;
+      (void)!::read(fds[0], &ready, 1);
+      pids.push_back(pid);
+      pipes.push_back(fds[0]);
+    }
+  }
+  ~Population() {
+    for (pid_t pid : pids) ::kill(pid, SIGTERM);
+    for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+    for (int fd : pipes) ::close(fd);
+  }
+};
+
+struct Client {
+  VXTHWND window = 0;
+  uint32_t index = 0;
+  explicit Client(uint32_t message = kMessage) {
+    VXTWIN_Create(nullptr, &window);
+    VXT_Open(window, message, &index);
+  }
+  ~Client() {
+    VXT_Close(index);
+    VXTWIN_Destroy(window);
+  }
+};
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& samplesUs) {
+  if (samplesUs.empty()) return;
+  std::sort(samplesUs.begin(), samplesUs.end());
+  state.counters["median_us"] = samplesUs[samplesUs.size() / 2];
+  state.counters["p99_us"] = samplesUs[samplesUs.size() * 99 / 100];
+}
+
+// Setter calls per second with N clients registered in all (every call notifies N - 1).
+void BM_Setter(benchmark::State& state) {
+  int total = static_cast<int>(state.range(0));
+  Client self;
+  Population others(total - 1);
+  int32_t value = 0;
+  for (auto _ : state) {
+    value = value == 5 ? -5 : 5;
+    if (VXT_SetEchoReverbValue(self.index, value) != VXT_OK) state.SkipWithError("setter failed");
+  }
+  state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Setter)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Getter(benchmark::State& state) {
+  Client self;
+  int32_t value = 0;
+  for (auto _ : state) {
+    VXT_GetEchoReverbValue(&value);
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(BM_Getter)->Unit(benchmark::kNanosecond);
+
+// From `vxt-console press` to VXT_NOTIFY_BUTTON at a client of another process, with
+// 64 clients in 8 processes. The owner is a process of the population (it opened first).
+void BM_ButtonToClient(benchmark::State& state) {
+  Population others(63);
+  Client self;
+  std::vector<double> samples;
+  fs::path control = gRoot / "control.sock";
+  pollfd p{VXTWIN_Descriptor(self.window), POLLIN, 0};
+  for (auto _ : state) {
+    auto start = Clock::now();
+    vxt::console::sendConsoleCommand(control, {"press", "pitch-reset"});
+    bool seen = false;
+    while (!seen) {
+      if (::poll(&p, 1, 2000) <= 0) {
+        state.SkipWithError("no button event");
+        return;
+      }
+      VXTMSG m;
+      while (VXTWIN_Next(self.window, &m, 0) == VXT_OK) seen |= m.wParam == VXT_NOTIFY_BUTTON;
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  reportPercentiles(state, samples);
+}
+BENCHMARK(BM_ButtonToClient)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+bool startConsole(const fs::path& runtime) {
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  gRoot = runtime / "console";
+  std::string console = VXT_CONSOLE_PATH;
+  std::string start = console + " start --root " + gRoot.string() + " >/dev/null";
+  if (std::system(start.c_str()) != 0) return false;
+  ::setenv("VXT_DEVICE_ROOT", gRoot.c_str(), 1);
+  ::setenv("VXT_REGISTRY_MACHINE", (gRoot / "system.reg").c_str(), 1);
+  ::setenv("VXT_REGISTRY_USER", (gRoot / "user.reg").c_str(), 1);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/vxt-api-bench-XXXXXX";
+  fs::path runtime = ::mkdtemp(tmpl);
+  if (!startConsole(runtime)) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vxt::console::sendConsoleCommand(gRoot / "control.sock", {"stop"});
+  std::error_code ec;
+  fs::remove_all(runtime, ec);
+  return 0;
+}

@@ -1,0 +1,126 @@
+// One paint of the skinned slider during a drag and of the open combo box list, with the
+// default skin and the control panel's objects (so the sizes are the real ones).
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include "cpl/SkinObjectTable.h"
+#include "skin/controls/ComboBox.h"
+#include "skin/controls/ComboList.h"
+#include "skin/controls/DrawTextFormat.h"
+#include "skin/controls/Slider.h"
+#include "skin/core/PxWindow.h"
+#include "skin/core/SkinManager.h"
+
+namespace {
+
+constexpr std::int32_t kEchoSliderId = 40070;
+constexpr std::int32_t kComboId = 40130;
+
+// The main window's stand-in: takes the notifications and does nothing with them.
+class Sink : public QWidget, public vxt::PxWindow {
+public:
+  Sink() {
+    resize(600, 400);
+    show();
+    if (!QTest::qWaitForWindowExposed(this)) std::abort();
+  }
+  std::intptr_t SendPxMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+    ++messages;
+    return 0;
+  }
+  int messages = 0;
+};
+
+vxt::CPXSkinManager* LoadStageSkin() {
+  vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
+  manager->SetScriptFileName(vxt::cpl::kScriptFileName);
+  manager->SetTitle("Controls Bench", "");
+  for (const vxt::cpl::SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
+    vxt::PxPageMap pages;
+    for (int page = 0; page < vxt::cpl::kMainPageCount; ++page) {
+      if (entry.pages & (1u << page)) pages[page] = 1;
+    }
+    const std::string text = std::string(entry.typeTag) == "CPXDIALOG" ? entry.positioningImage : entry.parent;
+    if (entry.call == vxt::cpl::SkinCall::Object) {
+      const vxt::PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
+      manager->RegisterObject(entry.id, entry.typeTag, entry.name, true, rect, text, &pages, entry.valueCount, nullptr);
+    } else {
+      manager->RegisterControl(entry.id, entry.typeTag, entry.name, true, entry.positioningColour, text, &pages,
+                               entry.valueCount, nullptr);
+    }
+  }
+  manager->LoadSkin(VXT_SKINS_DIR "/stage");
+  return manager;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, point, widget->mapToGlobal(point), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+void BM_SliderPaintDuringDrag(benchmark::State& state) {
+  vxt::CPXSkinManager* manager = LoadStageSkin();
+  {
+    Sink parent;
+    vxt::CPXSlider slider;
+    slider.Create(kEchoSliderId, &parent);
+    slider.SetRange(-12, 12);
+    const int y = slider.height() / 2;
+    SendMouse(&slider, QEvent::MouseButtonPress, {5, y}, Qt::LeftButton);
+    int x = 5;
+    for (auto _ : state) {
+      x = x >= slider.width() - 5 ? 5 : x + 3;
+      SendMouse(&slider, QEvent::MouseMove, {x, y}, Qt::LeftButton);
+      slider.repaint();
+    }
+    SendMouse(&slider, QEvent::MouseButtonRelease, {x, y}, Qt::NoButton);
+    state.counters["reports"] = benchmark::Counter(parent.messages, benchmark::Counter::kAvgIterations);
+    state.counters["width"] = slider.width();
+    state.counters["height"] = slider.height();
+  }
+  manager->Release();
+}
+BENCHMARK(BM_SliderPaintDuringDrag)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_OpenComboListPaint(benchmark::State& state) {
+  vxt::CPXSkinManager* manager = LoadStageSkin();
+  {
+    Sink parent;
+    vxt::CPXComboBox combo;
+    combo.Create(kComboId, &parent, 40131, 40134, 40133, 40132, vxt::CPXDialog::kTemplateId,
+                 vxt::cpl::kCaptionFontName, "", "", vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+    for (const char* line : {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone",
+                             "Video", "Mono mix"}) {
+      combo.AddString(line, false);
+    }
+    combo.SetSelection(3);
+    vxt::CPXComboList* list = combo.List();
+    list->Open(QPoint(100, 100));
+    if (!QTest::qWaitForWindowExposed(list)) std::abort();
+    for (auto _ : state) list->repaint();
+    state.counters["rows"] = list->VisibleRows();
+  }
+  manager->Release();
+}
+BENCHMARK(BM_OpenComboListPaint)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QTemporaryDir home;
+  ::setenv("VXT_REGISTRY_USER", (home.path() + "/user.reg").toLocal8Bit().constData(), 1);
+  ::setenv("VXT_REGISTRY_MACHINE", (home.path() + "/system.reg").toLocal8Bit().constData(), 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <QIcon>
+
+#include "cpl/AboutPage.h"
+#include "cpl/ApiMessageWindow.h"
+#include "cpl/DescriptorWatch.h"
+#include "cpl/KaraokePage.h"
+#include "cpl/MixerPage.h"
+#include "cpl/TrayIcon.h"
+#include "mixer/ConsoleMixer.h"
+#include "skin/controls/Button.h"
+#include "skin/controls/CheckBox.h"
+#include "skin/controls/ComboBox.h"
+#include "skin/controls/Dialog.h"
+#include "skin/controls/RadioButton.h"
+#include "skin/controls/Slider.h"
+#include "skin/controls/Static.h"
+
+class QMenu;
+
+namespace vxt::cpl {
+
+// The control panel's only window: the skinned dialog with the karaoke, mixer and about
+// pages, a client of the device API under message 0x500, the owner of the console's
+// mixer and of the tray icon. Closing it only hides it; the program ends from the tray
+// menu or on message 0x4A4.
+class CMainDlg : public CPXDialog {
+public:
+    // Command ids of the tray menu.
+    static constexpr uint32_t kMenuShow = 0x4001;
+    static constexpr uint32_t kMenuWebUpdate = 0x4003;
+    static constexpr uint32_t kMenuExit = 0x4010;
+    static constexpr uint32_t kTrayIconId = 1;
+
+    explicit CMainDlg(int32_t skinObjectId, QWidget *parent = nullptr);
+    ~CMainDlg() override;
+
+    // While set, the window stays hidden whenever something would show it.
+    void SetHidden(bool hidden) { hidden_ = hidden; }
+    bool Hidden() const { return hidden_; }
+    // Initialises the window and runs it until it is closed; the dialog's result.
+    int RunModal();
+
+    std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void setVisible(bool visible) override;
+    void done(int result) override;
+
+    // What the page and the tests look at.
+    bool Present() const { return present_; }
+    uint32_t ClientIndex() const { return clientIndex_; }
+    VXTHWND MessageWindow() const { return messageWindow_.Handle(); }
+    const CTrayIcon &TrayIcon() const { return tray_; }
+    const MixerPage &Mixer() const { return mixerPage_; }
+    const AboutInfo &About() const { return about_; }
+    // The tray menu as a right click builds it; the caller owns it.
+    QMenu *CreateTrayMenu();
+
+protected:
+    bool OnInitDialog() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateButtons();
+    void CreateSliders();
+    void CreateChecksAndRadios();
+    void CreateStatics();
+    void CreateComboBox();
+    void ConnectPages();
+    void FillAboutPage();
+    void OpenDeviceApi();
+
+    void OnCommand(int32_t id, uint32_t code);
+    void OnTab(int32_t id);
+    void OnApiNotify(uintptr_t code);
+    void OnTrayNotify(intptr_t mouseMessage);
+    void OnMixerChange();
+    void ApplyEnableRule();
+    void OpenMixer();
+    void CloseMixer();
+    void ShowPanel();
+    void ShowTrayMenu();
+    void AddTrayIcon();
+
+    std::array<CPXButton, 3> tabs_;
+    CPXButton close_;
+    std::array<CPXButton, 5> mutes_;
+    std::array<CPXSlider, MixerControls::kPairs> volumes_;
+    std::array<CPXSlider, MixerControls::kPairs> balances_;
+    std::array<CPXCheckBox, 6> checks_;
+    std::array<CPXRadioButton, 2> radios_;
+    std::array<CPXButton, KaraokeControls::kMagicVoices> magicVoices_;
+    std::array<CPXSlider, 3> effects_;
+    std::array<CPXStatic, 5> karaokeStatics_;
+    std::array<CPXStatic, 4> mixerStatics_;
+    std::array<CPXStatic, 6> aboutStatics_;
+    CPXComboBox source_;
+
+    ConsoleMixer mixer_;
+    MixerPage mixerPage_;
+    KaraokePage karaokePage_;
+    DescriptorWatch mixerWatch_;
+    CTrayIcon tray_;
+    ApiMessageWindow messageWindow_;
+    AboutInfo about_;
+    QIcon icon_;
+    bool hidden_ = false;
+    bool present_ = false;
+    bool ended_ = false;
+    uint32_t clientIndex_ = 0;
+};
+
+} // namespace vxt::cpl

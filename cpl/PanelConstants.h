@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vxt::cpl {
+
+// Title of the main window, caption of the start-up message boxes and the application
+// title of the skin manager; a second start finds the running panel by it.
+inline constexpr const char *kPanelTitle = "Velmora Voxtrel Control Panel";
+inline constexpr const char *kProductKey = "Software\\Velmora Technologies\\Voxtrel";
+inline constexpr const char *kMessagePathValue = "msgPath";
+inline constexpr const char *kCurrentSkinValue = "curSkinPath";
+inline constexpr const char *kDefaultSkinValue = "skinPath";
+
+// Window messages of the control panel.
+inline constexpr uint32_t WM_SHOW_CONTROL_PANEL = 0x402;
+inline constexpr uint32_t WM_VXT_NOTIFY = 0x500;
+inline constexpr uint32_t WM_VXT_TRAY_NOTIFY = 0x709;
+inline constexpr uint32_t WM_VXT_CLOSE_PANEL = 0x4A4;
+inline constexpr uint32_t MM_MIXM_LINE_CHANGE = 0x3D0;
+inline constexpr uint32_t MM_MIXM_CONTROL_CHANGE = 0x3D1;
+
+// Mouse messages carried by the tray notification.
+inline constexpr intptr_t WM_LBUTTONDOWN_CODE = 0x201;
+inline constexpr intptr_t WM_RBUTTONDOWN_CODE = 0x204;
+
+// Dialog template and skin object of the main window.
+inline constexpr int kMainTemplateId = 102;
+inline constexpr int32_t kMainDialogId = 40000;
+
+} // namespace vxt::cpl

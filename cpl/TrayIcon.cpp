@@ -1,0 +1,59 @@
+#include "cpl/TrayIcon.h"
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include "cpl/PanelConstants.h"
+#include "skin/core/PxWindow.h"
+
+namespace vxt::cpl {
+
+CTrayIcon::CTrayIcon() : icon_(std::make_unique<QSystemTrayIcon>())
+{
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (!window_) return;
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+        case QSystemTrayIcon::DoubleClick:
+            window_->SendPxMessage(WM_VXT_TRAY_NOTIFY, id_, WM_LBUTTONDOWN_CODE);
+            break;
+        case QSystemTrayIcon::Context:
+            window_->SendPxMessage(WM_VXT_TRAY_NOTIFY, id_, WM_RBUTTONDOWN_CODE);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+CTrayIcon::~CTrayIcon() = default;
+
+bool CTrayIcon::Add(PxWindow *window, uint32_t id, const QIcon &icon, const std::string &tip)
+{
+    if (icon_->isVisible()) return false;
+    window_ = window;
+    id_ = id;
+    icon_->setIcon(icon);
+    icon_->setToolTip(QString::fromStdString(tip.substr(0, kMaxTipCharacters)));
+    icon_->show();
+    return true;
+}
+
+bool CTrayIcon::Remove()
+{
+    if (!icon_->isVisible()) return false;
+    icon_->hide();
+    return true;
+}
+
+bool CTrayIcon::Present() const { return icon_->isVisible(); }
+
+void SetToolWindowStyle(QWidget *window, bool show)
+{
+    // Changing the flags of a shown window hides it; the show that follows re-maps it.
+    if (!show) window->hide();
+    window->setWindowFlag(Qt::Tool, true);
+    if (show) window->showNormal();
+}
+
+} // namespace vxt::cpl

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QIcon>
+#include <QObject>
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace vxt {
+class PxWindow;
+}
+
+namespace vxt::cpl {
+
+// The panel's icon in the notification area. Its mouse notifications reach the owner
+// window as message 0x709 with the icon id in wParam and the mouse message in lParam:
+// 0x201 for a left click (a double click counts as one), 0x204 for the context request.
+class CTrayIcon : public QObject {
+public:
+    static constexpr size_t kMaxTipCharacters = 63;
+
+    CTrayIcon();
+    ~CTrayIcon() override;
+
+    // Shows the icon with its tip; true on success, false when it is shown already.
+    bool Add(PxWindow *window, uint32_t id, const QIcon &icon, const std::string &tip);
+    // False when it is not shown.
+    bool Remove();
+    bool Present() const;
+    QSystemTrayIcon *Icon() const { return icon_.get(); }
+
+private:
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    PxWindow *window_ = nullptr;
+    uint32_t id_ = 0;
+};
+
+// A tool window has no taskbar button. show: set the style, then show the window
+// normally; otherwise hide it, then set the style.
+void SetToolWindowStyle(QWidget *window, bool show);
+
+} // namespace vxt::cpl

@@ -1,0 +1,21 @@
+// Feeds arbitrary bytes to the SKFF reader as a file's content, for a 16-bit and a 32-bit
+// screen. A success must come with a bitmap in the screen's format, one pixel per pixel.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "skin/image/SkffReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (const int depth : {16, 32}) {
+    QImage bitmap;
+    vxt::PixelStore pixels;
+    if (vxt::CPXSkffReader().ReadData(bytes, depth, bitmap, pixels) != 0) continue;
+    if (bitmap.depth() != depth || pixels.size() != std::size_t(bitmap.width()) * std::size_t(bitmap.height())) {
+      std::abort();
+    }
+  }
+  return 0;
+}

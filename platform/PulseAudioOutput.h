@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+
+#include "platform/AudioOutput.h"
+
+namespace vxt::platform {
+
+// The sink of the user's sound server (PulseAudio, or PipeWire through its PulseAudio
+// interface) that plays ALSA card `card`: the sink whose property "alsa.card" is the
+// card number, preferring the card's PCM device 0. Null when no server answers within
+// a short bounded wait (the server is never spawned) or when none of its sinks is that
+// card's: the server's default sink is never used.
+std::unique_ptr<AudioDevice> findServerSinkOfCard(int card);
+
+}  // namespace vxt::platform

@@ -1,0 +1,133 @@
+#include "skin/controls/ParserLogWindow.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+#include "skin/controls/ScreenWorkArea.h"
+#include "skin/core/ParserLogModel.h"
+#include "skin/core/WindowStateStore.h"
+
+namespace vxt {
+
+namespace {
+
+constexpr int kButtonTop = 280;
+constexpr std::array<int, 3> kButtonLeft = {240, 360, 480};
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 24;
+
+// Closing the window by its caption ends the loop like the buttons do.
+class LogDialog : public QDialog {
+public:
+  explicit LogDialog(QEventLoop& loop, ParserLogResult& result) : loop_(loop), result_(result) {}
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    Finish(ParserLogModel::kClosedResult);
+  }
+  void reject() override { Finish(ParserLogModel::kClosedResult); }
+
+public:
+  void Finish(ParserLogResult result) {
+    result_ = result;
+    loop_.quit();
+  }
+
+private:
+  QEventLoop& loop_;
+  ParserLogResult& result_;
+};
+
+QFont LogFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(12);
+  font.setWeight(QFont::Normal);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QIcon LogIcon(const std::string& icon) {
+  if (!icon.empty()) {
+    QIcon fromFile(QString::fromStdString(icon));
+    if (!fromFile.isNull()) return fromFile;
+  }
+  return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+}
+
+}  // namespace
+
+ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::string& title,
+                                        const std::string& icon) {
+  const QFont font = LogFont();
+  WindowStateStore store(CurrentWorkArea());
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  store.LoadWindowState("", title, x, y, ParserLogModel::kWidth, ParserLogModel::kHeight);
+
+  QEventLoop loop;
+  ParserLogResult result = ParserLogModel::kClosedResult;
+  LogDialog dialog(loop, result);
+  dialog.setObjectName(QLatin1String(kObjectName));
+  dialog.setWindowTitle(QString::fromStdString(title));
+  dialog.setWindowIcon(LogIcon(icon));
+  // Positions are those of the client area: the frame's size is known only once the
+  // window manager has decorated the window, and may differ between runs.
+  dialog.setFixedSize(ParserLogModel::kWidth, ParserLogModel::kHeight);
+  dialog.setGeometry(x, y, ParserLogModel::kWidth, ParserLogModel::kHeight);
+
+  auto* group = new QGroupBox(QString::fromLatin1(ParserLogModel::kGroupBoxText), &dialog);
+  group->setGeometry(3, 10, 587, 232);
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("lines"));
+  list->setGeometry(12, 30, 568, 170);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  for (const std::string& line : model.Lines()) list->addItem(QString::fromStdString(line));
+  auto* extra = new QLabel(QString::fromStdString(model.ExtraInfo(std::nullopt)), &dialog);
+  extra->setObjectName(QStringLiteral("extraInfo"));
+  extra->setGeometry(12, 198, 568, 32);
+  extra->setFrameStyle(QFrame::Box | QFrame::Plain);
+  extra->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* totals = new QLabel(QString::fromStdString(model.TotalsLine()), &dialog);
+  totals->setObjectName(QStringLiteral("totals"));
+  totals->setGeometry(12, 248, 568, 20);
+
+  for (int number = 1; number <= 3; ++number) {
+    const ParserLogButton& spec = model.Button(number);
+    auto* button = new QPushButton(QString::fromStdString(spec.text), &dialog);
+    button->setObjectName(QStringLiteral("button%1").arg(number));
+    button->setGeometry(kButtonLeft[std::size_t(number - 1)], kButtonTop, kButtonWidth, kButtonHeight);
+    button->setAutoDefault(false);
+    button->setVisible(spec.visible);
+    const ParserLogResult answer = spec.result;
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, answer] { dialog.Finish(answer); });
+  }
+  for (QWidget* child : dialog.findChildren<QWidget*>()) child->setFont(font);
+  // Qt sizes the sideways scroll range from the lines' own widths.
+  list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  QObject::connect(list, &QListWidget::currentRowChanged, extra, [&model, extra](int row) {
+    extra->setText(QString::fromStdString(model.ExtraInfo(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt)));
+  });
+
+  dialog.show();
+  loop.exec();
+
+  const QRect placed = dialog.geometry();
+  store.SaveWindowState("", title, std::max(placed.left(), 0), std::max(placed.top(), 0), ParserLogModel::kWidth,
+                        ParserLogModel::kHeight);
+  return result;
+}
+
+}  // namespace vxt

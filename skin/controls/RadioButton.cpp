@@ -1,0 +1,52 @@
+#include "skin/controls/RadioButton.h"
+
+#include "skin/controls/NotifyRouter.h"
+#include "skin/controls/PxMessages.h"
+
+namespace vxt {
+
+CPXRadioButton::~CPXRadioButton() {
+  if (!router_) return;
+  router_->RemoveWindow(this);
+  router_->Release();
+}
+
+PxResult CPXRadioButton::Create(std::int32_t id, QWidget* parent, int groupKey) {
+  CPXCheckBox::Create(id, parent);
+  if (router_) {
+    router_->RemoveWindow(this);
+  } else {
+    router_ = CPXNotifyRouter::Acquire();
+  }
+  SetRoutingSource(this);
+  router_->AddRoute(*this, WM_PX_GROUP_NOTIFY, 0, 0, groupKey, WM_PX_GROUP_RESET, 0, 0, true);
+  router_->AddMember(groupKey, this);
+  router_->GetMemberSequence(groupKey, this, groupPosition_);
+  MarkRouted();
+  return PX_OK;
+}
+
+PxResult CPXRadioButton::SetValue(unsigned index) {
+  const int before = value_;
+  const PxResult result = CPXCheckBox::SetValue(index);
+  if (result == PX_OK && value_ != before) PostRouted(this, WM_PX_GROUP_NOTIFY, 0, 0);
+  return result;
+}
+
+std::intptr_t CPXRadioButton::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (message != WM_PX_GROUP_RESET) return CPXCheckBox::SendPxMessage(message, wParam, lParam);
+  if (wParam == 0) CPXCheckBox::SetValue(0);
+  return 0;
+}
+
+// A click on a member unchecks the others first; the release handling then checks it
+// (0 -> 1), so a click on a checked member keeps it checked.
+void CPXRadioButton::OnLButtonUp(const QPoint& point) {
+  if (state_ != kDisabled && Inside(point) && !repeating_ && state_ == kPressed) {
+    value_ = 0;
+    PostRouted(this, WM_PX_GROUP_NOTIFY, 0, 0);
+  }
+  CPXCheckBox::OnLButtonUp(point);
+}
+
+}  // namespace vxt

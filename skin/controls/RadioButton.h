@@ -1,0 +1,27 @@
+#pragma once
+#include "skin/controls/CheckBox.h"
+
+namespace vxt {
+
+class CPXNotifyRouter;
+
+// A check box in a group: checking one member, by click or by program, unchecks the
+// others through the notification router (WM_PX_GROUP_NOTIFY out, WM_PX_GROUP_RESET in).
+class CPXRadioButton : public CPXCheckBox {
+public:
+  ~CPXRadioButton() override;
+
+  PxResult Create(std::int32_t id, QWidget* parent, int groupKey);
+  // A change of value is announced to the group.
+  PxResult SetValue(unsigned index) override;
+  std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+  int GroupPosition() const { return groupPosition_; }
+  void OnLButtonUp(const QPoint& point) override;
+
+private:
+  CPXNotifyRouter* router_ = nullptr;
+  int groupPosition_ = 0;
+};
+
+}  // namespace vxt

@@ -1,0 +1,20 @@
+#include "skin/controls/SkinFont.h"
+
+#include "skin/core/Font.h"
+#include "skin/core/SkinManager.h"
+
+namespace vxt {
+
+PxResult LoadSkinFont(const CPXSkinManager* manager, const std::string& name, SkinFontCopy& copy,
+                      bool nonAntialiased) {
+  if (name.empty()) return PX_OK;
+  const CPXSkinScript* script = manager ? manager->GetScript() : nullptr;
+  const CPXFont* font = script ? FindFamilySettings<CPXFont>(*script, name) : nullptr;
+  if (!font) return PX_E_NOT_FOUND;
+  copy.font = font->CreateFont();
+  if (nonAntialiased) copy.font.setStyleStrategy(QFont::NoAntialias);
+  copy.color = font->color;
+  return PX_OK;
+}
+
+}  // namespace vxt

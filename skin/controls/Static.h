@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include "skin/controls/SkinPainter.h"
+#include "skin/core/PxWindow.h"
+
+namespace vxt {
+
+// A caption drawn with a named skin font on the dialog, without an image of its own and
+// without a background: when its text changes, the parent repaints the area underneath.
+// The window is disabled, so mouse input goes to the dialog beneath (dragging works there).
+class CPXStatic : public QWidget, public CPXSkinPainter, public PxWindow {
+public:
+  CPXStatic();
+  ~CPXStatic() override;
+
+  // The shade values are accepted for symmetry with the buttons: a static draws in its
+  // font's colour in every state. Returns 0.
+  PxResult Create(std::int32_t id, QWidget* parent, const std::string& fontName, unsigned format, int shadePercent,
+                  int shadeMode);
+  void SetText(const std::string& text);
+  const std::string& Text() const { return text_; }
+
+  void Paint(QPainter* target, int x, int y) override;
+  std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+  const QFont& TextFont() const { return font_; }
+  COLORREF TextColor() const { return textColor_; }
+  // The rectangle in the parent, kept from creation.
+  const QRect& KeptRect() const { return rect_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  PxResult LoadFont();
+
+  QPointer<QWidget> parent_;
+  COLORREF textColor_ = 0;
+  QFont font_;
+  unsigned textFormat_ = 0;
+  std::string text_;
+  std::string fontName_;
+  QRect rect_;
+  std::int32_t id_ = 0;
+};
+
+}  // namespace vxt

@@ -1,0 +1,194 @@
+#include "api_e2e/support/VirtualConsoleFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "api_e2e/support/ChildProgram.h"
+#include "platform/NamedMutex.h"
+#include "platform/SharedBlock.h"
+#include "virtual-console/ConsoleDsp.h"
+
+namespace vxt::test {
+
+namespace {
+
+const char* const kEnvironment[] = {"XDG_RUNTIME_DIR", "VXT_DEVICE_ROOT", "VXT_REGISTRY_MACHINE",
+                                    "VXT_REGISTRY_USER"};
+
+std::filesystem::path makeTempDir(const char* pattern) {
+  std::string path = pattern;
+  return ::mkdtemp(path.data()) ? std::filesystem::path(path) : std::filesystem::path();
+}
+
+// NAME='value' lines of `vxt-console env`; the values are quoted as a shell reads them.
+void applyEnvironment(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || line.rfind("export", 0) == 0) continue;
+    std::string value, quoted = line.substr(eq + 1);
+    bool inQuotes = false;
+    for (size_t i = 0; i < quoted.size(); ++i) {
+      if (quoted[i] == '\'') {
+        inQuotes = !inQuotes;
+      } else if (!inQuotes && quoted[i] == '\\' && i + 1 < quoted.size()) {
+        value += quoted[++i];
+      } else {
+        value += quoted[i];
+      }
+    }
+    ::setenv(line.substr(0, eq).c_str(), value.c_str(), 1);
+  }
+}
+
+void putLE(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+void VirtualConsoleFixture::SetUp() {
+  runtime_ = makeTempDir("/tmp/vxt-e2e-run-XXXXXX");
+  root_ = makeTempDir("/tmp/vxt-e2e-console-XXXXXX");
+  ASSERT_FALSE(runtime_.empty());
+  ASSERT_FALSE(root_.empty());
+  ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  std::string env;
+  ASSERT_EQ(console({"env"}, &env), 0);
+  applyEnvironment(env);
+  ASSERT_EQ(std::getenv("VXT_DEVICE_ROOT"), root_.string());
+  ASSERT_EQ(console({"start"}), 0);
+  started_ = true;
+}
+
+void VirtualConsoleFixture::TearDown() {
+  if (started_) {
+    EXPECT_EQ(console({"stop"}), 0);
+  }
+  for (const char* name : kEnvironment) ::unsetenv(name);
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+  std::filesystem::remove_all(runtime_, ec);
+}
+
+int VirtualConsoleFixture::console(const std::vector<std::string>& args, std::string* out) {
+  std::vector<std::string> argv{VXT_CONSOLE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back("--root");
+  argv.push_back(root_.string());
+  ProgramOutput result = runProgram(argv);
+  if (out) *out = result.out;
+  return result.exitCode.value_or(-1);
+}
+
+void VirtualConsoleFixture::press(const std::string& button) { EXPECT_EQ(console({"press", button}), 0) << button; }
+
+QJsonObject VirtualConsoleFixture::state() {
+  std::string out;
+  EXPECT_EQ(console({"state", "--json"}, &out), 0);
+  return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+}
+
+bool VirtualConsoleFixture::waitForState(const std::function<bool(const QJsonObject&)>& ready,
+                                         std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (ready(state())) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool VirtualConsoleFixture::waitForDeviceOpened(int reports) {
+  return waitForState([reports](const QJsonObject& s) {
+    return s["hidReaders"].toInt() == 1 && s["outputReports"].toInteger() == reports;
+  });
+}
+
+int32_t VirtualConsoleFixture::item(const QJsonObject& state, int group, int index) {
+  QJsonObject fx = state["effects"].toObject();
+  QJsonArray items = fx[group == 16 ? "group16" : "group24"].toArray();
+  return static_cast<int32_t>(static_cast<uint32_t>(items[index].toInteger()));
+}
+
+int32_t VirtualConsoleFixture::gain(const QJsonObject& state, int element) {
+  return static_cast<int32_t>(state["effects"].toObject()["gains"].toArray()[element].toInteger());
+}
+
+void VirtualConsoleFixture::presetItem(uint32_t group, uint32_t item, uint32_t value) {
+  std::error_code ec;
+  auto dsp = console::ConsoleDsp::open(root_, ec);
+  ASSERT_TRUE(dsp) << ec.message();
+  ASSERT_TRUE(dsp->writeItem(group, item, value));
+}
+
+void VirtualConsoleFixture::presetGain(uint32_t element, int32_t value) {
+  std::error_code ec;
+  auto dsp = console::ConsoleDsp::open(root_, ec);
+  ASSERT_TRUE(dsp) << ec.message();
+  std::array<int32_t, console::ConsoleDsp::kGainCount> gains{};
+  ASSERT_TRUE(dsp->readGains(gains));
+  gains[element] = value;
+  ASSERT_TRUE(dsp->writeGains(gains));
+}
+
+platform::Registry VirtualConsoleFixture::registry() const { return platform::Registry::fromEnvironment(); }
+
+void VirtualConsoleFixture::setProductValue(const std::string& name, const platform::RegistryValue& value) {
+  platform::Registry r = registry();
+  std::string detail;
+  ASSERT_FALSE(r.setValue(kProductKey, name, value, platform::Hive::User, &detail)) << detail;
+}
+
+std::optional<uint32_t> VirtualConsoleFixture::productDword(const std::string& name) const {
+  return registry().lookupDword(kProductKey, name);
+}
+
+std::filesystem::path VirtualConsoleFixture::writeWav(const std::string& name, uint32_t samplesPerSecond,
+                                                      uint16_t channels, uint16_t bitsPerSample, uint32_t bytes) {
+  uint16_t blockAlign = static_cast<uint16_t>(channels * bitsPerSample / 8);
+  std::string wav = "RIFF";
+  putLE(wav, 36 + bytes, 4);
+  wav += "WAVEfmt ";
+  putLE(wav, 16, 4);
+  putLE(wav, 1, 2);
+  putLE(wav, channels, 2);
+  putLE(wav, samplesPerSecond, 4);
+  putLE(wav, samplesPerSecond * blockAlign, 4);
+  putLE(wav, blockAlign, 2);
+  putLE(wav, bitsPerSample, 2);
+  wav += "data";
+  putLE(wav, bytes, 4);
+  for (uint32_t i = 0; i < bytes; ++i) wav += static_cast<char>(i * 7);
+  std::filesystem::path path = root_ / name;
+  std::ofstream(path, std::ios::binary).write(wav.data(), static_cast<std::streamsize>(wav.size()));
+  return path;
+}
+
+BlockView::BlockView() {
+  std::error_code ec;
+  mutex_ = platform::NamedMutex::open(api::kMutexName, ec);
+  EXPECT_TRUE(mutex_) << ec.message();
+  block_ = platform::SharedBlock::open(api::kSectionName, sizeof(api::SharedState), ec);
+  EXPECT_TRUE(block_) << ec.message();
+}
+
+BlockView::~BlockView() = default;
+
+api::SharedState BlockView::read() {
+  api::SharedState copy{};
+  if (!mutex_ || !block_) return copy;
+  platform::NamedMutexGuard guard(*mutex_, std::chrono::milliseconds(5000));
+  EXPECT_TRUE(guard.owns());
+  std::memcpy(&copy, block_->data(), sizeof copy);
+  return copy;
+}
+
+}  // namespace vxt::test

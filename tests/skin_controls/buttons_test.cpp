@@ -1,0 +1,353 @@
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "skin/controls/Button.h"
+#include "skin/controls/CheckBox.h"
+#include "skin/controls/DrawTextFormat.h"
+#include "skin/controls/MouseCapture.h"
+#include "skin/controls/PxMessages.h"
+#include "skin/controls/RadioButton.h"
+#include "skin/controls/ShadeColor.h"
+#include "skin/core/SkinManager.h"
+#include "skin_controls/support/ControlsTestSupport.h"
+
+namespace vxt {
+namespace {
+
+using test::RecordingParent;
+using Message = RecordingParent::Message;
+
+constexpr QPoint kInside{20, 10};
+constexpr QPoint kOutside{60, 30};
+
+std::vector<Message> Commands(const RecordingParent& parent) {
+  std::vector<Message> commands;
+  for (const Message& m : parent.messages) {
+    if (m.message == WM_COMMAND) commands.push_back(m);
+  }
+  return commands;
+}
+
+QRgb ShownColor(QWidget& parent, QWidget& control, QPoint at) {
+  test::Settle();
+  return parent.grab().toImage().pixel(control.geometry().topLeft() + at);
+}
+
+class ButtonTest : public ::testing::Test {
+protected:
+  void SetUp() override { PxReleaseCapture(); }
+  void TearDown() override { PxReleaseCapture(); }
+  RecordingParent parent_;
+};
+
+TEST_F(ButtonTest, ClicksCycleThroughTheValuesAndAlwaysNotify) {
+  struct Case {
+    std::int32_t id;
+    std::vector<int> values;  // after each click
+  };
+  for (const Case& c : {Case{test::kButton1Id, {0, 0, 0}}, Case{test::kButton3Id, {1, 2, 0, 1}}}) {
+    CPXButton button;
+    button.Create(c.id, &parent_);
+    parent_.messages.clear();
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      QTest::mouseClick(&button, Qt::LeftButton, {}, kInside);
+      EXPECT_EQ(button.GetValue(), c.values[i]) << c.id << " click " << i;
+    }
+    const auto commands = Commands(parent_);
+    ASSERT_EQ(commands.size(), 2 * c.values.size());
+    EXPECT_EQ(commands[0], (Message{WM_COMMAND, MakeWParam(std::uint32_t(c.id), 0x0201), PxHandle(&button)}));
+    EXPECT_EQ(commands[1], (Message{WM_COMMAND, std::uintptr_t(c.id), PxHandle(&button)}));
+  }
+}
+
+TEST_F(ButtonTest, ShowsTheRegionOfValueAndStateAndTakesItsShape) {
+  CPXButton button;
+  button.Create(test::kButton3Id, &parent_);
+  EXPECT_EQ(button.geometry(), QRect(60, 10, 40, 20));
+  EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(1).rgb());
+  ASSERT_EQ(button.SetValue(2), PX_OK);
+  EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(9).rgb());
+  button.Enable(false);
+  EXPECT_EQ(button.State(), CPXButtonBase::kDisabled);
+  EXPECT_EQ(ShownColor(parent_, button, {39, 19}), test::RegionColor(8).rgb());
+  EXPECT_EQ(button.mask(), QRegion(0, 0, 40, 20));
+  QTest::mouseClick(&button, Qt::LeftButton, {}, kInside);
+  EXPECT_EQ(button.GetValue(), 2);
+}
+
+TEST_F(ButtonTest, SetValueOutOfRangeAndRepeatSettings) {
+  CPXButton button;
+  button.Create(test::kButton3Id, &parent_);
+  ASSERT_EQ(button.SetValue(1), PX_OK);
+  EXPECT_EQ(button.SetValue(3), PX_E_VALUE_RANGE);
+  EXPECT_EQ(button.GetValue(), 1);
+  EXPECT_TRUE(parent_.messages.empty());
+
+  EXPECT_EQ(button.SetAutoRepeat(0x8000, 100), PX_E_REPEAT_SETTINGS);
+  EXPECT_EQ(button.RepeatDelay(), 0);
+  EXPECT_EQ(button.RepeatInterval(), 100);
+  EXPECT_EQ(button.SetAutoRepeat(300, 0xFFFF), PX_E_REPEAT_SETTINGS);
+  EXPECT_EQ(button.RepeatDelay(), 300);
+  EXPECT_EQ(button.RepeatInterval(), 0);
+  EXPECT_EQ(button.SetAutoRepeat(0x7FFF, 50), PX_OK);
+
+  CPXButton unknown;
+  unknown.Create(test::kUnknownId, &parent_);
+  EXPECT_EQ(unknown.geometry().size(), QSize(0, 0));
+  EXPECT_EQ(unknown.SetValue(0), PX_E_VALUE_RANGE);
+}
+
+TEST_F(ButtonTest, MoveWithOtherButtonsOrModifiersHeldHoversInsteadOfPressing) {
+  struct Case {
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+    int state;
+  };
+  const Case cases[] = {
+      {Qt::NoButton, Qt::NoModifier, CPXButtonBase::kOver},
+      {Qt::LeftButton | Qt::RightButton, Qt::NoModifier, CPXButtonBase::kOver},
+      {Qt::LeftButton, Qt::ShiftModifier, CPXButtonBase::kOver},
+      {Qt::LeftButton, Qt::ControlModifier, CPXButtonBase::kOver},
+      {Qt::LeftButton, Qt::NoModifier, CPXButtonBase::kNormal},  // exactly the left button: no hover
+  };
+  for (const Case& c : cases) {
+    CPXButton button;
+    button.Create(test::kButton1Id, &parent_);
+    test::Settle();
+    parent_.messages.clear();
+    test::SendMove(&button, kInside, c.buttons, c.modifiers);
+    EXPECT_EQ(button.State(), c.state) << int(c.buttons) << "/" << int(c.modifiers);
+    const bool hovered = c.state == CPXButtonBase::kOver;
+    EXPECT_EQ(parent_.messages.size(), hovered ? 1u : 0u);
+    if (hovered) {
+      EXPECT_EQ(parent_.messages[0], (Message{WM_MOUSEHOVER, std::uintptr_t(test::kButton1Id), PxHandle(&button)}));
+    }
+    EXPECT_EQ(PxGetCapture(), &button);
+    PxReleaseCapture();
+  }
+}
+
+TEST_F(ButtonTest, HoverThenLeaveHandsTheCaptureToTheOwner) {
+  CPXButton button;
+  button.Create(test::kButton1Id, &parent_);
+  test::Settle();
+  test::SendMove(&button, kInside, Qt::NoButton);
+  EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(2).rgb());
+  test::SendMove(&button, kOutside, Qt::NoButton);
+  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
+  EXPECT_EQ(parent_.Numbers(), (std::vector<std::uint32_t>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
+  EXPECT_EQ(PxGetCapture(), &parent_);
+}
+
+TEST_F(ButtonTest, PressDragOutAndReleaseOutsideIsNoClick) {
+  CPXButton button;
+  button.Create(test::kButton3Id, &parent_);
+  test::Settle();
+  QTest::mousePress(&button, Qt::LeftButton, {}, kInside);
+  EXPECT_EQ(button.State(), CPXButtonBase::kPressed);
+  EXPECT_EQ(PxGetCapture(), &button);
+  QTest::mouseMove(&button, kOutside);
+  test::Settle();
+  EXPECT_EQ(button.State(), CPXButtonBase::kOver);  // the drag keeps the button lit
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, kOutside);
+  EXPECT_EQ(button.GetValue(), 0);
+  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
+  EXPECT_EQ(Commands(parent_).size(), 1u);  // the press only
+  EXPECT_EQ(parent_.messages.back(), (Message{WM_MOUSELEAVE, std::uintptr_t(test::kButton3Id), PxHandle(&button)}));
+  EXPECT_EQ(PxGetCapture(), &parent_);
+}
+
+TEST_F(ButtonTest, FirstMoveAfterAShapeChangeIsTheSyntheticOne) {
+  CPXButton button;
+  button.Create(test::kButton1Id, &parent_);
+  QImage canvas(40, 20, QImage::Format_RGB32);
+  {
+    QPainter painter(&canvas);
+    button.Paint(&painter, 0, 0);  // first paint: the shape is set
+  }
+  test::SendMove(&button, kInside, Qt::NoButton);
+  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);  // taken for the synthetic move
+  test::SendMove(&button, kInside, Qt::NoButton);
+  EXPECT_EQ(button.State(), CPXButtonBase::kOver);
+  {
+    QPainter painter(&canvas);
+    button.Paint(&painter, 0, 0);  // region 2 now: a new shape, and its move is posted
+  }
+  test::Settle();
+  test::SendMove(&button, kOutside, Qt::NoButton);
+  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
+}
+
+TEST_F(ButtonTest, AutoRepeatSendsTicksAndTheReleaseIsNoClick) {
+  CPXButton button;
+  button.Create(test::kButton3Id, &parent_);
+  ASSERT_EQ(button.SetAutoRepeat(5, 5), PX_OK);
+  test::Settle();
+  QTest::mousePress(&button, Qt::LeftButton, {}, kInside);
+  auto repeats = [&] {
+    return std::count_if(parent_.messages.begin(), parent_.messages.end(),
+                         [](const Message& m) { return m.message == WM_PX_REPEAT; });
+  };
+  ASSERT_TRUE(test::WaitUntil([&] { return repeats() >= 3; }));
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, kInside);
+  EXPECT_EQ(button.GetValue(), 0);
+  EXPECT_EQ(Commands(parent_).size(), 1u);
+  std::intptr_t previous = -1;
+  for (const Message& m : parent_.messages) {
+    if (m.message != WM_PX_REPEAT) continue;
+    EXPECT_EQ(m.wParam, std::uintptr_t(test::kButton3Id));
+    EXPECT_GE(m.lParam, previous);
+    previous = m.lParam;
+  }
+  EXPECT_GE(previous, 5);
+
+  parent_.messages.clear();
+  QTest::mouseClick(&button, Qt::LeftButton, {}, kInside);  // a short click still counts
+  EXPECT_EQ(button.GetValue(), 1);
+}
+
+TEST_F(ButtonTest, CaptionUsesTheSkinFontAndItsShade) {
+  CPXButton button;
+  button.Create(test::kButton1Id, &parent_);
+  EXPECT_EQ(button.SetText("Go", "noSuchFont", DT_CENTER, 30, 2), PX_E_NOT_FOUND);
+  EXPECT_EQ(button.Text(), "Go");
+  EXPECT_EQ(button.TextColor(), 0u);
+  ASSERT_EQ(button.SetText("Go", test::kFontName, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 30, 2), PX_OK);
+  EXPECT_EQ(button.TextColor(), test::kFontColor);
+  EXPECT_EQ(button.DisabledTextColor(), ShadeColor(test::kFontColor, 30, 2));
+  EXPECT_EQ(button.TextFont().family(), QStringLiteral("DejaVu Sans"));
+  test::Settle();
+  const QImage shown = parent_.grab().toImage().copy(button.geometry());
+  int textPixels = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) textPixels += shown.pixel(x, y) != test::RegionColor(1).rgb();
+  }
+  EXPECT_GT(textPixels, 10);
+}
+
+TEST_F(ButtonTest, SkinChangeTakesTheNewImage) {
+  CPXButton button;
+  button.Create(test::kButton1Id, &parent_);
+  EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(1).rgb());
+  QTemporaryDir other;
+  const std::string folder = other.path().toStdString() + "/";
+  test::WriteTestSkin(folder, 20);
+  CPXSkinManager* manager = AcquireSkinManager();
+  ASSERT_TRUE(manager->LoadSkin(folder));
+  EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(21).rgb());
+  ASSERT_TRUE(manager->LoadSkin(test::TestSkinFolder()));
+  EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(1).rgb());
+  manager->Release();
+}
+
+TEST_F(ButtonTest, PositionedObjectCoversItsPaintedRectangle) {
+  CPXButton button;
+  button.Create(test::kPlacedButtonId, &parent_);
+  EXPECT_EQ(button.geometry(), QRect(test::kPlacedAt, QSize(40, 20)));
+}
+
+class CheckBoxTest : public ButtonTest {};
+
+TEST_F(CheckBoxTest, SingleLineCaptionIsCentredOnTheImageHeight) {
+  CPXCheckBox box;
+  box.Create(test::kCheckId, &parent_);
+  ASSERT_EQ(box.SetText("Karaoke", test::kFontName, 40, 0), PX_OK);
+  EXPECT_TRUE(box.CaptionFont().styleStrategy() & QFont::NoAntialias);
+  EXPECT_EQ(box.ValueCount(), 2);
+  test::Settle();
+  EXPECT_EQ(box.CaptionFormat(), DT_SINGLELINE | DT_VCENTER);
+  EXPECT_EQ(box.CaptionRect().left, 16);
+  EXPECT_EQ(box.CaptionRect().top, 0);
+  EXPECT_EQ(box.CaptionRect().bottom, 16);
+  EXPECT_GT(box.CaptionRect().right, 16 + 20);
+  EXPECT_TRUE(box.mask().contains(QPoint(box.CaptionRect().left + 2, 8)));
+  EXPECT_FALSE(box.mask().contains(QPoint(5, 20)));  // below the image, beside no caption
+
+  // Without anti-aliasing every text pixel is exactly the font's colour.
+  const QImage shown = parent_.grab().toImage().copy(box.geometry());
+  const QRgb text = qRgb(0xA0, 0xC0, 0xE0);
+  int exact = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 16; x < shown.width(); ++x) exact += shown.pixel(x, y) == text;
+  }
+  EXPECT_GT(exact, 20);
+
+  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.CaptionRect().left + 3, 8));  // on the caption
+  EXPECT_EQ(box.GetValue(), 1);
+}
+
+TEST_F(CheckBoxTest, CaptionWithALineFeedIsMultiLineFromTheTop) {
+  CPXCheckBox box;
+  box.Create(test::kCheckId, &parent_);
+  ASSERT_EQ(box.SetText("Mask\nleft voice", test::kFontName, 40, 0), PX_OK);
+  test::Settle();
+  EXPECT_EQ(box.CaptionFormat(), 0u);
+  EXPECT_EQ(box.CaptionRect().top, 0);
+  EXPECT_GT(box.CaptionRect().bottom, 16);
+  const QImage shown = parent_.grab().toImage().copy(box.geometry());
+  bool secondLine = false;
+  for (int x = 16; x < shown.width(); ++x) secondLine |= shown.pixel(x, 18) == qRgb(0xA0, 0xC0, 0xE0);
+  EXPECT_TRUE(secondLine);
+  EXPECT_EQ(box.SetText("x", "noSuchFont", 0, 0), PX_E_NOT_FOUND);
+  EXPECT_EQ(box.CaptionColor(), test::kFontColor);
+}
+
+class RadioTest : public ButtonTest {
+protected:
+  std::vector<int> Values() const {
+    return {radios_[0].GetValue(), radios_[1].GetValue(), radios_[2].GetValue()};
+  }
+  void SetUp() override {
+    ButtonTest::SetUp();
+    for (int i = 0; i < 3; ++i) radios_[i].Create(test::kRadioIds[i], &parent_, 7);
+    test::Settle();
+  }
+  CPXRadioButton radios_[3];
+};
+
+TEST_F(RadioTest, ExactlyOneMemberStaysChecked) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(radios_[i].GroupPosition(), i + 1);
+  QTest::mouseClick(&radios_[1], Qt::LeftButton, {}, QPoint(8, 8));
+  EXPECT_EQ(Values(), (std::vector<int>{0, 1, 0}));
+  parent_.messages.clear();
+  QTest::mouseClick(&radios_[1], Qt::LeftButton, {}, QPoint(8, 8));  // already checked
+  EXPECT_EQ(Values(), (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(Commands(parent_).size(), 2u);
+  ASSERT_EQ(radios_[2].SetValue(1), PX_OK);
+  EXPECT_EQ(Values(), (std::vector<int>{0, 0, 1}));
+  ASSERT_EQ(radios_[2].SetValue(0), PX_OK);
+  EXPECT_EQ(Values(), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(RadioTest, ResetWithAnotherWParamIsIgnoredAndOtherGroupsAreApart) {
+  ASSERT_EQ(radios_[0].SetValue(1), PX_OK);
+  radios_[0].SendPxMessage(WM_PX_GROUP_RESET, 1, 0);
+  EXPECT_EQ(radios_[0].GetValue(), 1);
+  CPXRadioButton other;
+  other.Create(test::kRadioIds[0], &parent_, 8);
+  EXPECT_EQ(other.GroupPosition(), 1);
+  ASSERT_EQ(other.SetValue(1), PX_OK);
+  EXPECT_EQ(Values(), (std::vector<int>{1, 0, 0}));
+}
+
+TEST(ShadeColorTest, Examples) {
+  struct Case {
+    COLORREF color;
+    int percent;
+    int mode;
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {0x00FFFFFF, 30, 2, 0x00B3B3B3},  // bright: darker
+      {0x00000000, 30, 2, 0x004D4D4D},  // dark: lighter, from a length of sqrt(3)
+      {0x00FFFFFF, 50, 1, 0x00FFFFFF},  // clamped at 441
+      {0x000000FF, 100, 1, 0x000202B9},  // red above 255 keeps its low 8 bits
+      {0x00804020, 150, 0, 0x00000000},  // percent clamped to 100
+      {0x00804020, -5, 7, 0x00804020},   // unknown mode: unchanged
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShadeColor(c.color, c.percent, c.mode), c.expected) << std::hex << c.color;
+}
+
+}  // namespace
+}  // namespace vxt

@@ -1,0 +1,176 @@
+#include <functional>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "skin/controls/ParserLogWindow.h"
+#include "skin/core/ParserLogModel.h"
+#include "skin/core/SkinLog.h"
+#include "skin/core/WindowStateStore.h"
+#include "skin_controls/support/ControlsTestSupport.h"
+
+namespace vxt {
+namespace {
+
+constexpr PxRect kWorkArea{0, 0, 1024, 738};
+constexpr char kTitle[] = "Parser Log Test";
+
+struct Shown {
+  std::array<bool, 3> visible{};
+  std::array<QString, 3> texts{};
+  std::array<QRect, 3> geometry{};
+  QString totals;
+  QString extraBefore;
+  QString extraAfter;
+  int lines = 0;
+  QPoint position;
+};
+
+QDialog* FindLogWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QLatin1String(CPXParserLogWindow::kObjectName) && widget->isVisible()) {
+      return static_cast<QDialog*>(widget);
+    }
+  }
+  return nullptr;
+}
+
+// Runs the log window and, once it is up, records what it shows and lets `act` end it.
+ParserLogResult RunAndAct(const std::vector<SkinLogEntry>& entries, bool defaultSkin, bool previousSkin,
+                          const std::function<void(QDialog&)>& act, Shown& shown, const char* title = kTitle) {
+  CPXSkinLog* log = CPXSkinLog::Acquire();
+  log->Clear();
+  for (const SkinLogEntry& entry : entries) {
+    if (entry.level == kSkinLogError) {
+      log->AddError(entry.code, entry.message, entry.extra);
+    } else {
+      log->AddWarning(entry.code, entry.message, entry.extra);
+    }
+  }
+  std::function<void()> poll = [&] {
+    QDialog* window = FindLogWindow();
+    if (!window) {
+      QTimer::singleShot(5, poll);
+      return;
+    }
+    for (int i = 0; i < 3; ++i) {
+      auto* button = window->findChild<QPushButton*>(QStringLiteral("button%1").arg(i + 1));
+      shown.visible[i] = button->isVisible();
+      shown.texts[i] = button->text();
+      shown.geometry[i] = button->geometry();
+    }
+    shown.totals = window->findChild<QLabel*>(QStringLiteral("totals"))->text();
+    auto* extra = window->findChild<QLabel*>(QStringLiteral("extraInfo"));
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("lines"));
+    shown.lines = list->count();
+    shown.extraBefore = extra->text();
+    if (list->count() > 1) list->setCurrentRow(1);
+    shown.extraAfter = extra->text();
+    shown.position = window->geometry().topLeft();
+    act(*window);
+  };
+  QTimer::singleShot(0, poll);
+  CPXParserLogWindow window;
+  const ParserLogResult result = log->ShowParserLog(window, title, defaultSkin, previousSkin, "");
+  log->Clear();
+  log->Release();
+  return result;
+}
+
+std::function<void(QDialog&)> Click(int number) {
+  return [number](QDialog& window) {
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("button%1").arg(number));
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+}
+
+std::vector<SkinLogEntry> Warnings(int count) {
+  std::vector<SkinLogEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    entries.push_back({kSkinLogWarning, 1004, "Object not required at line number " + std::to_string(i + 1) + ".",
+                       "extra " + std::to_string(i)});
+  }
+  return entries;
+}
+
+class ParserLogWindowTest : public ::testing::Test {
+protected:
+  test::ScopedWorkArea workArea_{kWorkArea};
+};
+
+TEST_F(ParserLogWindowTest, EachButtonLayoutGivesItsResult) {
+  struct Case {
+    std::vector<SkinLogEntry> entries;
+    bool defaultSkin;
+    bool previousSkin;
+    int click;
+    std::array<bool, 3> visible;
+    std::array<const char*, 3> texts;
+    ParserLogResult result;
+  };
+  const char* kTry = "Try Skin Anyway";
+  const char* kPrevious = "Use Previous Skin";
+  const char* kDefault = "Use Default Skin";
+  const std::vector<SkinLogEntry> oneError = {{kSkinLogError, 1504, "Image file \"x\" not found.", ""}};
+  const Case cases[] = {
+      {Warnings(2), true, true, 1, {true, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::TrySkinAnyway},
+      {Warnings(2), true, true, 2, {true, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::UsePreviousSkin},
+      {Warnings(2), true, true, 3, {true, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::UseDefaultSkin},
+      {Warnings(2), true, false, 2, {false, true, true}, {kTry, kTry, kDefault}, ParserLogResult::TrySkinAnyway},
+      {Warnings(2), true, false, 3, {false, true, true}, {kTry, kTry, kDefault}, ParserLogResult::UseDefaultSkin},
+      {Warnings(2), false, false, 2, {false, true, true}, {kTry, kTry, "Close"}, ParserLogResult::TrySkinAnyway},
+      {oneError, false, false, 3, {false, false, true}, {kTry, kPrevious, "Close"}, ParserLogResult::Close},
+      {oneError, true, true, 2, {false, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::UsePreviousSkin},
+  };
+  for (const Case& c : cases) {
+    Shown shown;
+    const ParserLogResult result = RunAndAct(c.entries, c.defaultSkin, c.previousSkin, Click(c.click), shown);
+    EXPECT_EQ(result, c.result) << "click " << c.click << " default " << c.defaultSkin << " previous " << c.previousSkin;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(shown.visible[i], c.visible[i]) << "button " << i + 1;
+      EXPECT_EQ(shown.texts[i], QString::fromLatin1(c.texts[i])) << "button " << i + 1;
+      EXPECT_EQ(shown.geometry[i], QRect(240 + 120 * i, 280, 100, 24));
+    }
+  }
+}
+
+TEST_F(ParserLogWindowTest, ListsTotalsAndExtraInformation) {
+  Shown shown;
+  auto entries = Warnings(69);
+  entries.push_back({kSkinLogError, 1504, "Image file \"a\" not found.", ""});
+  const ParserLogResult result = RunAndAct(entries, false, false, Click(3), shown);
+  EXPECT_EQ(result, ParserLogResult::Close);
+  EXPECT_EQ(shown.lines, 60);
+  EXPECT_EQ(shown.totals, QStringLiteral("Total log entries: 70 (1 errors, 69 warnings)"));
+  EXPECT_EQ(shown.extraBefore, QStringLiteral("Extra info: N/A"));
+  EXPECT_EQ(shown.extraAfter, QStringLiteral("Extra info: extra 1"));
+}
+
+TEST_F(ParserLogWindowTest, ClosingTheWindowClosesAndThePositionIsSaved) {
+  Shown shown;
+  const char* title = "Parser Log Position Test";
+  auto close = [](QDialog& window) { window.close(); };
+  EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), ParserLogResult::Close);
+  EXPECT_EQ(shown.position, QPoint(212, 199));  // centred in its room: nothing saved before
+  const std::uint32_t saved = WindowStateStore(workArea_).ReadDword(WindowStateStore::WindowSubkey("", title),
+                                                                   WindowStateStore::kValueName, 0);
+  EXPECT_EQ(saved, 0x7FFF7FFFu);
+  EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), ParserLogResult::Close);
+  EXPECT_EQ(shown.position, QPoint(211, 198));  // the saved fraction, truncated
+}
+
+TEST_F(ParserLogWindowTest, AnEmptyLogShowsNothing) {
+  CPXParserLogWindow window;
+  SkinLogReference log;
+  log->Clear();
+  EXPECT_EQ(log->ShowParserLog(window, kTitle, true, true, ""), ParserLogResult::NoEntries);
+}
+
+}  // namespace
+}  // namespace vxt

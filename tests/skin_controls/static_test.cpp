@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "skin/controls/DrawTextFormat.h"
+#include "skin/controls/SkinFont.h"
+#include "skin/controls/Static.h"
+#include "skin/core/SkinManager.h"
+#include "skin_controls/support/ControlsTestSupport.h"
+
+namespace vxt {
+namespace {
+
+int PixelsUnlike(const QImage& image, QRgb background) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != background;
+  }
+  return count;
+}
+
+TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
+  test::RecordingParent parent;
+  CPXStatic label;
+  ASSERT_EQ(label.Create(test::kStaticId, &parent, test::kFontName, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 30, 2),
+            PX_OK);
+  EXPECT_EQ(label.geometry(), QRect(10, 150, 100, 20));
+  EXPECT_FALSE(label.isEnabled());
+  EXPECT_EQ(label.TextColor(), test::kFontColor);
+  test::Settle();
+  const QImage empty = parent.grab().toImage().copy(label.geometry());
+  const QRgb background = empty.pixel(0, 0);
+  EXPECT_EQ(PixelsUnlike(empty, background), 0);
+
+  label.SetText("-12 dB");
+  test::Settle();
+  EXPECT_GT(PixelsUnlike(parent.grab().toImage().copy(label.geometry()), background), 20);
+  label.SetText("");
+  test::Settle();
+  EXPECT_EQ(PixelsUnlike(parent.grab().toImage().copy(label.geometry()), background), 0);
+  EXPECT_EQ(label.KeptRect(), QRect(10, 150, 100, 20));
+}
+
+TEST(SkinFontTest, LookupRules) {
+  CPXSkinManager* manager = AcquireSkinManager();
+  SkinFontCopy copy;
+  copy.font = QFont(QStringLiteral("Serif"));
+  copy.color = 0x123456;
+  EXPECT_EQ(LoadSkinFont(manager, "", copy), PX_OK);
+  EXPECT_EQ(LoadSkinFont(manager, "noSuchFont", copy), PX_E_NOT_FOUND);
+  EXPECT_EQ(LoadSkinFont(nullptr, test::kFontName, copy), PX_E_NOT_FOUND);
+  EXPECT_EQ(copy.color, 0x123456u);
+  EXPECT_EQ(copy.font.family(), QStringLiteral("Serif"));
+
+  ASSERT_EQ(LoadSkinFont(manager, "TESTFONT", copy), PX_OK);  // script names ignore case
+  EXPECT_EQ(copy.color, test::kFontColor);
+  EXPECT_EQ(copy.font.family(), QStringLiteral("DejaVu Sans"));
+  EXPECT_DOUBLE_EQ(copy.font.pointSizeF(), 9.0);
+  EXPECT_FALSE(copy.font.styleStrategy() & QFont::NoAntialias);
+  SkinFontCopy plain;
+  ASSERT_EQ(LoadSkinFont(manager, test::kFontName, plain, true), PX_OK);
+  EXPECT_TRUE(plain.font.styleStrategy() & QFont::NoAntialias);
+  manager->Release();
+}
+
+}  // namespace
+}  // namespace vxt

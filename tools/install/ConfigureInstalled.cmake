@@ -1,0 +1,20 @@
+# Runs at install time, so that the paths written into the machine hive and the
+# desktop entries are those of the prefix actually installed to (cmake --install --prefix).
+set(VXT_INSTALL_BINDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_BINDIR}")
+set(VXT_INSTALL_LIBDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_LIBDIR}")
+set(VXT_INSTALL_DATA_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/velmora")
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(sysconf "/etc")
+else()
+  set(sysconf "${CMAKE_INSTALL_PREFIX}/etc")
+endif()
+
+function(vxt_install_configured template destination)
+  configure_file("${VXT_SOURCE}/${template}" "${VXT_STAGING}/${destination}" @ONLY)
+  get_filename_component(dir "$ENV{DESTDIR}${destination}" DIRECTORY)
+  file(INSTALL "${VXT_STAGING}/${destination}" DESTINATION "${dir}")
+endfunction()
+
+vxt_install_configured(system.reg.in "${sysconf}/velmora/system.reg")
+vxt_install_configured(vxtcpl.desktop.in "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/applications/vxtcpl.desktop")
+vxt_install_configured(vxtcpl-autostart.desktop.in "${sysconf}/xdg/autostart/vxtcpl.desktop")

@@ -1,0 +1,210 @@
+// vxt-skin-gallery FOLDER [--screenshot FILE]: loads a skin folder with the control panel's
+// skin objects and shows each page of the main dialog in its own skinned window, with the
+// buttons, check boxes, radio buttons and captions of that page.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QTimer>
+
+#include "cpl/SkinObjectTable.h"
+#include "skin/controls/Button.h"
+#include "skin/controls/CheckBox.h"
+#include "skin/controls/ComboBox.h"
+#include "skin/controls/Dialog.h"
+#include "skin/controls/DrawTextFormat.h"
+#include "skin/controls/ParserLogWindow.h"
+#include "skin/controls/RadioButton.h"
+#include "skin/controls/Slider.h"
+#include "skin/controls/SkinScaling.h"
+#include "skin/controls/Static.h"
+#include "skin/core/SkinManager.h"
+
+namespace {
+
+using vxt::cpl::SkinObjectEntry;
+
+constexpr std::int32_t kMainDialogId = 40000;
+constexpr int kShadePercent = 40;
+constexpr int kShadeDarker = 0;
+
+const std::map<std::int32_t, const char*> kCaptions = {
+    {40040, "Karaoke"}, {40041, "Microphone effect"}, {40042, "Pitch shift"}, {40043, "Voice attenuation"},
+    {40044, "Mask left voice"}, {40045, "Recording"}, {40050, "Echo / Reverb"}, {40051, "Magic voice"},
+};
+const std::map<std::int32_t, const char*> kTexts = {
+    {40100, "+3"},   {40101, "-1"},  {40102, "40 %"},    {40103, "+2"},        {40104, "75 %"},
+    {40110, "Wave"}, {40111, "Mic"}, {40112, "Line in"}, {40113, "MIDI"},      {40120, "Velmora Voxtrel"},
+    {40121, "Your voice, on stage"}, {40122, "Driver 1.0.0.1"}, {40123, "Library 1.0.0.1"},
+    {40124, "Control panel 1.0.0.1"}, {40125, "Package: Voxtrel Home"},
+};
+// Values that show the lit states: a checked box, an effect and a magic voice chosen, a
+// muted line.
+const std::map<std::int32_t, unsigned> kValues = {{40040, 1}, {40050, 1}, {40061, 1}, {40011, 1}};
+// The tabs: value 0 is the selected page.
+const std::map<std::int32_t, const char*> kTabs = {{40001, "Karaoke"}, {40002, "Mixer"}, {40003, "About"}};
+constexpr std::int32_t kFirstTab = 40001;
+const std::int32_t kDisabledId = 40043;
+
+vxt::PxPageMap PagesOf(const SkinObjectEntry& entry) {
+  vxt::PxPageMap pages;
+  for (int page = 0; page < vxt::cpl::kMainPageCount; ++page) {
+    if (entry.pages & (1u << page)) pages[page] = 1;
+  }
+  return pages;
+}
+
+void RegisterObjects(vxt::CPXSkinManager& manager) {
+  for (const SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
+    const vxt::PxPageMap pages = PagesOf(entry);
+    const std::string text = std::string(entry.typeTag) == "CPXDIALOG" ? entry.positioningImage : entry.parent;
+    if (entry.call == vxt::cpl::SkinCall::Object) {
+      const vxt::PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
+      manager.RegisterObject(entry.id, entry.typeTag, entry.name, true, rect, text, &pages, entry.valueCount, nullptr);
+    } else {
+      manager.RegisterControl(entry.id, entry.typeTag, entry.name, true, entry.positioningColour, text, &pages,
+                              entry.valueCount, nullptr);
+    }
+  }
+}
+
+// One page of the main dialog with the controls of that page.
+class PageDialog : public vxt::CPXDialog {
+public:
+  explicit PageDialog(int page) : CPXDialog(kTemplateId, kMainDialogId), page_(page) {}
+
+protected:
+  bool OnInitDialog() override {
+    CPXDialog::OnInitDialog();
+    for (const SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
+      if (std::string(entry.parent) == vxt::cpl::kMainDialogName && (entry.pages & (1u << page_))) Create(entry);
+    }
+    SelectPage(page_);
+    SelectMode(1);
+    return true;
+  }
+
+private:
+  void Create(const SkinObjectEntry& entry) {
+    const std::string tag = entry.typeTag;
+    const auto caption = kCaptions.find(entry.id);
+    const auto value = kValues.find(entry.id);
+    vxt::CPXButtonBase* button = nullptr;
+    if (tag == "CPXBUTTON") {
+      auto* push = Own<vxt::CPXButton>();
+      push->Create(entry.id, this);
+      button = push;
+    } else if (tag == "CPXCHECKBOX") {
+      auto* box = Own<vxt::CPXCheckBox>();
+      box->Create(entry.id, this);
+      box->SetText(caption != kCaptions.end() ? caption->second : "", vxt::cpl::kCaptionFontName, kShadePercent,
+                   kShadeDarker);
+      button = box;
+    } else if (tag == "CPXRADIOBUTTON") {
+      auto* radio = Own<vxt::CPXRadioButton>();
+      radio->Create(entry.id, this, entry.id < 40060 ? 1 : 2);
+      if (caption != kCaptions.end()) {
+        radio->SetText(caption->second, vxt::cpl::kCaptionFontName, kShadePercent, kShadeDarker);
+      }
+      button = radio;
+    } else if (tag == "CPXSLIDER") {
+      auto* slider = Own<vxt::CPXSlider>();
+      slider->Create(entry.id, this);
+      slider->SetRange(0, 100);
+      slider->SetValue(30 + entry.id % 5 * 10);
+    } else if (tag == "CPXCOMBOBOX") {
+      auto* combo = Own<vxt::CPXComboBox>();
+      combo->Create(entry.id, this, 40131, 40134, 40133, 40132, kTemplateId, vxt::cpl::kCaptionFontName, "", "",
+                    vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+      for (const char* line : {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone",
+                               "Video", "Mono mix"}) {
+        combo->AddString(line, false);
+      }
+      combo->SetSelection(0);
+    } else if (tag == "CPXSTATIC") {
+      auto* label = Own<vxt::CPXStatic>();
+      label->Create(entry.id, this, vxt::cpl::kCaptionFontName,
+                    vxt::DT_CENTER | vxt::DT_VCENTER | vxt::DT_SINGLELINE, 0, 0);
+      const auto text = kTexts.find(entry.id);
+      if (text != kTexts.end()) label->SetText(text->second);
+    }
+    if (!button) return;
+    if (value != kValues.end()) button->SetValue(value->second);
+    if (const auto tab = kTabs.find(entry.id); tab != kTabs.end()) {
+      button->SetText(std::string("    ") + tab->second, vxt::cpl::kCaptionFontName, vxt::DT_SINGLELINE | vxt::DT_VCENTER,
+                      kShadePercent, kShadeDarker);
+      button->SetValue(entry.id - kFirstTab == page_ ? 0 : 1);
+    }
+    if (entry.id == kDisabledId) button->Enable(false);
+  }
+
+  template <class Control>
+  Control* Own() {
+    auto control = std::make_unique<Control>();
+    Control* raw = control.get();
+    controls_.push_back(std::move(control));
+    return raw;
+  }
+
+  int page_;
+  std::vector<std::unique_ptr<QWidget>> controls_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vxt::UseWholeSkinScaleFactors();
+  QApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Shows every page of a skin with its controls.");
+  parser.addHelpOption();
+  parser.addPositionalArgument("folder", "the skin folder");
+  QCommandLineOption screenshot("screenshot", "save a picture of the screen to <file> and exit", "file");
+  parser.addOption(screenshot);
+  parser.process(app);
+  if (parser.positionalArguments().size() != 1) parser.showHelp(2);
+  const std::string folder = parser.positionalArguments().front().toStdString();
+
+  vxt::CPXParserLogWindow logWindow;
+  vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
+  manager->SetTitle("Skin Gallery", "");
+  manager->SetScriptFileName(vxt::cpl::kScriptFileName);
+  manager->SetSkinPaletteFile(vxt::cpl::kPaletteFileName);
+  manager->SetDefaultPaletteFile(vxt::cpl::kPaletteFileName);
+  manager->SetParserLogDialog(&logWindow);
+  RegisterObjects(*manager);
+  if (!manager->LoadSkin(folder)) {
+    std::fprintf(stderr, "vxt-skin-gallery: the skin in %s was not loaded\n", folder.c_str());
+    manager->Release();
+    return 1;
+  }
+
+  int result = 0;
+  {
+    std::vector<std::unique_ptr<PageDialog>> pages;
+    const QPoint places[] = {{10, 10}, {650, 10}, {10, 420}};
+    for (int page = 0; page < vxt::cpl::kMainPageCount; ++page) {
+      auto dialog = std::make_unique<PageDialog>(page);
+      dialog->CreateModeless();
+      dialog->MoveWindow(places[page].x(), places[page].y(), dialog->width(), dialog->height());
+      pages.push_back(std::move(dialog));
+    }
+    if (parser.isSet(screenshot)) {
+      const QString file = parser.value(screenshot);
+      QTimer::singleShot(1500, &app, [&app, file, &result] {
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        if (!shot.save(file)) result = 1;
+        app.quit();
+      });
+    }
+    const int status = app.exec();
+    if (result == 0) result = status;
+  }
+  manager->Release();
+  return result;
+}
