@@ -126,6 +126,7 @@ fi
 
 "$here/tools/setup.sh" "$build"
 "$console" stop --root "$root" >/dev/null 2>&1 || true
+rm -rf "$root"
 "$console" start --root "$root"
 eval "$("$console" env --root "$root")"
 trap cleanup EXIT
