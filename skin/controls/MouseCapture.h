@@ -6,7 +6,8 @@ namespace vxt {
 
 // The mouse capture of the window protocol on top of Qt's pointer grab: one window of the
 // process gets every mouse event until it releases the capture or another window takes it.
-// A hidden window cannot take it (Qt drops the grab of a window that is hidden).
+// A hidden window cannot take it (Qt drops the grab of a window that is hidden). The
+// window that loses the capture is sent WM_CAPTURECHANGED, as the window protocol does.
 void PxSetCapture(QWidget* window);
 void PxReleaseCapture();
 QWidget* PxGetCapture();

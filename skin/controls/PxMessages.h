@@ -13,6 +13,7 @@ namespace vxt {
 // packing of the window protocol the skin library was designed around.
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;  // lParam: the window that takes the capture
 inline constexpr std::uint32_t WM_MOUSEHOVER = 0x02A1;
 inline constexpr std::uint32_t WM_MOUSELEAVE = 0x02A3;
 inline constexpr std::uint32_t WM_PX_GROUP_RESET = 0x1400;

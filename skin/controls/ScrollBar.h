@@ -14,7 +14,6 @@ namespace vxt {
 
 inline constexpr std::uint32_t WM_PX_SCROLL_POS = 0x504;
 // Sent to the window that loses the mouse capture; lParam is the window that gains it (0: none).
-inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
 
 // A scroll bar drawn from six regions: start cap, tiled track, end cap, and a thumb of two
 // caps around a tiled body whose length follows page / count. It hides itself while there

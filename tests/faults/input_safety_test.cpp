@@ -10,6 +10,7 @@
 #include "api/vxtapi.h"
 #include "faults/support/FaultHelpers.h"
 #include "platform/Registry.h"
+#include "platform/RegistryError.h"
 
 namespace vxt::test {
 namespace {

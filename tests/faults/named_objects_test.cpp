@@ -18,66 +18,45 @@ namespace fs = std::filesystem;
 
 struct Obstacle {
   const char* what;
-  std::function<void(const fs::path& folder)> make;
+  std::function<void(const fs::path& folder)> make, undo;
   VXTRESULT expected;
 };
-
-void privateFolder(const fs::path& folder) {
-  fs::create_directory(folder);
-  fs::permissions(folder, fs::perms::owner_all);
-}
-
-void fileOfOtherUser(const fs::path& file) {
-  std::ofstream(file) << "";
-  ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
-}
 
 const fs::path kMutexFile = std::string(api::kMutexName) + ".lock";
 const fs::path kBlockFile = std::string(api::kSectionName) + ".shm";
 
+void chownTo(const fs::path& path, uid_t uid) { ASSERT_EQ(::chown(path.c_str(), uid, uid), 0); }
+
+void replaceByFolder(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directory(file);
+}
+
+// Each obstacle is put up after a first open and close, so the client's window exists
+// (its node lives in the same folder) and the process has closed its named objects.
 const Obstacle kObstacles[] = {
-    {"runtime folder open to others (0755)",
-     [](const fs::path& f) {
-       fs::create_directory(f);
-       fs::permissions(f, fs::perms(0755));
-     },
-     VXT_E_NO_SLOT},
-    {"runtime folder of another user",
-     [](const fs::path& f) {
-       privateFolder(f);
-       ASSERT_EQ(::chown(f.c_str(), kOtherUser, kOtherUser), 0);
-     },
-     VXT_E_NO_SLOT},
+    {"runtime folder open to others (0755)", [](const fs::path& f) { fs::permissions(f, fs::perms(0755)); },
+     [](const fs::path& f) { fs::permissions(f, fs::perms(0700)); }, VXT_E_NO_SLOT},
+    {"runtime folder of another user", [](const fs::path& f) { chownTo(f, kOtherUser); },
+     [](const fs::path& f) { chownTo(f, ::geteuid()); }, VXT_E_NO_SLOT},
     {"runtime folder is a symlink to a private folder",
      [](const fs::path& f) {
-       privateFolder(f.string() + "-elsewhere");
-       fs::create_directory_symlink(f.string() + "-elsewhere", f);
+       fs::rename(f, f.string() + "-moved");
+       fs::create_directory_symlink(f.string() + "-moved", f);
+     },
+     [](const fs::path& f) {
+       fs::remove(f);
+       fs::rename(f.string() + "-moved", f);
      },
      VXT_E_NO_SLOT},
-    {"mutex name taken by a folder",
-     [](const fs::path& f) {
-       privateFolder(f);
-       fs::create_directory(f / kMutexFile);
-     },
-     VXT_E_NO_SLOT},
-    {"mutex file of another user",
-     [](const fs::path& f) {
-       privateFolder(f);
-       fileOfOtherUser(f / kMutexFile);
-     },
-     VXT_E_NO_SLOT},
-    {"block name taken by a folder",
-     [](const fs::path& f) {
-       privateFolder(f);
-       fs::create_directory(f / kBlockFile);
-     },
-     VXT_E_FAIL},
-    {"block file of another user",
-     [](const fs::path& f) {
-       privateFolder(f);
-       fileOfOtherUser(f / kBlockFile);
-     },
-     VXT_E_FAIL},
+    {"mutex name taken by a folder", [](const fs::path& f) { replaceByFolder(f / kMutexFile); },
+     [](const fs::path& f) { fs::remove(f / kMutexFile); }, VXT_E_NO_SLOT},
+    {"mutex file of another user", [](const fs::path& f) { chownTo(f / kMutexFile, kOtherUser); },
+     [](const fs::path& f) { chownTo(f / kMutexFile, ::geteuid()); }, VXT_E_NO_SLOT},
+    {"block name taken by a folder", [](const fs::path& f) { replaceByFolder(f / kBlockFile); },
+     [](const fs::path& f) { fs::remove(f / kBlockFile); }, VXT_E_FAIL},
+    {"block file of another user", [](const fs::path& f) { chownTo(f / kBlockFile, kOtherUser); },
+     [](const fs::path& f) { chownTo(f / kBlockFile, ::geteuid()); }, VXT_E_FAIL},
 };
 
 class NamedObjectsTest : public VirtualConsoleFixture {};
@@ -85,20 +64,20 @@ class NamedObjectsTest : public VirtualConsoleFixture {};
 TEST_F(NamedObjectsTest, UnusableNamedObjectsFailOpenAtOnceAndLeaveNothingOpen) {
   for (const Obstacle& o : kObstacles) {
     SCOPED_TRACE(o.what);
-    fs::path folder = velmoraFolder();
-    fs::remove_all(folder);
-    fs::remove_all(folder.string() + "-elsewhere");
-    o.make(folder);
     ClientProcess client;
+    auto first = client.open(kPanelMessage);
+    ASSERT_GE(first.result, 0);
+    ASSERT_EQ(client.close(first.index), VXT_OK);
+    o.make(velmoraFolder());
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.open(kPanelMessage).result, o.expected);
+    EXPECT_EQ(client.open(kPanelMessage, first.index).result, o.expected);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    EXPECT_EQ(client.close(1), VXT_E_NOT_OPEN);
+    EXPECT_EQ(client.close(first.index), VXT_E_NOT_OPEN);
 
-    fs::remove_all(folder);
-    auto opened = client.open(kPanelMessage);
-    EXPECT_GE(opened.result, 0);
-    EXPECT_EQ(client.close(opened.index), VXT_OK);
+    o.undo(velmoraFolder());
+    auto again = client.open(kPanelMessage, first.index);
+    EXPECT_GE(again.result, 0);
+    EXPECT_EQ(client.close(again.index), VXT_OK);
     EXPECT_TRUE(client.exit());
   }
 }

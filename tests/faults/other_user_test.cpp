@@ -69,8 +69,8 @@ TEST_F(OtherUserTest, PrivateFoldersKeepAnotherUserOut) {
 }
 
 TEST_F(OtherUserTest, OpenedUpWindowStillIgnoresAnotherUsersMessages) {
-  for (const fs::path& p : {fs::path(std::getenv("XDG_RUNTIME_DIR")), velmoraFolder(), winDir_})
-    openUp(p, fs::perms(0755));
+  const fs::path folders[] = {std::getenv("XDG_RUNTIME_DIR"), velmoraFolder(), winDir_};
+  for (const fs::path& p : folders) openUp(p, fs::perms(0755));
   openUp(windowNode(), fs::perms(0666));
   int r = runAsOtherUser([&] {
     std::error_code ec;
@@ -83,6 +83,7 @@ TEST_F(OtherUserTest, OpenedUpWindowStillIgnoresAnotherUsersMessages) {
   platform::Message m;
   std::error_code ec;
   EXPECT_FALSE(window_->next(m, 500, ec)) << "a message of another user was delivered: " << m.message;
+  for (const fs::path& p : folders) openUp(p, fs::perms(0700));  // the library refuses open folders
   ASSERT_FALSE(platform::postMessage(window_->handle(), 0x500, 7, 0));
   ASSERT_TRUE(window_->next(m, 5000, ec));
   EXPECT_EQ(m.wParam, 7u);

@@ -43,8 +43,10 @@ protected:
     // A click as the pointer makes it: it arrives over the control, presses and releases.
     static void Click(QWidget *control, QPoint at);
     static void Click(QWidget *control);
-    // Presses `slider` at `from`, moves through `path` and releases at the last point.
-    static void Drag(QWidget *slider, QPoint from, const std::vector<QPoint> &path);
+    // Presses `slider` at `from`, moves through `path` and releases at the last point;
+    // `step` runs after the press and after each move.
+    static void Drag(QWidget *slider, QPoint from, const std::vector<QPoint> &path,
+                     const std::function<void()> &step = [] {});
 
     // A second client of the device API (vxtctl watch) and its notification lines.
     void StartWatcher();

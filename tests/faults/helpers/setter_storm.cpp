@@ -2,6 +2,7 @@
 // the load under which a receiver that never reads must not slow anyone down.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
