@@ -396,7 +396,9 @@ void CMainDlg::setVisible(bool visible)
 
 void CMainDlg::done(int result)
 {
+    // The end of the run is the end of the window: its icon goes with it.
     ended_ = true;
+    tray_.Remove();
     CPXDialog::done(result);
 }
 

@@ -11,7 +11,8 @@ endif()
 
 function(vxt_install_configured template destination)
   configure_file("${VXT_SOURCE}/${template}" "${VXT_STAGING}/${destination}" @ONLY)
-  get_filename_component(dir "$ENV{DESTDIR}${destination}" DIRECTORY)
+  get_filename_component(dir "${destination}" DIRECTORY)
+  # file(INSTALL) puts DESTDIR in front itself, as for every other installed file.
   file(INSTALL "${VXT_STAGING}/${destination}" DESTINATION "${dir}")
 endfunction()
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QThread>
 #include <QTimer>
 
@@ -105,6 +106,13 @@ cpl::CMainDlg &PanelFixture::StartPanel(bool hide)
     panel_ = std::make_unique<cpl::CMainDlg>(cpl::kMainDialogId);
     panel_->SetHidden(hide);
     panel_->CreateModeless();
+    // A console present at the start becomes ready once this process has opened it.
+    if (panel_->Present()) {
+        EXPECT_TRUE(WaitFor([] {
+            int32_t value = 0;
+            return VXT_IsKaraokeEffectEnabled(&value) == VXT_OK;
+        }));
+    }
     Pump(std::chrono::milliseconds(50));
     return *panel_;
 }
@@ -143,7 +151,12 @@ void PanelFixture::Click(QWidget *control, QPoint at)
     Pump(std::chrono::milliseconds(20));
 }
 
-void PanelFixture::Click(QWidget *control) { Click(control, control->rect().center()); }
+void PanelFixture::Click(QWidget *control)
+{
+    // Inside the control's shape: a check box's window also spans the room for its caption.
+    const QRegion shape = control->mask();
+    Click(control, shape.isEmpty() ? control->rect().center() : shape.begin()->center());
+}
 
 void PanelFixture::Drag(QWidget *slider, QPoint from, const std::vector<QPoint> &path,
                         const std::function<void()> &step)
