@@ -49,4 +49,17 @@ trap '"$console" stop --root "$work/console" >/dev/null 2>&1 || true; rm -rf "$w
 eval "$("$console" env --root "$work/console")"
 "$prefix/bin/vxtctl" set echo-reverb 5
 "$console" state --json --root "$work/console" | grep -q '"group24":\[[0-9]*,[0-9]*,[0-9]*,327680'
+
+# The documented example client, built with pkg-config, follows a console button.
+cc -std=c99 -Wall -Werror "$source_dir/../../docs/examples/karaoke_client.c" $(pkg-config --cflags --libs vxtapi) \
+  -Wl,-rpath,"$prefix/$libdir" -o "$work/example"
+"$work/example" 2 >"$work/example.out" &
+example=$!
+for _ in $(seq 100); do
+  "$console" state --json --root "$work/console" | grep -q '"hidReaders":1' && break
+  sleep 0.1
+done
+"$console" press magic-2 --root "$work/console" >/dev/null
+wait "$example"
+grep -q '^button 20$' "$work/example.out" || { cat "$work/example.out"; exit 1; }
 echo "installed layout ok"

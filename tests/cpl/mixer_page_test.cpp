@@ -1,0 +1,139 @@
+// The mixer page: the mappings between a line's channels and its slider pair, and the
+// real window on the virtual console's mixer, read back through a mixer of the test's own.
+#include <gtest/gtest.h>
+
+#include "cpl/MixerMapping.h"
+#include "cpl/support/PanelFixture.h"
+#include "mixer/SystemMixerBackend.h"
+
+namespace vxt::test {
+namespace {
+
+using cpl::ChannelPair;
+using cpl::CMainDlg;
+using std::chrono::milliseconds;
+
+TEST(MixerMappingTest, ChannelsGiveTheLouderSideAndTheBalance)
+{
+    struct Case {
+        ChannelPair channels;
+        uint16_t volume, balance;
+    };
+    for (Case c : {Case{{40000, 20000}, 40000, 16385}, Case{{20000, 40000}, 40000, 49150},
+                   Case{{30000, 30000}, 30000, 32768}, Case{{0, 0}, 0, 32768}, Case{{65535, 0}, 65535, 1},
+                   Case{{0, 65535}, 65535, 65534}, Case{{65535, 65535}, 65535, 32768}}) {
+        SCOPED_TRACE(std::to_string(c.channels.left) + "/" + std::to_string(c.channels.right));
+        EXPECT_EQ(cpl::VolumeOf(c.channels), c.volume);
+        EXPECT_EQ(cpl::BalanceOf(c.channels), c.balance);
+    }
+}
+
+TEST(MixerMappingTest, BalanceAndVolumeGiveTheChannels)
+{
+    struct Case {
+        uint16_t balance, volume;
+        ChannelPair channels;
+    };
+    for (Case c : {Case{32768, 65535, {65533, 65535}}, Case{32767, 65535, {65535, 65533}},
+                   Case{0, 50000, {50000, 0}}, Case{65535, 50000, {0, 50000}}, Case{16385, 40000, {40000, 20001}},
+                   Case{32768, 0, {0, 0}}}) {
+        SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.volume));
+        EXPECT_EQ(cpl::ChannelsOf(c.balance, c.volume), c.channels);
+    }
+}
+
+class MixerPageTest : public PanelFixture {
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(mixer_.Open(nullptr, "Velmora Voxtrel", 5, 3));
+    }
+    ChannelPair Master()
+    {
+        uint32_t l = 0, r = 0, c = 0, d = 0;
+        EXPECT_TRUE(mixer_.GetMasterVolume(l, r, c, d));
+        return {static_cast<uint16_t>(l), static_cast<uint16_t>(r)};
+    }
+    int SliderValue(int32_t id) { return control<CPXSlider>(id).GetValue(); }
+
+    // Another program's view of the same mixer device.
+    ConsoleMixer mixer_{makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel};
+};
+
+TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage)
+{
+    StartPanel();
+    EXPECT_EQ(SliderValue(40021), 49152);
+    EXPECT_EQ(SliderValue(40031), 32768);
+    ASSERT_TRUE(mixer_.SetMasterVolume(40000, 20000, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 40000 && SliderValue(40031) == 16385; }));
+
+    ASSERT_EQ(console({"mixer", "wave", "30000", "midi-mute", "1", "record-select", "2"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return SliderValue(40022) == 30000 && control<CPXButton>(40014).GetValue() == 1 &&
+               control<CPXComboBox>(40130).GetSelection() == 2;
+    }));
+    EXPECT_EQ(SliderValue(40032), 32768);
+}
+
+TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs)
+{
+    CMainDlg &dlg = StartPanel();
+    auto &balance = control<CPXSlider>(40031);
+    bool checked = false;
+    // Pressed at the far left: the master line goes all to the left channel.
+    Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(1, balance.height() / 2)}, [&] {
+        if (checked) return;
+        checked = true;
+        EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{49152, 0}; }));
+        Pump(milliseconds(100));
+        EXPECT_FALSE(dlg.Mixer().IgnoringMixerChange());  // the notification came and was passed over
+        EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{49152, 49152}));
+    });
+    ASSERT_TRUE(mixer_.SetMasterVolume(1000, 3000, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000; }));
+    EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{1000, 3000}));
+}
+
+TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer)
+{
+    StartPanel();
+    // Full volume at the centre keeps the right channel two steps louder.
+    auto &volume = control<CPXSlider>(40021);
+    Drag(&volume, QPoint(volume.width() / 2, 0), {});
+    EXPECT_EQ(volume.GetValue(), 65535);
+    EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
+    auto &balance = control<CPXSlider>(40031);
+    Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2), {});
+    EXPECT_EQ(balance.GetValue(), 65535);
+    EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{0, 65535}; }));
+
+    Click(&control<QWidget>(40010));
+    uint32_t left = 0, right = 0;
+    EXPECT_TRUE(WaitFor([&] { return mixer_.GetMasterMute(left, right) && left == 1; }));
+    Click(&control<QWidget>(40013));  // the line-in mute: playback source 3
+    uint32_t on = 0;
+    EXPECT_TRUE(WaitFor([&] { return mixer_.GetPlaybackMute(3, on) && on == 1; }));
+    Click(&control<QWidget>(40045));  // the recording switch, on at the start
+    EXPECT_TRUE(WaitFor([&] { return mixer_.GetRecordingSwitch(on) && on == 0; }));
+}
+
+TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults)
+{
+    StartPanel();
+    ASSERT_TRUE(mixer_.SetMasterVolume(1000, 3000, 0, 0));
+    ASSERT_TRUE(mixer_.SetPlaybackMute(0, 1));
+    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000 && control<CPXButton>(40011).GetValue() == 1; }));
+    ASSERT_EQ(console({"unplug"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 0xC000; }));
+    for (int32_t id = 40020; id <= 40025; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
+    for (int32_t id = 40030; id <= 40035; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
+    for (int32_t id = 40010; id <= 40014; ++id) EXPECT_EQ(control<CPXButton>(id).GetValue(), 0) << id;
+    EXPECT_EQ(control<CPXCheckBox>(40045).GetValue(), 0);
+    EXPECT_EQ(control<CPXComboBox>(40130).GetSelection(), 0);
+}
+
+} // namespace
+} // namespace vxt::test
