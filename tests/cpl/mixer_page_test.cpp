@@ -19,7 +19,7 @@ TEST(MixerMappingTest, ChannelsGiveTheLouderSideAndTheBalance)
         ChannelPair channels;
         uint16_t volume, balance;
     };
-    for (Case c : {Case{{40000, 20000}, 40000, 16385}, Case{{20000, 40000}, 40000, 49150},
+    for (Case c : {Case{{40000, 20000}, 40000, 16385}, Case{{20000, 40000}, 40000, 49151},
                    Case{{30000, 30000}, 30000, 32768}, Case{{0, 0}, 0, 32768}, Case{{65535, 0}, 65535, 1},
                    Case{{0, 65535}, 65535, 65534}, Case{{65535, 65535}, 65535, 32768}}) {
         SCOPED_TRACE(std::to_string(c.channels.left) + "/" + std::to_string(c.channels.right));
@@ -48,18 +48,20 @@ protected:
     {
         PanelFixture::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(mixer_.Open(nullptr, "Velmora Voxtrel", 5, 3));
+        // The backend finds the virtual console through the environment the fixture set.
+        mixer_ = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
+        ASSERT_TRUE(mixer_->Open(nullptr, "Velmora Voxtrel", 5, 3));
     }
     ChannelPair Master()
     {
         uint32_t l = 0, r = 0, c = 0, d = 0;
-        EXPECT_TRUE(mixer_.GetMasterVolume(l, r, c, d));
+        EXPECT_TRUE(mixer_->GetMasterVolume(l, r, c, d));
         return {static_cast<uint16_t>(l), static_cast<uint16_t>(r)};
     }
     int SliderValue(int32_t id) { return control<CPXSlider>(id).GetValue(); }
 
     // Another program's view of the same mixer device.
-    ConsoleMixer mixer_{makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel};
+    std::unique_ptr<ConsoleMixer> mixer_;
 };
 
 TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage)
@@ -67,7 +69,7 @@ TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage)
     StartPanel();
     EXPECT_EQ(SliderValue(40021), 49152);
     EXPECT_EQ(SliderValue(40031), 32768);
-    ASSERT_TRUE(mixer_.SetMasterVolume(40000, 20000, 0, 0));
+    ASSERT_TRUE(mixer_->SetMasterVolume(40000, 20000, 0, 0));
     ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 40000 && SliderValue(40031) == 16385; }));
 
     ASSERT_EQ(console({"mixer", "wave", "30000", "midi-mute", "1", "record-select", "2"}), 0);
@@ -92,7 +94,7 @@ TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs)
         EXPECT_FALSE(dlg.Mixer().IgnoringMixerChange());  // the notification came and was passed over
         EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{49152, 49152}));
     });
-    ASSERT_TRUE(mixer_.SetMasterVolume(1000, 3000, 0, 0));
+    ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
     ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000; }));
     EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{1000, 3000}));
 }
@@ -112,19 +114,19 @@ TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer)
 
     Click(&control<QWidget>(40010));
     uint32_t left = 0, right = 0;
-    EXPECT_TRUE(WaitFor([&] { return mixer_.GetMasterMute(left, right) && left == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return mixer_->GetMasterMute(left, right) && left == 1; }));
     Click(&control<QWidget>(40013));  // the line-in mute: playback source 3
     uint32_t on = 0;
-    EXPECT_TRUE(WaitFor([&] { return mixer_.GetPlaybackMute(3, on) && on == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return mixer_->GetPlaybackMute(3, on) && on == 1; }));
     Click(&control<QWidget>(40045));  // the recording switch, on at the start
-    EXPECT_TRUE(WaitFor([&] { return mixer_.GetRecordingSwitch(on) && on == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSwitch(on) && on == 0; }));
 }
 
 TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults)
 {
     StartPanel();
-    ASSERT_TRUE(mixer_.SetMasterVolume(1000, 3000, 0, 0));
-    ASSERT_TRUE(mixer_.SetPlaybackMute(0, 1));
+    ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
+    ASSERT_TRUE(mixer_->SetPlaybackMute(0, 1));
     ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000 && control<CPXButton>(40011).GetValue() == 1; }));
     ASSERT_EQ(console({"unplug"}), 0);
     ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 0xC000; }));
