@@ -108,18 +108,37 @@ TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer)
     EXPECT_EQ(volume.GetValue(), 65535);
     EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
     auto &balance = control<CPXSlider>(40031);
-    Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2), {});
-    EXPECT_EQ(balance.GetValue(), 65535);
+    Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2), {QPoint(2 * balance.width(), balance.height() / 2)});
     EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{0, 65535}; }));
+    // Read back after the drag, all right is the largest balance the mapping gives.
+    EXPECT_TRUE(WaitFor([&] { return balance.GetValue() == 65534; }));
 
     Click(&control<QWidget>(40010));
     uint32_t left = 0, right = 0;
     EXPECT_TRUE(WaitFor([&] { return mixer_->GetMasterMute(left, right) && left == 1; }));
+    Click(&control<QWidget>(40002));  // the mixer page
     Click(&control<QWidget>(40013));  // the line-in mute: playback source 3
     uint32_t on = 0;
     EXPECT_TRUE(WaitFor([&] { return mixer_->GetPlaybackMute(3, on) && on == 1; }));
+    ASSERT_EQ(control<CPXCheckBox>(40045).GetValue(), 1);
     Click(&control<QWidget>(40045));  // the recording switch, on at the start
     EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSwitch(on) && on == 0; }));
+}
+
+TEST_F(MixerPageTest, ChoosingARecordingSourceSelectsItAndItsVolumeFollows)
+{
+    ASSERT_TRUE(mixer_->SetRecordingVolume(0, 10000, 5000));
+    StartPanel();
+    auto &source = control<CPXComboBox>(40130);
+    EXPECT_EQ(source.GetSelection(), 1);  // the console starts on the microphone
+    EXPECT_EQ(SliderValue(40020), 49152);
+    // The list's choice of entry 0, as a click in it makes it.
+    source.SetSelection(0);
+    source.OnListChoice();
+    uint32_t selection = 9;
+    EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSelection(selection) && selection == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return SliderValue(40020) == 10000; }));
+    EXPECT_EQ(SliderValue(40030), cpl::BalanceOf({10000, 5000}));
 }
 
 TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults)

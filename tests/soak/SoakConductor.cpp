@@ -410,7 +410,7 @@ void SoakConductor::quietCheck() {
     if (w->diedUs == 0) w->program->writeLine("pause");
   for (auto& w : workers_) {
     if (w->diedUs == 0 && !awaitReply(*w, "paused", kReplyTimeoutUs))
-      violation("worker " + std::to_string(w->id) + " did not pause within 30 s");
+      violation("worker " + std::to_string(w->id) + " did not pause within 30 s: it hangs or ended by itself");
   }
   checkBlock(pausedAt, true);
 
