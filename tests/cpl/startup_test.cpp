@@ -48,7 +48,7 @@ TEST_F(StartupTest, MissingMessageFilesAreReported)
 {
     MessageBoxRecorder boxes;
     EXPECT_TRUE(cpl::InitStringLibrary());
-    for (const std::string folder : {std::string(), root().string()}) {
+    for (const std::string &folder : {std::string(), root().string()}) {
         setProductText("msgPath", folder);
         EXPECT_FALSE(cpl::InitStringLibrary()) << folder;
     }
