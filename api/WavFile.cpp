@@ -56,7 +56,9 @@ std::optional<WavSound> readWavFile(const std::filesystem::path& path) {
   uintmax_t fileSize = std::filesystem::file_size(path, ec);
   if (ec || fileSize < kWavHeaderSize) return std::nullopt;
   uintmax_t available = fileSize - kWavHeaderSize;
-  size_t toRead = static_cast<size_t>(std::min<uintmax_t>(claimed, available));
+  uintmax_t toRead64 = std::min<uintmax_t>(claimed, available);
+  if (toRead64 > kMaxWavSampleBytes) return std::nullopt;
+  size_t toRead = static_cast<size_t>(toRead64);
   sound.data.resize(toRead);
   in.read(reinterpret_cast<char*>(sound.data.data()), static_cast<std::streamsize>(toRead));
   sound.data.resize(static_cast<size_t>(in.gcount()));

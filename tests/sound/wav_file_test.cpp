@@ -90,6 +90,18 @@ TEST(WavFileFormat, CopiesEveryFieldOfTheFormatChunk) {
   EXPECT_EQ(sound->format.bitsPerSample, 16);
 }
 
+TEST(WavFileFormat, SamplesBeyondTheSizeCapAreRefusedUnread) {
+  test::TempDir dir;
+  std::vector<uint8_t> bytes = test::wavBytes({}, test::samplePattern(64, 1), 0xFFFFFFF0u);
+  test::writeFile(dir / "huge.wav", bytes);
+  std::filesystem::resize_file(dir / "huge.wav", kWavHeaderSize + kMaxWavSampleBytes + 1);  // sparse
+  EXPECT_FALSE(readWavFile(dir / "huge.wav"));
+  std::filesystem::resize_file(dir / "huge.wav", kWavHeaderSize + kMaxWavSampleBytes);
+  auto sound = readWavFile(dir / "huge.wav");
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->data.size(), kMaxWavSampleBytes);
+}
+
 TEST(WavFileFormat, MissingFileAndFolderAreRefused) {
   test::TempDir dir;
   EXPECT_FALSE(readWavFile(dir / "missing.wav"));
