@@ -8,7 +8,7 @@ shift || true
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libasound2-dev libpulse-dev libudev-dev libevdev-dev xvfb x11-apps
-          zlib1g-dev fonts-dejavu-core dpkg-dev clang libclang-rt-14-dev imagemagick)
+          zlib1g-dev fonts-dejavu-core dpkg-dev clang libclang-rt-14-dev imagemagick xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -23,4 +23,5 @@ fi
 
 # Configured for /usr, the layout of the Debian package (cmake --install --prefix DIR installs elsewhere).
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# Only warnings and errors are printed, not every step.
+cmake --build "$build" --parallel "$(nproc)" -- --quiet
