@@ -1,5 +1,6 @@
 #include "cpl/ControlPanelApp.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ bool ControlPanelApp::InitInstance()
     std::string currentSkin, defaultSkin;
     ReadRegistryString(kProductKey, kCurrentSkinValue, currentSkin);
     ReadRegistryString(kProductKey, kDefaultSkinValue, defaultSkin);
-    auto *window = new CMainDlg(kMainDialogId);
+    auto window = std::make_unique<CMainDlg>(kMainDialogId);
     manager->SetDefaultSkinFolder(defaultSkin);
     manager->SetCurrentSkinFolder(currentSkin);
     if (manager->LoadSkin(manager->CurrentSkinFolder())) {
@@ -103,7 +104,7 @@ bool ControlPanelApp::InitInstance()
     }
     manager->SetParserLogDialog(nullptr);
     manager->Release();
-    delete window;
+    window.reset();
     return false;
 }
 

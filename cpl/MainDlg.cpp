@@ -357,9 +357,9 @@ void CMainDlg::ShowPanel()
 
 void CMainDlg::OnTrayNotify(intptr_t mouseMessage)
 {
-    if (mouseMessage == WM_LBUTTONDOWN_CODE) {
+    if (mouseMessage == kTrayLeftButtonDown) {
         ShowPanel();
-    } else if (mouseMessage == WM_RBUTTONDOWN_CODE) {
+    } else if (mouseMessage == kTrayRightButtonDown) {
         ShowTrayMenu();
     }
 }
@@ -391,7 +391,8 @@ void CMainDlg::ShowTrayMenu()
 
 void CMainDlg::setVisible(bool visible)
 {
-    CPXDialog::setVisible(visible && !hidden_);
+    // An ended run is a destroyed window: nothing shows it again.
+    CPXDialog::setVisible(visible && !hidden_ && !ended_);
 }
 
 void CMainDlg::done(int result)

@@ -40,7 +40,8 @@ public:
     explicit CMainDlg(int32_t skinObjectId, QWidget *parent = nullptr);
     ~CMainDlg() override;
 
-    // While set, the window stays hidden whenever something would show it.
+    // While set (and once the run has ended), the window stays hidden whenever something
+    // would show it.
     void SetHidden(bool hidden) { hidden_ = hidden; }
     bool Hidden() const { return hidden_; }
     // Initialises the window and runs it until it is closed; the dialog's result.

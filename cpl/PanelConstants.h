@@ -21,8 +21,8 @@ inline constexpr uint32_t MM_MIXM_LINE_CHANGE = 0x3D0;
 inline constexpr uint32_t MM_MIXM_CONTROL_CHANGE = 0x3D1;
 
 // Mouse messages carried by the tray notification.
-inline constexpr intptr_t WM_LBUTTONDOWN_CODE = 0x201;
-inline constexpr intptr_t WM_RBUTTONDOWN_CODE = 0x204;
+inline constexpr intptr_t kTrayLeftButtonDown = 0x201;
+inline constexpr intptr_t kTrayRightButtonDown = 0x204;
 
 // Dialog template and skin object of the main window.
 inline constexpr int kMainTemplateId = 102;

@@ -15,10 +15,10 @@ CTrayIcon::CTrayIcon() : icon_(std::make_unique<QSystemTrayIcon>())
         switch (reason) {
         case QSystemTrayIcon::Trigger:
         case QSystemTrayIcon::DoubleClick:
-            window_->SendPxMessage(WM_VXT_TRAY_NOTIFY, id_, WM_LBUTTONDOWN_CODE);
+            window_->SendPxMessage(WM_VXT_TRAY_NOTIFY, id_, kTrayLeftButtonDown);
             break;
         case QSystemTrayIcon::Context:
-            window_->SendPxMessage(WM_VXT_TRAY_NOTIFY, id_, WM_RBUTTONDOWN_CODE);
+            window_->SendPxMessage(WM_VXT_TRAY_NOTIFY, id_, kTrayRightButtonDown);
             break;
         default:
             break;

@@ -43,6 +43,8 @@ click_tab() {
 # Everything the panel is shown doing; runs on the real display or inside Xvfb.
 session() {
   step "The control panel starts on the stage skin"
+  # Screenshots without a tooltip: the pointer waits in a corner.
+  [ -n "${SCREENSHOTS:-}" ] && command -v xdotool >/dev/null && xdotool mousemove 1 1
   "$cpl" >"$demo/vxtcpl.log" 2>&1 &
   panel=$!
   window=""
@@ -74,6 +76,10 @@ session() {
   "$ctl" set pitch-shift 1
   sleep 0.5
 
+  step "The mixer is changed elsewhere (the desktop's volume control)"
+  "$console" mixer master 30000 wave 20000 midi-mute 1 >/dev/null
+  sleep 0.5
+
   if [ -n "${SCREENSHOTS:-}" ]; then
     [ -n "$window" ] && xdotool mousemove 1 1
     sleep 0.3
@@ -86,10 +92,6 @@ session() {
     fi
     echo "screenshots: $shots"
   fi
-
-  step "The mixer is changed elsewhere (the desktop's volume control)"
-  "$console" mixer master 30000 wave 20000
-  sleep 0.5
 
   step "The console is pulled out and plugged in again"
   "$console" unplug

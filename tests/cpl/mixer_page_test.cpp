@@ -2,9 +2,12 @@
 // real window on the virtual console's mixer, read back through a mixer of the test's own.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "cpl/MixerMapping.h"
 #include "cpl/support/PanelFixture.h"
 #include "mixer/SystemMixerBackend.h"
+#include "skin/controls/ComboList.h"
 
 namespace vxt::test {
 namespace {
@@ -132,13 +135,38 @@ TEST_F(MixerPageTest, ChoosingARecordingSourceSelectsItAndItsVolumeFollows)
     auto &source = control<CPXComboBox>(40130);
     EXPECT_EQ(source.GetSelection(), 1);  // the console starts on the microphone
     EXPECT_EQ(SliderValue(40020), 49152);
-    // The list's choice of entry 0, as a click in it makes it.
-    source.SetSelection(0);
-    source.OnListChoice();
+    // The user opens the list and chooses the entry above the current one.
+    Click(&source);
+    CPXComboList *list = source.List();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(source.GetSelection(), 0);
     uint32_t selection = 9;
     EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSelection(selection) && selection == 0; }));
     ASSERT_TRUE(WaitFor([&] { return SliderValue(40020) == 10000; }));
     EXPECT_EQ(SliderValue(40030), cpl::BalanceOf({10000, 5000}));
+}
+
+TEST_F(MixerPageTest, EachLineOfTheMixerPageWritesItsOwnSource)
+{
+    StartPanel();
+    Click(&control<QWidget>(40002));
+    // Balance sliders 40032 to 40035: wave, microphone, line in and MIDI (source 2 is not shown).
+    const uint32_t sources[] = {0, 1, 3, 4};
+    for (int pair = 0; pair < 4; ++pair) {
+        SCOPED_TRACE(pair);
+        auto &balance = control<CPXSlider>(40032 + pair);
+        Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(-balance.width(), balance.height() / 2)});
+        uint32_t left = 0, right = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            return mixer_->GetPlaybackVolume(sources[pair], left, right) && left == 49152 && right == 0;
+        }));
+    }
+    uint32_t left = 0, right = 0;
+    ASSERT_TRUE(mixer_->GetPlaybackVolume(2, left, right));
+    EXPECT_EQ(right, 49152u);
 }
 
 TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -98,7 +99,8 @@ TEST_F(PanelWindowTest, TheHideOptionIsOneWholeArgumentInAnyCase)
     EXPECT_TRUE(dlg.TrayIcon().Present());
     dlg.show();  // anything else that shows it is overruled while hidden
     EXPECT_FALSE(dlg.isVisible());
-    dlg.SendPxMessage(cpl::WM_VXT_TRAY_NOTIFY, CMainDlg::kTrayIconId, cpl::WM_LBUTTONDOWN_CODE);
+    // A double click on the icon acts as its left button down: the window comes.
+    emit dlg.TrayIcon().Icon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(dlg.Hidden());
 }
@@ -138,14 +140,14 @@ TEST_F(PanelWindowTest, TheTrayMenuShowsTheWindowAndItsExitEndsTheRun)
 
     // A right click on the icon while the window is hidden; the first item shows it.
     ChooseTrayItem(1);
-    dlg.SendPxMessage(cpl::WM_VXT_TRAY_NOTIFY, CMainDlg::kTrayIconId, cpl::WM_RBUTTONDOWN_CODE);
+    dlg.SendPxMessage(cpl::WM_VXT_TRAY_NOTIFY, CMainDlg::kTrayIconId, cpl::kTrayRightButtonDown);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
 
     bool finished = false;
     QObject::connect(&dlg, &QDialog::finished, [&] { finished = true; });
     ChooseTrayItem(3);
-    dlg.SendPxMessage(cpl::WM_VXT_TRAY_NOTIFY, CMainDlg::kTrayIconId, cpl::WM_RBUTTONDOWN_CODE);
+    dlg.SendPxMessage(cpl::WM_VXT_TRAY_NOTIFY, CMainDlg::kTrayIconId, cpl::kTrayRightButtonDown);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.TrayIcon().Present());

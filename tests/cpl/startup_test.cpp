@@ -70,6 +70,21 @@ TEST_F(StartupTest, WithoutACurrentSkinTheProgramEndsSilently)
     EXPECT_NE(VXTWIN_Find(cpl::kPanelTitle, &window), VXT_OK);
 }
 
+TEST_F(StartupTest, AFailedRegistrationWithTheDeviceApiIsShownAndEndsTheRun)
+{
+    // The device API refuses systems older than 5.0.
+    ::setenv("VXT_OS_VERSION", "4.0", 1);
+    MessageBoxRecorder boxes;
+    cpl::CMainDlg &dlg = StartPanel();
+    ::unsetenv("VXT_OS_VERSION");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, cpl::kPanelTitle);
+    EXPECT_EQ(boxes.boxes()[0].text, "Fail on: VXT_Open(), error code = 0x80000003");
+    EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(dlg.result(), -1);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
 TEST_F(StartupTest, TheAboutPageShowsTheVersionsAndThePackage)
 {
     // The installation's library folder with the console's driver module and the library.
@@ -115,10 +130,15 @@ TEST_F(StartupTest, TheWebUpdaterGetsTheStoredServerAndPathAsTwoArguments)
     EXPECT_EQ(cpl::WebUpdaterArguments(), (std::vector<std::string>{(folder / "pxWebUpdater").string(), server, path}));
 
     cpl::StartWebUpdater();
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(server + ".state"); }));
-    std::ifstream in(server, std::ios::binary);
-    const std::string recorded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(recorded, (folder / "pxWebUpdater").string() + '\0' + server + '\0' + path + '\0');
+    const std::string expected = (folder / "pxWebUpdater").string() + '\0' + server + '\0' + path + '\0';
+    std::string recorded;
+    // The recorder's files fill while it runs.
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(server, std::ios::binary);
+        recorded.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return recorded == expected;
+    }));
+    EXPECT_EQ(recorded, expected);
 
     // Without the tool nothing happens, and nothing is said.
     setText("Software\\Dravenna\\WebUpdater", "msgPath", (root() / "nowhere").string());

@@ -107,7 +107,7 @@ cpl::CMainDlg &PanelFixture::StartPanel(bool hide)
     panel_->SetHidden(hide);
     panel_->CreateModeless();
     // A console present at the start becomes ready once this process has opened it.
-    if (panel_->Present()) {
+    if (panel_->Present() && panel_->ClientIndex() != 0) {
         EXPECT_TRUE(WaitFor([] {
             int32_t value = 0;
             return VXT_IsKaraokeEffectEnabled(&value) == VXT_OK;
