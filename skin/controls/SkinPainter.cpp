@@ -182,3 +182,15 @@ COLORREF CPXSkinPainter::TransparentColor() { return transparentColor; }
 void CPXSkinPainter::SetTransparentColor(COLORREF color) { transparentColor = color; }
 
 }  // namespace vxt
+
+namespace vxt {
+
+bool CPXSkinPainter::ReloadSkinObject(int32_t objectId, CPXSkinObject& object) {
+  CPXSkinManager* manager = GetSkinManager();
+  if (!manager) return false;
+  manager->GetObject(objectId, object);
+  SetImage(manager->GetNewImage(object.name));
+  return true;
+}
+
+}  // namespace vxt

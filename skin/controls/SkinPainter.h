@@ -26,6 +26,8 @@ class PxWindow;
 // the extra region (an area that counts as part of the window besides the shown region),
 // a tooltip and the window's part in the notification router. A skinned window is a
 // QWidget that is also a CPXSkinPainter.
+struct CPXSkinObject;
+
 class CPXSkinPainter {
 public:
   static constexpr PxResult PX_W_TOOLTIP_REPLACED = 0x100500;  // a warning, not an error
@@ -43,6 +45,9 @@ public:
   void SetSkinManager(CPXSkinManager* manager);
   CPXSkinManager* GetSkinManager() const { return manager_; }
   void SetImage(CPXImage* image) { image_ = image; }
+  // On a skin change: takes the image of the control's object from the new skin and
+  // gives the object (for its rectangle); false without a skin manager.
+  bool ReloadSkinObject(int32_t objectId, CPXSkinObject& object);
   CPXImage* GetImage() const { return image_; }
   QRegion& ExtraRegion() { return extraRegion_; }
   const QRegion& ExtraRegion() const { return extraRegion_; }

@@ -419,11 +419,8 @@ void CPXSlider::changeEvent(QEvent* event) {
 
 std::intptr_t CPXSlider::SendPxMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) {
   if (message != WM_PX_SKIN_CHANGED) return 0;
-  CPXSkinManager* manager = GetSkinManager();
-  if (!manager) return PX_E_NOT_FOUND;
   CPXSkinObject object;
-  manager->GetObject(id_, object);
-  SetImage(manager->GetNewImage(object.name));
+  if (!ReloadSkinObject(id_, object)) return PX_E_NOT_FOUND;
   Layout();
   setGeometry(ObjectRect(object.rect));
   update();

@@ -65,11 +65,8 @@ void CPXStatic::Paint(QPainter* target, int x, int y) {
 
 std::intptr_t CPXStatic::SendPxMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) {
   if (message != WM_PX_SKIN_CHANGED) return 0;
-  CPXSkinManager* manager = GetSkinManager();
-  if (!manager) return PX_E_NOT_FOUND;
   CPXSkinObject object;
-  manager->GetObject(id_, object);
-  SetImage(manager->GetNewImage(object.name));
+  if (!ReloadSkinObject(id_, object)) return PX_E_NOT_FOUND;
   LoadFont();
   update();
   setGeometry(ObjectRect(object.rect));

@@ -177,5 +177,25 @@ TEST_F(PanelWindowTest, TheProgramEndsOnTheCloseMessage)
     EXPECT_NE(VXTWIN_Find(cpl::kPanelTitle, &running), VXT_OK);
 }
 
+// The control panel never closes its registration: when the user quits it from the tray
+// (which sends it the close message) while another program runs, that program takes the
+// console over and keeps receiving its buttons.
+TEST_F(PanelWindowTest, QuittingThePanelLeavesTheConsoleToTheOtherProgram)
+{
+    ChildProgram program({VXT_VXTCPL});
+    ASSERT_TRUE(program.started());
+    VXTHWND running = 0;
+    ASSERT_TRUE(WaitFor([&] { return VXTWIN_Find(cpl::kPanelTitle, &running) == VXT_OK && running != 0; }));
+    ASSERT_TRUE(waitForDeviceOpened(1));
+    StartWatcher();
+    ASSERT_EQ(VXTWIN_Post(running, cpl::WM_VXT_CLOSE_PANEL, 0, 0), VXT_OK);
+    EXPECT_EQ(program.wait(std::chrono::seconds(20)), 0);
+    ASSERT_TRUE(waitForDeviceOpened(2));
+    press("pitch-reset");
+    std::vector<std::string> lines = WatchedUntil("button 11 (pitch reset)");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "button 11 (pitch reset)");
+}
+
 } // namespace
 } // namespace vxt::test
