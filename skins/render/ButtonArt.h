@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Picture.h"
-#include "SkinSpec.h"
+#include "SkinDescription.h"
 
 #include <QImage>
 #include <QList>

@@ -37,7 +37,7 @@ void titleStrip(QPainter &p, const QRectF &r, const Theme &t, bool brushed)
     }
 }
 
-void faceText(QPainter &p, const SkinSpec &spec, const FaceText &text)
+void faceText(QPainter &p, const SkinDescription &spec, const FaceText &text)
 {
     p.save();
     p.setFont(faceFont(spec.labelFace, text.pixelSize, text.bold, text.spacing));
@@ -50,7 +50,7 @@ void faceText(QPainter &p, const SkinSpec &spec, const FaceText &text)
     p.restore();
 }
 
-void panel(QPainter &p, const SkinSpec &spec, const PanelSpec &panel)
+void panel(QPainter &p, const SkinDescription &spec, const PanelSpec &panel)
 {
     const Theme &t = spec.theme;
     const QRectF r = QRectF(panel.rect).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -137,7 +137,7 @@ QFont faceFont(const QString &face, int pixelSize, bool bold, double spacing)
     return font;
 }
 
-QImage facePicture(const SkinSpec &spec, int page)
+QImage facePicture(const SkinDescription &spec, int page)
 {
     const Theme &t = spec.theme;
     const PageSpec &layout = spec.pages[page];

@@ -2,7 +2,7 @@
 
 namespace vxt::skins {
 
-QImage palettePicture(const SkinSpec &spec)
+QImage palettePicture(const SkinDescription &spec)
 {
     const Theme &t = spec.theme;
     QList<QRgb> table;

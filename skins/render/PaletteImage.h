@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinSpec.h"
+#include "SkinDescription.h"
 
 #include <QImage>
 
@@ -8,6 +8,6 @@
 // colours come first, then a 6 x 6 x 6 colour cube, then a grey ramp.
 namespace vxt::skins {
 
-QImage palettePicture(const SkinSpec &spec);
+QImage palettePicture(const SkinDescription &spec);
 
 } // namespace vxt::skins

@@ -11,7 +11,7 @@ namespace vxt::skins {
 
 int positioningPage(uint32_t pages) { return pages ? std::countr_zero(pages) : 0; }
 
-QImage positionPicture(const SkinSpec &spec, QString *error)
+QImage positionPicture(const SkinDescription &spec, QString *error)
 {
     const int pageWidth = spec.window.width(), pages = cpl::kMainPageCount;
     QImage image(pages * pageWidth + (pages - 1), spec.window.height(), QImage::Format_RGB32);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinSpec.h"
+#include "SkinDescription.h"
 
 #include <QImage>
 
@@ -13,7 +13,7 @@ namespace vxt::skins {
 inline constexpr QRgb kPositionGround = 0xFF202020;
 
 // Null image and an error when two controls overlap or a control leaves its page.
-QImage positionPicture(const SkinSpec &spec, QString *error);
+QImage positionPicture(const SkinDescription &spec, QString *error);
 
 // The page whose strip holds a control's rectangle: the lowest page it exists on.
 int positioningPage(uint32_t pages);

@@ -38,7 +38,7 @@ QColor shaded(QColor c)
 
 class PageComposer {
 public:
-    PageComposer(const SkinSpec &spec, const PictureSet &pictures, QPainter &p, int page, State state)
+    PageComposer(const SkinDescription &spec, const PictureSet &pictures, QPainter &p, int page, State state)
         : spec_(spec), pictures_(pictures), p_(p), page_(page), state_(int(state))
     {
         const FontSpec &f = spec.captionFont();
@@ -103,7 +103,7 @@ private:
         }
     }
 
-    const SkinSpec &spec_;
+    const SkinDescription &spec_;
     const PictureSet &pictures_;
     QPainter &p_;
     int page_, state_;
@@ -113,7 +113,7 @@ private:
 
 } // namespace
 
-QImage previewPage(const SkinSpec &spec, const PictureSet &pictures, int page, State state)
+QImage previewPage(const SkinDescription &spec, const PictureSet &pictures, int page, State state)
 {
     QImage out(spec.window + QSize(2 * kMargin, 2 * kMargin), QImage::Format_RGB32);
     out.fill(spec.theme.dark() ? QColor(0x5b, 0x63, 0x72) : QColor(0x3d, 0x45, 0x52));

@@ -22,7 +22,7 @@ bool writable(const QString &argument) { return !argument.contains('=') && !argu
 
 } // namespace
 
-QString scriptText(const SkinSpec &spec, QString *error)
+QString scriptText(const SkinDescription &spec, QString *error)
 {
     for (const QString &value : {spec.name, spec.author, spec.description})
         if (!writable(value) || value.trimmed().isEmpty()) {

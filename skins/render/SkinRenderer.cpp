@@ -21,7 +21,7 @@
 namespace vxt::skins {
 namespace {
 
-QList<QImage> picturesFor(const cpl::SkinObjectEntry &e, const SkinSpec &spec)
+QList<QImage> picturesFor(const cpl::SkinObjectEntry &e, const SkinDescription &spec)
 {
     const Theme &t = spec.theme;
     const QString tag = e.typeTag, name = e.name;
@@ -74,7 +74,7 @@ bool regionCountFits(const cpl::SkinObjectEntry &e, int count)
 }
 
 // All three recording sources must show without the scroll column.
-bool listFits(const SkinSpec &spec, QString *error)
+bool listFits(const SkinDescription &spec, QString *error)
 {
     const FontSpec &font = spec.captionFont();
     QFont f(font.face);
@@ -98,7 +98,7 @@ bool writeText(const QString &path, const QString &text)
 
 } // namespace
 
-PictureSet renderPictures(const SkinSpec &spec, QString *error)
+PictureSet renderPictures(const SkinDescription &spec, QString *error)
 {
     PictureSet set;
     if (!listFits(spec, error))
@@ -129,7 +129,7 @@ PictureSet renderPictures(const SkinSpec &spec, QString *error)
     return set;
 }
 
-bool writeSkin(const SkinSpec &spec, const QString &folder, QString *error)
+bool writeSkin(const SkinDescription &spec, const QString &folder, QString *error)
 {
     const PictureSet pictures = renderPictures(spec, error);
     if (pictures.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinSpec.h"
+#include "SkinDescription.h"
 
 #include <QImage>
 #include <QList>

@@ -5,7 +5,7 @@
 
 #include "Preview.h"
 #include "SkinRenderer.h"
-#include "SkinSpec.h"
+#include "SkinDescription.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     if (args.size() != 2)
         return fail("expected a description and an output folder or page; see --help");
     QString error;
-    const std::optional<SkinSpec> spec = loadSkinSpec(args[0], &error);
+    const std::optional<SkinDescription> spec = loadSkinDescription(args[0], &error);
     if (!spec)
         return fail(error);
 

@@ -21,7 +21,7 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 
 Bytes repeat(uint8_t byte, std::size_t count) { return Bytes(count, byte); }
 
-// The boot keyboard of the HID specification's appendix: modifiers, reserved byte, six
+// The boot keyboard of the HID standard's appendix: modifiers, reserved byte, six
 // key codes in; five LEDs and padding out.
 const Bytes kBootKeyboard = {
     0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01,

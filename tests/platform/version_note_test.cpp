@@ -116,7 +116,7 @@ struct ElfSpec {
 };
 
 // Layout: ELF header, program header, notes (8-aligned), section headers. Offsets as the
-// ELF specification gives them, written out here independently of <elf.h>.
+// ELF standard gives them, written out here independently of <elf.h>.
 struct ElfLayout {
   std::size_t ehsize, phentsize, shentsize;
   std::size_t phoff, shoff, phentsizeAt, phnum, shentsizeAt, shnum;  // field offsets

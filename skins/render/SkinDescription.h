@@ -87,7 +87,7 @@ struct ComboSpec {
     QList<int> textBorders{10, 0, 26, 0};
 };
 
-struct SkinSpec {
+struct SkinDescription {
     QString name, folder, author, description;
     QString product; // drawn small in the title strip
     QSize window;
@@ -107,6 +107,6 @@ struct SkinSpec {
 };
 
 // Reads and checks the description; on failure returns nothing and sets error.
-std::optional<SkinSpec> loadSkinSpec(const QString &path, QString *error);
+std::optional<SkinDescription> loadSkinDescription(const QString &path, QString *error);
 
 } // namespace vxt::skins

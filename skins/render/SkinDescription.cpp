@@ -1,4 +1,4 @@
-#include "SkinSpec.h"
+#include "SkinDescription.h"
 
 #include "cpl/SkinObjectTable.h"
 
@@ -74,7 +74,7 @@ ImageSpec imageOf(const QJsonObject &o)
 
 // The size a control takes from its image: buttons and sliders are exactly their picture,
 // a check box is as high as its box and as wide as its caption needs.
-bool resolveRect(const cpl::SkinObjectEntry &e, const SkinSpec &spec, const QJsonObject &o, QRect *rect, QString *error)
+bool resolveRect(const cpl::SkinObjectEntry &e, const SkinDescription &spec, const QJsonObject &o, QRect *rect, QString *error)
 {
     const QString tag = e.typeTag, name = e.name;
     if (tag == "CPXSTATIC") {
@@ -96,7 +96,7 @@ bool resolveRect(const cpl::SkinObjectEntry &e, const SkinSpec &spec, const QJso
     return true;
 }
 
-bool readControls(const QJsonArray &array, SkinSpec *spec, QString *error)
+bool readControls(const QJsonArray &array, SkinDescription *spec, QString *error)
 {
     for (const QJsonValue &v : array) {
         const QJsonObject o = v.toObject();
@@ -133,7 +133,7 @@ QColor Theme::operator()(const char *name) const
     return Qt::black;
 }
 
-std::optional<SkinSpec> loadSkinSpec(const QString &path, QString *error)
+std::optional<SkinDescription> loadSkinDescription(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -147,7 +147,7 @@ std::optional<SkinSpec> loadSkinSpec(const QString &path, QString *error)
         return std::nullopt;
     }
     const QJsonObject root = doc.object();
-    SkinSpec spec;
+    SkinDescription spec;
     spec.name = root["name"].toString();
     spec.folder = root["folder"].toString();
     spec.author = root["author"].toString();
