@@ -43,9 +43,10 @@ VXTRESULT openProcess(ApiProcess& p) {
 
 bool startEventThread(ApiProcess& p) {
   p.eventThread = std::make_unique<EventThread>(p);
-  for (int wait = 0; wait < kWindowWaits && p.eventThread->window() == 0; ++wait)
-    std::this_thread::sleep_for(kWindowWait);
-  return p.eventThread->window() != 0;
+  // At most 20 waits of 50 ms, each ended as soon as the window is there.
+  for (int wait = 0; wait < kWindowWaits; ++wait)
+    if (p.eventThread->waitForWindow(kWindowWait)) return true;
+  return false;
 }
 
 }  // namespace

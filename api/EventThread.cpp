@@ -28,6 +28,11 @@ EventThread::~EventThread() {
   }
 }
 
+bool EventThread::waitForWindow(std::chrono::milliseconds wait) {
+  std::unique_lock lock(publishMutex_);
+  return published_.wait_for(lock, wait, [this] { return window_.load() != 0; });
+}
+
 void EventThread::quit() {
   VXTHWND w = window();
   if (w == 0 || platform::postMessage(w, kQuitMessage, 0, 0)) {
@@ -54,7 +59,11 @@ void EventThread::run() {
     });
   }
   process_.hid.setNotifyWindow(messageWindow_->handle());
-  window_.store(messageWindow_->handle());
+  {
+    std::lock_guard lock(publishMutex_);
+    window_.store(messageWindow_->handle());
+  }
+  published_.notify_all();
 
   if (process_.isOwner()) openDevice(process_);
   watchOwner();

@@ -1,5 +1,8 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -38,6 +41,8 @@ class EventThread {
 
   // The published event window; 0 until it exists and after it was destroyed.
   VXTHWND window() const { return window_.load(); }
+  // Waits at most `wait` for the window to be published; true once it is.
+  bool waitForWindow(std::chrono::milliseconds wait);
   void quit();
 
  private:
@@ -56,6 +61,8 @@ class EventThread {
 
   ApiProcess& process_;
   std::atomic<VXTHWND> window_{0};
+  std::mutex publishMutex_;
+  std::condition_variable published_;
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<platform::MessageWindow> messageWindow_;
   std::unique_ptr<platform::DeviceChangeMonitor> monitor_;

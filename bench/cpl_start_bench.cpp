@@ -1,0 +1,176 @@
+// The control panel against a minimal Qt Widgets program that shows one window, measured
+// in the same run: cold start to the first painted window, resident memory at that moment,
+// and the panel's CPU use and wake-ups while it idles with the console plugged in.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "cpl/ControlPanelApp.h"
+#include "platform/Registry.h"
+#include "virtual-console/ConsoleClient.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string gSelf;
+fs::path gRoot;
+
+long statusField(pid_t pid, const std::string& name) {
+  std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/status");
+  std::string key;
+  long value = 0;
+  while (in >> key) {
+    if (key == name + ":") {
+      in >> value;
+      return value;
+    }
+    in.ignore(1 << 16, '\n');
+  }
+  return -1;
+}
+
+// Ends the child at its first painted top-level window, reporting its resident memory.
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Paint && widget && widget->isWindow() && widget->isVisible()) {
+      std::printf("%ld\n", statusField(0, "VmRSS"));
+      std::fflush(stdout);
+      ::_exit(0);
+    }
+    return false;
+  }
+};
+
+int runChild(const std::string& kind, int argc, char** argv) {
+  FirstPaint firstPaint;
+  if (kind == "panel") {
+    vxt::cpl::ControlPanelApp app(argc, argv);
+    app.installEventFilter(&firstPaint);
+    app.InitInstance();
+    return 1;  // the run ended without a paint
+  }
+  QApplication app(argc, argv);
+  app.installEventFilter(&firstPaint);
+  QWidget window;
+  window.resize(560, 360);
+  window.show();
+  return app.exec();
+}
+
+// One cold start of a child; its time to the first paint, and its resident memory.
+bool coldStart(const char* kind, double& seconds, long& rssKb) {
+  int out[2];
+  if (::pipe(out) != 0) return false;
+  auto start = Clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::execl(gSelf.c_str(), gSelf.c_str(), "--child", kind, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  char line[64] = {};
+  ssize_t n = ::read(out[0], line, sizeof line - 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ::close(out[0]);
+  rssKb = n > 0 ? std::atol(line) : -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && rssKb > 0;
+}
+
+void BM_ColdStart(benchmark::State& state, const char* kind) {
+  long rss = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!coldStart(kind, seconds, rss)) {
+      state.SkipWithError("the program did not paint");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["rss_kB"] = static_cast<double>(rss);
+}
+BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window, "minimal")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStart, control_panel, "panel")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// CPU time (user + system, clock ticks) and context switches of a process.
+void sample(pid_t pid, long& ticks, long& switches) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  ticks = 0;
+  for (int i = 1; i <= 15 && in >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atol(field.c_str());
+  switches = statusField(pid, "voluntary_ctxt_switches") + statusField(pid, "nonvoluntary_ctxt_switches");
+}
+
+void BM_IdlePanel(benchmark::State& state) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(VXT_VXTCPL, VXT_VXTCPL, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // started and settled
+  long ticks0, switches0, ticks1, switches1;
+  constexpr int kSeconds = 10;
+  for (auto _ : state) {
+    sample(pid, ticks0, switches0);
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+    sample(pid, ticks1, switches1);
+  }
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  state.counters["cpu_percent"] = 100.0 * (ticks1 - ticks0) / ::sysconf(_SC_CLK_TCK) / kSeconds;
+  state.counters["wakeups_per_s"] = static_cast<double>(switches1 - switches0) / kSeconds;
+}
+BENCHMARK(BM_IdlePanel)->Iterations(1)->Unit(benchmark::kSecond);
+
+bool prepare(const fs::path& runtime) {
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  gRoot = runtime / "console";
+  std::string start = std::string(VXT_CONSOLE_PATH) + " start --root " + gRoot.string() + " >/dev/null";
+  if (std::system(start.c_str()) != 0) return false;
+  ::setenv("VXT_DEVICE_ROOT", gRoot.c_str(), 1);
+  ::setenv("VXT_REGISTRY_MACHINE", (gRoot / "system.reg").c_str(), 1);
+  ::setenv("VXT_REGISTRY_USER", (gRoot / "user.reg").c_str(), 1);
+  vxt::platform::Registry registry = vxt::platform::Registry::fromEnvironment();
+  const char* key = "Software\\Velmora Technologies\\Voxtrel";
+  std::string skin = std::string(VXT_SKINS_DIR) + "/stage/";
+  for (const char* name : {"curSkinPath", "skinPath"})
+    registry.setValue(key, name, vxt::platform::RegistryValue::string(skin));
+  registry.setValue(key, "msgPath", vxt::platform::RegistryValue::string(VXT_MESSAGES_DIR));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--child") return runChild(argv[2], argc, argv);
+  gSelf = fs::canonical("/proc/self/exe").string();
+  char tmpl[] = "/tmp/vxt-cpl-bench-XXXXXX";
+  fs::path runtime = ::mkdtemp(tmpl);
+  if (!prepare(runtime)) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vxt::console::sendConsoleCommand(gRoot / "control.sock", {"stop"});
+  std::error_code ec;
+  fs::remove_all(runtime, ec);
+  return 0;
+}
