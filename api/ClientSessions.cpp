@@ -74,14 +74,17 @@ void handOverDevice(ApiProcess& p) {
 }
 
 void closeProcess(ApiProcess& p) {
-  if (p.isOwner()) handOverDevice(p);
-  closeMixer(p);
-  destroySoundPlayer(p);
+  // The event thread ends first: it opens and closes the device, the mixer and the
+  // player itself (a device change, its own start), and must not do so while they are
+  // being handed over and released here.
   if (p.eventThread) {
     p.eventThread->quit();
     std::this_thread::sleep_for(kQuitGrace);
     p.eventThread.reset();
   }
+  if (p.isOwner()) handOverDevice(p);
+  closeMixer(p);
+  destroySoundPlayer(p);
   p.closeNamedObjects();
 }
 
