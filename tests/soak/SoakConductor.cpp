@@ -1,3 +1,4 @@
+#include "api_e2e/support/ConsoleEnvironment.h"
 #include "soak/SoakConductor.h"
 
 #include <QJsonArray>
@@ -19,6 +20,9 @@ namespace vxt::soak {
 
 namespace {
 
+using test::applyEnvironment;
+using test::makeTempDir;
+
 constexpr const char* kProductKey = "Software\\Velmora Technologies\\Voxtrel";
 constexpr const char* kMarkerName = "soakMarker";
 constexpr const char* kMarkerText = "values beside the ones the library writes stay";
@@ -36,32 +40,6 @@ const char* const kBurstButtons[] = {
     "ctrl-f",       "ctrl-shift-b", "ctrl-shift-f", "ctrl-p",       "ctrl-s",       "applause", "shriek",
     "laughter",     "boo",          "explosion"};
 
-std::filesystem::path makeTempDir(const char* pattern) {
-  std::string path = pattern;
-  return ::mkdtemp(path.data()) ? std::filesystem::path(path) : std::filesystem::path();
-}
-
-// NAME='value' lines as `vxt-console env` prints them.
-void applyEnvironment(const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos || line.rfind("export", 0) == 0) continue;
-    std::string value, quoted = line.substr(eq + 1);
-    bool inQuotes = false;
-    for (size_t i = 0; i < quoted.size(); ++i) {
-      if (quoted[i] == '\'') {
-        inQuotes = !inQuotes;
-      } else if (!inQuotes && quoted[i] == '\\' && i + 1 < quoted.size()) {
-        value += quoted[++i];
-      } else {
-        value += quoted[i];
-      }
-    }
-    ::setenv(line.substr(0, eq).c_str(), value.c_str(), 1);
-  }
-}
 
 uint32_t magicToDevice(int32_t api) {
   static constexpr uint32_t kToDevice[] = {0, 1, 3, 4, 2};

@@ -1,3 +1,4 @@
+#include "api_e2e/support/ConsoleEnvironment.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
 
 #include <QJsonArray>
@@ -21,32 +22,6 @@ namespace {
 const char* const kEnvironment[] = {"XDG_RUNTIME_DIR", "VXT_DEVICE_ROOT", "VXT_REGISTRY_MACHINE",
                                     "VXT_REGISTRY_USER"};
 
-std::filesystem::path makeTempDir(const char* pattern) {
-  std::string path = pattern;
-  return ::mkdtemp(path.data()) ? std::filesystem::path(path) : std::filesystem::path();
-}
-
-// NAME='value' lines of `vxt-console env`; the values are quoted as a shell reads them.
-void applyEnvironment(const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos || line.rfind("export", 0) == 0) continue;
-    std::string value, quoted = line.substr(eq + 1);
-    bool inQuotes = false;
-    for (size_t i = 0; i < quoted.size(); ++i) {
-      if (quoted[i] == '\'') {
-        inQuotes = !inQuotes;
-      } else if (!inQuotes && quoted[i] == '\\' && i + 1 < quoted.size()) {
-        value += quoted[++i];
-      } else {
-        value += quoted[i];
-      }
-    }
-    ::setenv(line.substr(0, eq).c_str(), value.c_str(), 1);
-  }
-}
 
 void putLE(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);

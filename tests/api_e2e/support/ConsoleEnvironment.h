@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace vxt::test {
+
+// A new private folder from a mkdtemp pattern; empty when it cannot be made.
+std::filesystem::path makeTempDir(const char* pattern);
+
+// Sets the NAME='value' lines of `vxt-console env` in this process's environment, the
+// values unquoted as a shell reads them.
+void applyEnvironment(const std::string& text);
+
+}  // namespace vxt::test
