@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/vxtapi.h"
+#include "bench/support/BenchConsole.h"
 #include "virtual-console/ConsoleClient.h"
 
 namespace {
@@ -151,29 +152,14 @@ void BM_ButtonToClient(benchmark::State& state) {
 }
 BENCHMARK(BM_ButtonToClient)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-bool startConsole(const fs::path& runtime) {
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  gRoot = runtime / "console";
-  std::string console = VXT_CONSOLE_PATH;
-  std::string start = console + " start --root " + gRoot.string() + " >/dev/null";
-  if (std::system(start.c_str()) != 0) return false;
-  ::setenv("VXT_DEVICE_ROOT", gRoot.c_str(), 1);
-  ::setenv("VXT_REGISTRY_MACHINE", (gRoot / "system.reg").c_str(), 1);
-  ::setenv("VXT_REGISTRY_USER", (gRoot / "user.reg").c_str(), 1);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  char tmpl[] = "/tmp/vxt-api-bench-XXXXXX";
-  fs::path runtime = ::mkdtemp(tmpl);
-  if (!startConsole(runtime)) return 1;
+  vxt::bench::BenchConsole console(VXT_CONSOLE_PATH);
+  if (!console.running()) return 1;
+  gRoot = console.root();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  vxt::console::sendConsoleCommand(gRoot / "control.sock", {"stop"});
-  std::error_code ec;
-  fs::remove_all(runtime, ec);
   return 0;
 }

@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/BenchConsole.h"
 #include "cpl/ControlPanelApp.h"
 #include "platform/Registry.h"
-#include "virtual-console/ConsoleClient.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 std::string gSelf;
-fs::path gRoot;
 
 long statusField(pid_t pid, const std::string& name) {
   std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/status");
@@ -140,22 +139,14 @@ void BM_IdlePanel(benchmark::State& state) {
 }
 BENCHMARK(BM_IdlePanel)->Iterations(1)->Unit(benchmark::kSecond);
 
-bool prepare(const fs::path& runtime) {
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  gRoot = runtime / "console";
-  std::string start = std::string(VXT_CONSOLE_PATH) + " start --root " + gRoot.string() + " >/dev/null";
-  if (std::system(start.c_str()) != 0) return false;
-  ::setenv("VXT_DEVICE_ROOT", gRoot.c_str(), 1);
-  ::setenv("VXT_REGISTRY_MACHINE", (gRoot / "system.reg").c_str(), 1);
-  ::setenv("VXT_REGISTRY_USER", (gRoot / "user.reg").c_str(), 1);
+// The control panel's skin folders and message catalogues in the console's user hive.
+void prepareRegistry() {
   vxt::platform::Registry registry = vxt::platform::Registry::fromEnvironment();
   const char* key = "Software\\Velmora Technologies\\Voxtrel";
   std::string skin = std::string(VXT_SKINS_DIR) + "/stage/";
   for (const char* name : {"curSkinPath", "skinPath"})
     registry.setValue(key, name, vxt::platform::RegistryValue::string(skin));
   registry.setValue(key, "msgPath", vxt::platform::RegistryValue::string(VXT_MESSAGES_DIR));
-  return true;
 }
 
 }  // namespace
@@ -163,14 +154,12 @@ bool prepare(const fs::path& runtime) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--child") return runChild(argv[2], argc, argv);
   gSelf = fs::canonical("/proc/self/exe").string();
-  char tmpl[] = "/tmp/vxt-cpl-bench-XXXXXX";
-  fs::path runtime = ::mkdtemp(tmpl);
-  if (!prepare(runtime)) return 1;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  vxt::bench::BenchConsole console(VXT_CONSOLE_PATH);
+  if (!console.running()) return 1;
+  prepareRegistry();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  vxt::console::sendConsoleCommand(gRoot / "control.sock", {"stop"});
-  std::error_code ec;
-  fs::remove_all(runtime, ec);
   return 0;
 }

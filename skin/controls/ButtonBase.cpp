@@ -51,11 +51,9 @@ PxResult CPXButtonBase::Create(std::int32_t id, QWidget* parent) {
 }
 
 void CPXButtonBase::CreateWindow(std::int32_t id, QWidget* parent, const char* windowText, int fixedValueCount) {
-  SetSkinManager(AcquireSkinManager());
-  CPXSkinManager* manager = GetSkinManager();
   CPXSkinObject object;
-  const bool registered = manager->GetObject(id, object);
-  SetImage(registered ? manager->GetImage(object.name) : nullptr);
+  const bool registered = AttachSkinObject(id, object);
+  CPXSkinManager* manager = GetSkinManager();
   valueCount_ = fixedValueCount >= 0 ? fixedValueCount : object.valueCount;
   id_ = id;
   lastRegion_ = -1;

@@ -32,11 +32,9 @@ CPXScrollBar::~CPXScrollBar() {
 }
 
 PxResult CPXScrollBar::Create(std::int32_t id, QWidget* parent) {
-  SetSkinManager(AcquireSkinManager());
-  CPXSkinManager* manager = GetSkinManager();
   CPXSkinObject object;
-  const bool registered = manager->GetObject(id, object);
-  SetImage(registered ? manager->GetImage(object.name) : nullptr);
+  const bool registered = AttachSkinObject(id, object);
+  CPXSkinManager* manager = GetSkinManager();
   id_ = id;
   setParent(parent);
   setWindowTitle(QStringLiteral("CPXScrollBar"));

@@ -185,6 +185,13 @@ void CPXSkinPainter::SetTransparentColor(COLORREF color) { transparentColor = co
 
 namespace vxt {
 
+bool CPXSkinPainter::AttachSkinObject(int32_t objectId, CPXSkinObject& object) {
+  SetSkinManager(AcquireSkinManager());
+  const bool registered = GetSkinManager()->GetObject(objectId, object);
+  SetImage(registered ? GetSkinManager()->GetImage(object.name) : nullptr);
+  return registered;
+}
+
 bool CPXSkinPainter::ReloadSkinObject(int32_t objectId, CPXSkinObject& object) {
   CPXSkinManager* manager = GetSkinManager();
   if (!manager) return false;

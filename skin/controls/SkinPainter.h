@@ -45,6 +45,9 @@ public:
   void SetSkinManager(CPXSkinManager* manager);
   CPXSkinManager* GetSkinManager() const { return manager_; }
   void SetImage(CPXImage* image) { image_ = image; }
+  // At creation: takes a reference to the skin manager and the image of the control's
+  // object; false when the object is not registered (the control then has no image).
+  bool AttachSkinObject(int32_t objectId, CPXSkinObject& object);
   // On a skin change: takes the image of the control's object from the new skin and
   // gives the object (for its rectangle); false without a skin manager.
   bool ReloadSkinObject(int32_t objectId, CPXSkinObject& object);
