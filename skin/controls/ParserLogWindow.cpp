@@ -10,11 +10,12 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 
+#include "skin/controls/LogLineList.h"
 #include "skin/controls/ScreenWorkArea.h"
+#include "skin/controls/ScriptText.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/WindowStateStore.h"
 
@@ -89,13 +90,13 @@ ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::
 
   auto* group = new QGroupBox(QString::fromLatin1(ParserLogModel::kGroupBoxText), &dialog);
   group->setGeometry(3, 10, 587, 232);
-  auto* list = new QListWidget(&dialog);
+  auto* list = new LogLineList(model.HorizontalExtent(), &dialog);
   list->setObjectName(QStringLiteral("lines"));
   list->setGeometry(12, 30, 568, 170);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  for (const std::string& line : model.Lines()) list->addItem(QString::fromStdString(line));
-  auto* extra = new QLabel(QString::fromStdString(model.ExtraInfo(std::nullopt)), &dialog);
+  for (const std::string& line : model.Lines()) list->addItem(DecodeScriptText(line));
+  auto* extra = new QLabel(DecodeScriptText(model.ExtraInfo(std::nullopt)), &dialog);
   extra->setObjectName(QStringLiteral("extraInfo"));
   extra->setGeometry(12, 198, 568, 32);
   extra->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -115,10 +116,8 @@ ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::
     QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, answer] { dialog.Finish(answer); });
   }
   for (QWidget* child : dialog.findChildren<QWidget*>()) child->setFont(font);
-  // Qt sizes the sideways scroll range from the lines' own widths.
-  list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   QObject::connect(list, &QListWidget::currentRowChanged, extra, [&model, extra](int row) {
-    extra->setText(QString::fromStdString(model.ExtraInfo(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt)));
+    extra->setText(DecodeScriptText(model.ExtraInfo(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt)));
   });
 
   dialog.show();

@@ -1,13 +1,13 @@
 #include "skin/core/SkinManager.h"
 
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "skin/core/ControlFamilies.h"
 #include "skin/core/PxWindow.h"
 #include "skin/core/ScriptFamilies.h"
 #include "skin/core/ScriptRegistry.h"
+#include "skin/core/SkinFileName.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 #include "skin/core/SkinScript.h"
@@ -146,7 +146,7 @@ bool CPXSkinManager::LoadSkin(const std::string& folder) {
   DeleteImages(newImages_);
   LoadImages(skinFolder, keys);
   PositionObjects();
-  newPaletteSet_->LoadDefaultPalette(defaultFolder_ + defaultPaletteFile_);
+  newPaletteSet_->LoadDefaultPalette(ResolveSkinFile(defaultFolder_, defaultPaletteFile_));
   newPaletteSet_->LoadSkinPalette(skinPaletteFile_);
   CheckObjects();
 
@@ -170,9 +170,13 @@ bool CPXSkinManager::LoadSkin(const std::string& folder) {
   return false;
 }
 
+// A folder whose script is still held (the current skin loaded again) keeps its families:
+// registering them twice would make the second copy a family of its own.
 void CPXSkinManager::RegisterFamiliesAndValidators() {
-  RegisterBuiltInFamilies(*newScript_);
-  RegisterControlFamilies(*newScript_);
+  if (!newScript_->HasFamilies()) {
+    RegisterBuiltInFamilies(*newScript_);
+    RegisterControlFamilies(*newScript_);
+  }
   RegisterValidators(validators_);
 }
 
@@ -185,14 +189,12 @@ CPXSkinManager::SkinKeys CPXSkinManager::ReadSkinKeys() const {
   return keys;
 }
 
-// Each image name is loaded once, even when it fails and several objects name it, so that
-// its problem is reported once.
+// An image that failed is tried again, and reported again, for every object that names it.
 void CPXSkinManager::LoadImages(const std::string& folder, const SkinKeys& keys) {
-  std::set<std::string> tried;
   for (const auto& [id, object] : registry_) {
-    if (!object.name.empty() && tried.insert(object.name).second) LoadRegionImage(folder, keys, object);
-    if (object.typeTag == kDialogTag && GetNewImage(object.name) && !object.positioningImage.empty() &&
-        tried.insert(object.positioningImage).second) {
+    if (object.name.empty() || GetNewImage(object.name)) continue;
+    if (!LoadRegionImage(folder, keys, object)) continue;
+    if (object.typeTag == kDialogTag && !object.positioningImage.empty() && !GetNewImage(object.positioningImage)) {
       LoadPositioningImage(folder, keys, object);
     }
   }
@@ -203,9 +205,7 @@ CPXImage* CPXSkinManager::LoadRegionImage(const std::string& folder, const SkinK
   auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
   if (image->Load(object.name, object.fromSkin) != PX_OK) return nullptr;
   const PxResult cut = image->CutRegions();
-  if (cut == PX_E_RESOURCE) {
-    log_->AddError(skinlog::kOutOfMemory, FormatLogText(skinlog::kMsgOutOfMemory, object.name.c_str()), "");
-  }
+  if (cut == PX_E_RESOURCE) LogOutOfMemory(object.name);
   if (cut != PX_OK) return nullptr;
   return newImages_[object.name] = image.release();
 }
@@ -214,8 +214,15 @@ void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinK
                                           const CPXSkinObject& dialog) {
   auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
   if (image->Load(dialog.positioningImage, dialog.fromSkin) != PX_OK) return;
-  image->ComputePositions(keys.optimizationColorSet, keys.optimizationColor);
+  if (image->ComputePositions(keys.optimizationColorSet, keys.optimizationColor) == PX_E_RESOURCE) {
+    LogOutOfMemory(dialog.positioningImage);
+    return;
+  }
   newImages_[dialog.positioningImage] = image.release();
+}
+
+void CPXSkinManager::LogOutOfMemory(const std::string& imageName) {
+  log_->AddError(skinlog::kOutOfMemory, FormatLogText(skinlog::kMsgOutOfMemory, imageName.c_str()), "");
 }
 
 void CPXSkinManager::PositionObjects() {

@@ -88,6 +88,7 @@ private:
   void LoadImages(const std::string& folder, const SkinKeys& keys);
   CPXImage* LoadRegionImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& object);
   void LoadPositioningImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& dialog);
+  void LogOutOfMemory(const std::string& imageName);
   void PositionObjects();
   void CheckObjects();
   void CheckObject(const CPXSkinObject& object);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "skin/core/ScriptValues.h"
+#include "skin/core/SkinFileName.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 
@@ -70,7 +71,7 @@ void CPXSkinScript::RegisterObjectFamily(std::string keyword, ObjectParseHandler
 PxResult CPXSkinScript::Parse(const std::string& fileName) {
   SkinLogReference log;
   settings_ = ScriptSettings{};
-  const std::string path = folder_ + fileName;
+  const std::string path = ResolveSkinFile(folder_, fileName);
   std::error_code ec;
   std::ifstream file;
   if (std::filesystem::is_regular_file(path, ec)) file.open(path, std::ios::binary);
@@ -157,7 +158,7 @@ PxResult CPXSkinScript::DispatchToObjectFamily(std::size_t family, const std::st
     // Kept even when refused, so that a record the handler replaced is never lost.
     FindObject(object)->settings = settings;
   } else if (accepted) {
-    objects_.push_back({object, settings, family});
+    AddObject(object, settings, family);
   } else if (settings) {
     // A refused new object is not kept; free the record the handler made for it.
     families_[family].release(settings);
@@ -181,18 +182,20 @@ void CPXSkinScript::CheckMandatorySettings(CPXSkinLog& log) const {
   }
 }
 
-ScriptObject* CPXSkinScript::FindObject(std::string_view name) {
-  for (ScriptObject& object : objects_) {
-    if (object.name == name) return &object;
-  }
-  return nullptr;
+void CPXSkinScript::AddObject(const std::string& name, void* settings, std::size_t family) {
+  byName_.emplace(name, objects_.size());
+  byFoldedName_.emplace(ToUpperAscii(name), objects_.size());
+  objects_.push_back({name, settings, family});
+}
+
+ScriptObject* CPXSkinScript::FindObject(const std::string& name) {
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : &objects_[found->second];
 }
 
 void* CPXSkinScript::FindObjectSettings(std::string_view name) const {
-  for (const ScriptObject& object : objects_) {
-    if (EqualsIgnoringCase(object.name, name)) return object.settings;
-  }
-  return nullptr;
+  const auto found = byFoldedName_.find(ToUpperAscii(name));
+  return found == byFoldedName_.end() ? nullptr : objects_[found->second].settings;
 }
 
 PxResult CPXSkinScript::GetTransparentColor(COLORREF& color) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "skin/core/SkinResult.h"
@@ -68,6 +69,8 @@ public:
 
   void RegisterSimpleFamily(std::string keyword, SimpleParseHandler parse);
   void RegisterObjectFamily(std::string keyword, ObjectParseHandler parse, ReleaseHandler release);
+  // True once any family is registered: a script that is loaded again keeps its families.
+  bool HasFamilies() const { return !families_.empty(); }
 
   // Reads folder + fileName. PX_OK (even with missing mandatory settings, which are
   // logged), PX_E_FILE_NOT_FOUND or PX_E_UNEXPECTED_END.
@@ -96,13 +99,17 @@ private:
   PxResult DispatchToObjectFamily(std::size_t family, const std::string& object, const std::string& command,
                                   const std::string& argument, CPXSkinLog& log, bool& accepted);
   void CheckMandatorySettings(CPXSkinLog& log) const;
-  ScriptObject* FindObject(std::string_view name);
+  void AddObject(const std::string& name, void* settings, std::size_t family);
+  ScriptObject* FindObject(const std::string& name);
 
   ScriptSettings settings_;
   std::int32_t lineNumber_ = 0;
   std::string folder_;
   std::vector<ScriptFamily> families_;
   std::vector<ScriptObject> objects_;
+  // Indices into objects_: by exact name, and the first object of each upper-cased name.
+  std::unordered_map<std::string, std::size_t> byName_;
+  std::unordered_map<std::string, std::size_t> byFoldedName_;
 };
 
 }  // namespace vxt

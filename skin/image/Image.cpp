@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "skin/core/SkinFileName.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 #include "skin/core/ScriptValues.h"
@@ -37,7 +38,8 @@ void CPXImage::FreeContents() {
 }
 
 PxResult CPXImage::Load(const std::string& name, bool fromSkin) {
-  return LoadFile(fromSkin ? skinFolder_ + name + "." + imageType_ : defaultFolder_ + name + ".SKFF");
+  return LoadFile(fromSkin ? ResolveSkinFile(skinFolder_, name + "." + imageType_)
+                           : ResolveSkinFile(defaultFolder_, name + ".SKFF"));
 }
 
 PxResult CPXImage::LoadFile(const std::string& path) {

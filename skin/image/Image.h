@@ -38,6 +38,13 @@ struct PxSize {
 // turned into one rectangle per colour. The pixel store exists only between the two steps.
 class CPXImage {
 public:
+  // What cutting and positioning may build from one image. A picture with a ragged outline
+  // needs a few rectangles per row, a positioning image one colour per control; a crafted
+  // image (a checkerboard, a picture of noise) would need one per pixel, many times the
+  // memory of its pixels. Beyond these the image is refused with PX_E_RESOURCE.
+  static constexpr std::size_t kMaxShapeRectangles = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxPositionColors = std::size_t{1} << 16;
+
   // `skinFolder` and `defaultFolder` end with the path separator; `imageType` is the skin's
   // image extension. Acquires the skin folder's palette set and the skin log.
   CPXImage(std::string skinFolder, std::string defaultFolder, std::string imageType, COLORREF transparentColor);
@@ -61,9 +68,11 @@ public:
   PxResult SelectPalette(unsigned mode);
   CPXPaletteSet* PaletteSet() const { return paletteSet_; }
 
-  // Regions: PX_OK, PX_E_NO_PIXELS, PX_E_EMPTY_IMAGE or PX_E_RESOURCE. Frees the pixels.
+  // Regions: PX_OK, PX_E_NO_PIXELS, PX_E_EMPTY_IMAGE or PX_E_RESOURCE (out of memory, or
+  // beyond kMaxShapeRectangles: no regions are kept). Frees the pixels.
   PxResult CutRegions();
-  // Positioning image: PX_OK or PX_E_NO_PIXELS. Frees the pixels.
+  // Positioning image: PX_OK, PX_E_NO_PIXELS or PX_E_RESOURCE (out of memory, or more
+  // than kMaxPositionColors colours: no positions are kept). Frees the pixels.
   PxResult ComputePositions(bool useOptimization, COLORREF optimizationColor);
   // The rectangle painted in `color` (right and bottom inclusive), or PX_E_COLOR_NOT_FOUND.
   PxResult GetPositionRect(COLORREF color, PxRect& rect) const;
@@ -84,6 +93,7 @@ public:
 
 private:
   void FreeContents();
+  bool MeasurePositions(const std::vector<std::uint8_t>& skipped, const std::vector<int>& stripStart);
   bool InRange(int index) const { return index >= 0 && index < regionCount_; }
 
   int regionCount_ = 0;

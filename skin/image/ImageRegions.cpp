@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include <QWidget>
@@ -44,6 +46,21 @@ std::vector<Strip> FindStrips(const std::vector<std::uint8_t>& filled) {
   return strips;
 }
 
+bool CutStrips(const PixelStore& pixels, int width, int height, COLORREF transparent, const std::vector<Strip>& strips,
+               std::vector<QRegion>& shapes, std::vector<PxRect>& rects) {
+  shapes.reserve(strips.size());
+  rects.reserve(strips.size());
+  std::size_t budget = CPXImage::kMaxShapeRectangles;
+  for (const Strip& strip : strips) {
+    PxRect bounds;
+    std::optional<QRegion> shape = ShapeOfStrip(pixels, width, height, strip.left, strip.right, transparent, budget, bounds);
+    if (!shape) return false;
+    shapes.push_back(std::move(*shape));
+    rects.push_back(bounds);
+  }
+  return true;
+}
+
 void Grow(PxRect& rect, int x, int y) {
   rect.left = std::min(rect.left, x);
   rect.right = std::max(rect.right, x);
@@ -53,26 +70,27 @@ void Grow(PxRect& rect, int x, int y) {
 
 }  // namespace
 
+// Shapes are built whole or not at all: an image beyond the rectangle budget, or one whose
+// shapes do not fit in memory, keeps no regions.
 PxResult CPXImage::CutRegions() {
   if (pixels_.size() < std::size_t(width_) * std::size_t(height_)) return PX_E_NO_PIXELS;
-  const std::vector<Strip> strips = FindStrips(NonEmptyColumns(pixels_, width_, height_, transparentColor_));
-  regionShapes_.clear();
-  regionRects_.clear();
+  std::vector<QRegion>().swap(regionShapes_);
+  std::vector<PxRect>().swap(regionRects_);
   regionCount_ = 0;
-  if (strips.empty()) return PX_E_EMPTY_IMAGE;
+  bool complete = false;
   try {
-    regionShapes_.reserve(strips.size());
-    regionRects_.reserve(strips.size());
+    const std::vector<Strip> strips = FindStrips(NonEmptyColumns(pixels_, width_, height_, transparentColor_));
+    if (strips.empty()) return PX_E_EMPTY_IMAGE;
+    complete = CutStrips(pixels_, width_, height_, transparentColor_, strips, regionShapes_, regionRects_);
   } catch (const std::bad_alloc&) {
+  }
+  if (!complete) {
+    std::vector<QRegion>().swap(regionShapes_);
+    std::vector<PxRect>().swap(regionRects_);
     return PX_E_RESOURCE;
   }
-  for (const Strip& strip : strips) {
-    PxRect bounds;
-    regionShapes_.push_back(ShapeOfStrip(pixels_, width_, height_, strip.left, strip.right, transparentColor_, bounds));
-    regionRects_.push_back(bounds);
-  }
   PixelStore().swap(pixels_);
-  regionCount_ = static_cast<int>(strips.size());
+  regionCount_ = static_cast<int>(regionRects_.size());
   return PX_OK;
 }
 
@@ -97,8 +115,21 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
     if (!filled[x]) start = static_cast<int>(x) + 1;
   }
 
-  // A run of one colour in a row crosses neither a skipped nor an empty column, so its
-  // strip start is that of its first pixel and its two ends grow the rectangle.
+  bool measured = false;
+  try {
+    measured = MeasurePositions(skipped, stripStart);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!measured) std::unordered_map<COLORREF, PxRect>().swap(positions_);
+  PixelStore().swap(pixels_);
+  return measured ? PX_OK : PX_E_RESOURCE;
+}
+
+// A run of one colour in a row crosses neither a skipped nor an empty column, so its
+// strip start is that of its first pixel and its two ends grow the rectangle.
+bool CPXImage::MeasurePositions(const std::vector<std::uint8_t>& skipped, const std::vector<int>& stripStart) {
+  const std::size_t width = std::size_t(width_);
+  const std::size_t height = std::size_t(height_);
   for (std::size_t y = 0; y < height; ++y) {
     const COLORREF* row = pixels_.data() + (height - 1 - y) * width;
     for (std::size_t x = 0; x < width;) {
@@ -113,13 +144,13 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
       const int last = static_cast<int>(end - 1) - stripStart[x];
       const int py = static_cast<int>(y);
       const auto [entry, added] = positions_.try_emplace(color, PxRect{first, py, last, py});
+      if (added && positions_.size() > kMaxPositionColors) return false;
       if (!added) Grow(entry->second, first, py);
       Grow(entry->second, last, py);
       x = end;
     }
   }
-  PixelStore().swap(pixels_);
-  return PX_OK;
+  return true;
 }
 
 PxResult CPXImage::GetPositionRect(COLORREF color, PxRect& rect) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/FileContents.h"
+#include "skin/core/SkinFileName.h"
 #include "skin/image/BitmapFileImage.h"
 #include "skin/image/BmpReader.h"
 
@@ -49,7 +50,7 @@ void CPXPaletteSet::CreatePlatformPalette(int palette) {
 PxResult CPXPaletteSet::LoadDefaultPalette(const std::string& path) { return LoadPalette(path, 2, defaultLoaded_); }
 
 PxResult CPXPaletteSet::LoadSkinPalette(const std::string& fileName) {
-  return LoadPalette(folder_ + fileName, 4, skinLoaded_);
+  return LoadPalette(ResolveSkinFile(folder_, fileName), 4, skinLoaded_);
 }
 
 PxResult CPXPaletteSet::LoadPalette(const std::string& path, int palette, bool& loaded) {

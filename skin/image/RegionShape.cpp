@@ -23,8 +23,8 @@ void RowRuns(const COLORREF* row, int left, int right, COLORREF transparent, Run
 
 }  // namespace
 
-QRegion ShapeOfStrip(const PixelStore& pixels, int width, int height, int left, int right,
-                     COLORREF transparentColor, PxRect& bounds) {
+std::optional<QRegion> ShapeOfStrip(const PixelStore& pixels, int width, int height, int left, int right,
+                                    COLORREF transparentColor, std::size_t& budget, PxRect& bounds) {
   std::vector<QRect> rects;
   std::size_t bandStart = 0;
   Runs runs;
@@ -41,15 +41,17 @@ QRegion ShapeOfStrip(const PixelStore& pixels, int width, int height, int left, 
     if (previousRow == y - 1 && runs == previous) {
       for (std::size_t i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
     } else {
+      if (runs.size() > budget - rects.size()) return std::nullopt;
       bandStart = rects.size();
       for (const auto& [first, end] : runs) rects.emplace_back(first, y, end - first, 1);
       std::swap(previous, runs);
     }
     previousRow = y;
   }
+  budget -= rects.size();
   if (top < 0) {
     bounds = {};
-    return {};
+    return QRegion();
   }
   for (QRect& rect : rects) rect.translate(0, -top);
   bounds = {left, top, right, bottom};

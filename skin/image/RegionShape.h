@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <optional>
+
 #include <QRegion>
 
 #include "skin/core/SkinTypes.h"
@@ -9,12 +12,13 @@ namespace vxt {
 // The outline of the picture in columns [left, right) of an image: every pixel that is
 // not the transparent colour. `bounds` gets the picture's rectangle in the image (right and
 // bottom exclusive; an empty rectangle when there is no such pixel); the shape is moved so
-// that the rectangle's top-left corner is (0, 0).
+// that the rectangle's top-left corner is (0, 0). The shape may use at most `budget`
+// rectangles, which it takes off the budget; nullopt when it would need more.
 //
 // The shape is built in one pass: the maximal runs of each row become rectangles, rows
 // with the same runs as the row above extend that band, and the banded list is handed to
 // QRegion as a whole, which is the same pixel set as the union of every column's runs.
-QRegion ShapeOfStrip(const PixelStore& pixels, int width, int height, int left, int right,
-                     COLORREF transparentColor, PxRect& bounds);
+std::optional<QRegion> ShapeOfStrip(const PixelStore& pixels, int width, int height, int left, int right,
+                                    COLORREF transparentColor, std::size_t& budget, PxRect& bounds);
 
 }  // namespace vxt

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "skin/core/FamilySettings.h"
 #include "skin/core/SkinLog.h"
@@ -9,6 +14,7 @@
 #include "skin/core/SliderFamily.h"
 #include "skin/image/Image.h"
 #include "skin_core/support/SkinTestSupport.h"
+#include "skin_image/support/ImageFiles.h"
 #include "skin_manager/support/TestSkin.h"
 
 namespace vxt {
@@ -44,6 +50,15 @@ protected:
     CPXSkinObject object;
     EXPECT_TRUE(manager_->GetObject(id, object));
     return object;
+  }
+  // The lines of the parser log shown last, with the root folder written as "ROOT/".
+  std::vector<std::string> LastLines() const {
+    if (dialog_.ShownLogs().empty()) return {};
+    std::vector<std::string> lines = dialog_.ShownLogs().back().lines;
+    for (std::string& line : lines) {
+      for (std::size_t at; (at = line.find(root_.Folder())) != std::string::npos;) line.replace(at, root_.Folder().size(), "ROOT/");
+    }
+    return lines;
   }
   std::vector<std::string> ButtonTexts(std::size_t shown) const {
     std::vector<std::string> texts;
@@ -88,10 +103,10 @@ TEST_F(SkinManagerTest, ObjectsSharingANameShareOneImageLoadedOnce) {
   Answer({ParserLogResult::TrySkinAnyway});
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
-  // Two buttons name the missing image: it is looked for, and reported, once.
+  // Two buttons name the missing image: it is looked for, and reported, for each of them.
   ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
-  EXPECT_EQ(dialog_.ShownLogs()[0].lines,
-            std::vector<std::string>{"Error (#1504) : Image file \"" + root_.Folder() + "a/mute.bmp\" not found."});
+  const std::string missing = "Error (#1504) : Image file \"" + root_.Folder() + "a/mute.bmp\" not found.";
+  EXPECT_EQ(dialog_.ShownLogs()[0].lines, (std::vector<std::string>{missing, missing}));
   EXPECT_EQ(manager_->GetImage("mute"), nullptr);
   EXPECT_TRUE(log_.Log().Entries().empty());  // cleared after showing
 }
@@ -252,6 +267,148 @@ TEST_F(SkinManagerTest, RegistryQueries) {
   manager_->RegisterObject(kButtonId, "CPXSTATIC", "", true, {1, 2, 3, 4}, "Other", nullptr, 1, nullptr);
   EXPECT_EQ(Object(kButtonId).parent, "Other");
   EXPECT_FALSE(Object(kButtonId).needsPosition);
+}
+
+void Rename(const std::string& folder, const std::string& from, const std::string& to) {
+  std::filesystem::rename(folder + from, folder + to);
+}
+
+void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.replace(text.find(from), from.size(), to);
+  test::WriteBytes(path, text);
+}
+
+// Skin folders as authors make them by hand, each with the fault that once kept it from
+// loading as it should. The folder is the test skin "a", changed by `make`; it is loaded
+// `loads` times, and the last load must show `lines` (none: no parser log).
+TEST_F(SkinManagerTest, HandMadeSkinFoldersLoadAsOnACaseInsensitiveSystem) {
+  struct Case {
+    const char* fault;
+    std::function<void(const std::string& folder)> make;
+    std::vector<std::string> lines;
+    int muteRegions;
+    int loads = 1;
+  };
+  const Case cases[] = {
+      {"image type in capitals, files in lower case",
+       [](const std::string& f) { ReplaceInFile(f + "vxt_script.txt", "SkinImageType = bmp", "SkinImageType = BMP"); },
+       {}, 8},
+      {"image files named in other cases",
+       [](const std::string& f) {
+         Rename(f, "btn.bmp", "Btn.bmp");
+         Rename(f, "mute.bmp", "MUTE.BMP");
+       },
+       {}, 8},
+      {"script file name in capitals", [](const std::string& f) { Rename(f, "vxt_script.txt", "VXT_SCRIPT.TXT"); }, {},
+       8},
+      {"the exact name wins over other cases",
+       [](const std::string& f) { test::WriteStripsBmp(f + "Mute.bmp", 7, 6, 6); }, {}, 8},
+      {"several names in other cases: the first in byte order, with a warning",
+       [](const std::string& f) {
+         Rename(f, "mute.bmp", "MUTE.bmp");
+         test::WriteStripsBmp(f + "Mute.bmp", 7, 6, 6);
+       },
+       {"Warning (#1512) : File name \"ROOT/a/mute.bmp\" matches 2 files that differ only in case; \"MUTE.bmp\" is "
+        "used."},
+       8},
+      {"the current skin loaded again reports a refused command once, as the first load did",
+       [](const std::string& f) { ReplaceInFile(f + "vxt_script.txt", "vol.SliderType", "vol.SliderColour = 1;\nvol.SliderType"); },
+       {"Error (#1002) : Unknown script command \"SLIDERCOLOUR\" at line number 5."}, 8, 2},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root_.Folder() + "a");
+    c.make(Skin("a"));
+    manager_->SetCurrentSkinFolder(root_.Folder() + "a");
+    for (int load = 0; load < c.loads; ++load) {
+      Answer({ParserLogResult::TrySkinAnyway});
+      ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a")) << c.fault;
+    }
+    EXPECT_EQ(LastLines(), c.lines) << c.fault;
+    EXPECT_NE(manager_->GetImage("btn"), nullptr) << c.fault;
+    const CPXImage* mute = manager_->GetImage("mute");
+    EXPECT_EQ(mute ? mute->GetRegionCount() : 0, c.muteRegions) << c.fault;
+    EXPECT_EQ(Object(kButtonId).rect, test::PaintedRect(test::kButtonColor)) << c.fault;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Limits the address space to what the process uses now plus `headroom` bytes. Under
+// AddressSanitizer, whose shadow memory cannot live under such a limit, nothing is limited.
+void LimitAddressSpace(std::size_t headroom) {
+  if (kAddressSanitizer) return;
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t limit = pages * std::size_t(::sysconf(_SC_PAGESIZE)) + headroom;
+  const rlimit bounds{limit, limit};
+  if (::setrlimit(RLIMIT_AS, &bounds) != 0) std::_Exit(3);
+}
+
+// A 8192 x 4096 8-bit checkerboard of the key and one colour: a region shape would need a
+// rectangle for every other pixel.
+std::string CheckerboardBmp() {
+  const int width = 8192;
+  const int height = 4096;
+  std::string rows(std::size_t(width) * std::size_t(height), '\0');
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = char(((i % width) + (i / width)) & 1);
+  return test::EncodeBmpRaw(width, height, 8, 0, {test::kKey, 0x00303030}, rows);
+}
+
+// A 4096 x 4096 24-bit picture in which every pixel has a colour of its own.
+std::string NoiseBmp() {
+  const std::size_t pixels = 4096 * 4096;
+  std::string rows(pixels * 3, '\0');
+  for (std::size_t i = 0; i < pixels; ++i) {
+    rows[i * 3] = char(i & 0xFF);
+    rows[i * 3 + 1] = char(i >> 8 & 0xFF);
+    rows[i * 3 + 2] = char(i >> 16 & 0xFF);
+  }
+  return test::EncodeBmpRaw(4096, 4096, 24, 0, {}, rows);
+}
+
+// An image beyond the engine's shape or colour budget is refused with entry 1511, within
+// a few times its pixels' memory, and the load goes on to the next object (whose missing
+// image is reported after it). Each load runs in a child process under a memory limit.
+TEST_F(SkinManagerTest, ImagesBeyondTheBudgetAreReportedAndTheLoadGoesOn) {
+  struct Case {
+    const char* image;
+    std::function<std::string()> bytes;
+    std::size_t pixelBytes;
+    std::vector<std::string> lines;
+  };
+  const std::string missingVol = "Error (#1504) : Image file \"ROOT/a/vol.bmp\" not found.";
+  const Case cases[] = {
+      {"mute.bmp", CheckerboardBmp, std::size_t{8192} * 4096 * 4,
+       {"Error (#1511) : Not enough memory when loading the mute file.",
+        "Error (#1511) : Not enough memory when loading the mute file.", missingVol}},
+      {"DlgPos.bmp", NoiseBmp, std::size_t{4096} * 4096 * 4,
+       {"Error (#1511) : Not enough memory when loading the DlgPos file.", missingVol}},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = Skin("a");
+    std::filesystem::remove(folder + "vol.bmp");
+    manager_->SetCurrentSkinFolder(folder);
+    EXPECT_EXIT(
+        {
+          test::WriteBytes(folder + c.image, c.bytes());
+          LimitAddressSpace(4 * c.pixelBytes);
+          Answer({ParserLogResult::Close});
+          manager_->LoadSkin(folder);
+          const std::vector<std::string> lines = LastLines();
+          for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+          std::_Exit(lines == c.lines ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.image;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ void WriteBmp(const std::string& folder, const std::string& name, const Picture&
 
 }  // namespace
 
+void WriteStripsBmp(const std::string& path, int count, int width, int height) {
+  WriteBytes(path, EncodeBmp24(Strips(count, width, height)));
+}
+
 PxRect PaintedRect(COLORREF color) {
   const COLORREF colors[] = {kButtonColor, kMuteColors[0], kMuteColors[1], kSliderColor};
   const int i = int(std::find(std::begin(colors), std::end(colors), color) - std::begin(colors));
@@ -49,7 +53,7 @@ void WriteTestSkin(const std::string& folder, const TestSkinOptions& options) {
   }
   WriteBmp(folder, "DlgPos", positions);
   WriteBmp(folder, "btn", Strips(4, 12, 5));
-  if (options.withMute) WriteBmp(folder, "mute", Strips(options.muteRegions, 6, 6));
+  if (options.withMute) WriteStripsBmp(folder + "mute.bmp", options.muteRegions, 6, 6);
   WriteBmp(folder, "vol", Strips(4, 8, 30));
 }
 

@@ -40,6 +40,8 @@ struct TestSkinOptions {
   TestSkinOptions& WithoutMute() { withMute = false; return *this; }
 };
 void WriteTestSkin(const std::string& folder, const TestSkinOptions& options = {});
+// A bitmap of `count` pictures of width x height, separated by one key column.
+void WriteStripsBmp(const std::string& path, int count, int width, int height);
 
 // Registers the test skin's objects as the control panel would.
 void RegisterTestObjects(CPXSkinManager& manager);
