@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -170,6 +171,38 @@ TEST_F(ParserLogWindowTest, AnEmptyLogShowsNothing) {
   SkinLogReference log;
   log->Clear();
   EXPECT_EQ(log->ShowParserLog(window, kTitle, true, true, ""), ParserLogResult::NoEntries);
+}
+
+// Script text written on Windows is Windows-1252, not UTF-8: it is shown as such, while
+// valid UTF-8 stays UTF-8. The list scrolls sideways over 5 pixels per character of its
+// longest line, whatever width the font gives the lines.
+TEST_F(ParserLogWindowTest, ShowsWindows1252TextAndScrollsByTheComputedExtent) {
+  const std::vector<SkinLogEntry> entries = {
+      {kSkinLogError, 1002, "Unknown script command \"CAF\xC9\" at line number 3.",
+       "Object=\"\", Function=\"CAF\xC9\", Argument=\"\x93x\x94 \x80\"."},
+      {kSkinLogWarning, 1004, "Object not required at line number 4 (caf\xC3\xA9).", ""},
+      {kSkinLogError, 1504, std::string("Image file \"") + std::string(300, 'x') + ".bmp\" not found.", ""},
+  };
+  const ParserLogModel model(entries, false, false);
+  QStringList texts;
+  QString extra;
+  int scrollRange = -1;
+  auto inspect = [&](QDialog& window) {
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("lines"));
+    for (int row = 0; row < list->count(); ++row) texts << list->item(row)->text();
+    list->setCurrentRow(0);
+    extra = window.findChild<QLabel*>(QStringLiteral("extraInfo"))->text();
+    scrollRange = list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    Click(3)(window);
+  };
+  Shown shown;
+  RunAndAct(entries, false, false, inspect, shown);
+  ASSERT_EQ(texts.size(), 3);
+  EXPECT_EQ(texts[0], QString::fromUtf8("Error (#1002) : Unknown script command \"CAF\u00C9\" at line number 3."));
+  EXPECT_EQ(texts[1], QString::fromUtf8("Warning (#1004) : Object not required at line number 4 (caf\u00E9)."));
+  EXPECT_EQ(extra, QString::fromUtf8("Extra info: Object=\"\", Function=\"CAF\u00C9\", Argument=\"\u201Cx\u201D \u20AC\"."));
+  EXPECT_EQ(model.HorizontalExtent(), int(model.Lines()[2].size()) * 5);
+  EXPECT_EQ(scrollRange, model.HorizontalExtent());
 }
 
 }  // namespace
