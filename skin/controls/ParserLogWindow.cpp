@@ -117,7 +117,11 @@ ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::
   for (QWidget* child : dialog.findChildren<QWidget*>()) child->setFont(font);
   // Qt sizes the sideways scroll range from the lines' own widths.
   list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  QObject::connect(list, &QListWidget::currentRowChanged, extra, [&model, extra](int row) {
+  // The chosen line, not the current one: a window manager's focus makes the first line
+  // current without anyone choosing it.
+  QObject::connect(list, &QListWidget::itemSelectionChanged, extra, [&model, list, extra] {
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    const int row = chosen.isEmpty() ? -1 : list->row(chosen.front());
     extra->setText(QString::fromStdString(model.ExtraInfo(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt)));
   });
 
