@@ -186,7 +186,7 @@ void CPXDialog::paintEvent(QPaintEvent*) {
 
 void CPXDialog::showEvent(QShowEvent* event) {
   // Sent before the window is mapped.
-  if (windowFlags() & Qt::Tool) KeepOffTaskbar(windowHandle());
+  if (windowType() == Qt::Tool) KeepOffTaskbar(windowHandle());
   QDialog::showEvent(event);
   if (std::exchange(captureOnShow_, false)) PxSetCapture(this);
 }
