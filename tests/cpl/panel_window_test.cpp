@@ -64,6 +64,20 @@ TEST_F(PanelWindowTest, UnplugDisablesTheDeviceControlsAndPlugBringsThemBack)
     EXPECT_TRUE(dlg.TrayIcon().Present());
 }
 
+TEST_F(PanelWindowTest, StartedUnpluggedTheKaraokePageShowsWhatTheConsoleHoldsOnceItIsPluggedIn)
+{
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation", "1"}), 0);
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation-value", "60"}), 0);
+    ASSERT_EQ(console({"unplug"}), 0);
+    CMainDlg &dlg = StartPanel();
+    EXPECT_EQ(control<CPXStatic>(40104).Text(), "0 %");
+    ASSERT_EQ(console({"plug"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return dlg.Present(); }));
+    EXPECT_EQ(control<CPXCheckBox>(40043).GetValue(), 1);
+    EXPECT_EQ(control<CPXStatic>(40104).Text(), "60 %");
+    EXPECT_EQ(control<CPXSlider>(40072).GetValue(), 60);
+}
+
 TEST_F(PanelWindowTest, StartedUnpluggedNothingShowsUntilThePlugIn)
 {
     ASSERT_EQ(console({"unplug"}), 0);
