@@ -1,6 +1,7 @@
 #include "cpl/MainDlg.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -90,6 +91,7 @@ bool CMainDlg::OnInitDialog()
     SelectMode(1);
     JoinGroup(1);
     FillAboutPage();
+    CreateTrayMenu();
     OpenDeviceApi();
     return true;
 }
@@ -160,7 +162,7 @@ void CMainDlg::CreateStatics()
     static constexpr int32_t kMixerLabels[] = {1031, 1032, 1034, 1035};
     for (size_t i = 0; i < mixerStatics_.size(); ++i) mixerStatics_[i].SetText(Text(kMixerLabels[i]));
     aboutStatics_[0].SetText("Velmora Voxtrel");
-    aboutStatics_[1].SetText("USB karaoke console");
+    aboutStatics_[1].SetText(Text(1125));
 }
 
 void CMainDlg::CreateComboBox()
@@ -221,7 +223,8 @@ void CMainDlg::OpenDeviceApi()
     }
     karaokePage_.SetClientIndex(clientIndex_);
     AddTrayIcon();
-    SetToolWindowStyle(this, false);
+    // Without a notification area the window is the only way in: it keeps its taskbar button.
+    if (CTrayIcon::HostAvailable()) SetToolWindowStyle(this, false);
     present_ = opened != VXT_OK_NO_DEVICE;
     if (present_) {
         OpenMixer();
@@ -234,7 +237,11 @@ void CMainDlg::OpenDeviceApi()
     ApplyEnableRule();
 }
 
-void CMainDlg::AddTrayIcon() { tray_.Add(this, kTrayIconId, icon_, kPanelTitle); }
+void CMainDlg::AddTrayIcon()
+{
+    tray_.SetMenu(trayMenu_.get());
+    tray_.Add(this, kTrayIconId, icon_, kPanelTitle);
+}
 
 void CMainDlg::ApplyEnableRule()
 {
@@ -319,6 +326,8 @@ void CMainDlg::OnApiNotify(uintptr_t code)
         AddTrayIcon();
         present_ = true;
         OpenMixer();
+        // What the console holds: a panel started without it shows nothing real yet.
+        karaokePage_.Refresh(present_);
         mixerPage_.Refresh(present_);
         ApplyEnableRule();
     } else if (code == kNotifyDeviceRemoved) {
@@ -359,34 +368,39 @@ void CMainDlg::OnTrayNotify(intptr_t mouseMessage)
 {
     if (mouseMessage == kTrayLeftButtonDown) {
         ShowPanel();
-    } else if (mouseMessage == kTrayRightButtonDown) {
-        ShowTrayMenu();
+    } else if (mouseMessage == kTrayRightButtonDown && isVisible()) {
+        // In front, so that the menu the desktop opens closes on a click elsewhere.
+        activateWindow();
     }
 }
 
-QMenu *CMainDlg::CreateTrayMenu()
+void CMainDlg::CreateTrayMenu()
 {
-    auto *menu = new QMenu();
-    menu->addAction(PxGetMLString(1130))->setData(kMenuShow);
-    menu->addSeparator();
-    menu->addAction(PxGetMLString(1131))->setData(kMenuWebUpdate);
-    menu->addSeparator();
-    menu->addAction(PxGetMLString(1132))->setData(kMenuExit);
-    return menu;
+    trayMenu_ = std::make_unique<QMenu>();
+    trayMenu_->addAction(PxGetMLString(1130))->setData(kMenuShow);
+    trayMenu_->addSeparator();
+    trayMenu_->addAction(PxGetMLString(1131))->setData(kMenuWebUpdate);
+    trayMenu_->addSeparator();
+    trayMenu_->addAction(PxGetMLString(1132))->setData(kMenuExit);
+    // Queued: the exit ends the run, and the menu's own handler must return first.
+    connect(trayMenu_.get(), &QMenu::triggered, this,
+            [this](const QAction *chosen) { OnTrayCommand(chosen->data().toUInt()); }, Qt::QueuedConnection);
 }
 
-void CMainDlg::ShowTrayMenu()
+void CMainDlg::OnTrayCommand(uint32_t command)
 {
-    std::unique_ptr<QMenu> menu(CreateTrayMenu());
-    const QPoint at = QCursor::pos();
-    if (isVisible()) activateWindow();
-    const QAction *chosen = menu->exec(at);
-    switch (chosen ? chosen->data().toUInt() : 0) {
+    switch (command) {
     case kMenuShow: ShowPanel(); break;
     case kMenuWebUpdate: StartWebUpdater(); break;
     case kMenuExit: reject(); break;
     default: break;
     }
+}
+
+void CMainDlg::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Without a notification area the tray menu is the window's own.
+    if (!CTrayIcon::HostAvailable()) trayMenu_->popup(event->globalPos());
 }
 
 void CMainDlg::setVisible(bool visible)

@@ -58,13 +58,14 @@ public:
     const CTrayIcon &TrayIcon() const { return tray_; }
     const MixerPage &Mixer() const { return mixerPage_; }
     const AboutInfo &About() const { return about_; }
-    // The tray menu as a right click builds it; the caller owns it.
-    QMenu *CreateTrayMenu();
+    // The tray icon's menu (and, without a notification area, the window's own).
+    QMenu &TrayMenu() const { return *trayMenu_; }
 
 protected:
     bool OnInitDialog() override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void CreateButtons();
@@ -85,7 +86,8 @@ private:
     void OpenMixer();
     void CloseMixer();
     void ShowPanel();
-    void ShowTrayMenu();
+    void CreateTrayMenu();
+    void OnTrayCommand(uint32_t command);
     void AddTrayIcon();
 
     std::array<CPXButton, 3> tabs_;
@@ -106,6 +108,7 @@ private:
     MixerPage mixerPage_;
     KaraokePage karaokePage_;
     DescriptorWatch mixerWatch_;
+    std::unique_ptr<QMenu> trayMenu_;
     CTrayIcon tray_;
     ApiMessageWindow messageWindow_;
     AboutInfo about_;

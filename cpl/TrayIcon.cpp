@@ -10,7 +10,7 @@ namespace vxt::cpl {
 
 CTrayIcon::CTrayIcon() : icon_(std::make_unique<QSystemTrayIcon>())
 {
-    connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    const auto notify = [this](QSystemTrayIcon::ActivationReason reason) {
         if (!window_) return;
         switch (reason) {
         case QSystemTrayIcon::Trigger:
@@ -23,7 +23,8 @@ CTrayIcon::CTrayIcon() : icon_(std::make_unique<QSystemTrayIcon>())
         default:
             break;
         }
-    });
+    };
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, notify, Qt::QueuedConnection);
 }
 
 CTrayIcon::~CTrayIcon() = default;
@@ -47,6 +48,10 @@ bool CTrayIcon::Remove()
 }
 
 bool CTrayIcon::Present() const { return icon_->isVisible(); }
+
+void CTrayIcon::SetMenu(QMenu *menu) { icon_->setContextMenu(menu); }
+
+bool CTrayIcon::HostAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void SetToolWindowStyle(QWidget *window, bool show)
 {

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QObject>
 
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -19,6 +20,8 @@ namespace vxt::cpl {
 // The panel's icon in the notification area. Its mouse notifications reach the owner
 // window as message 0x709 with the icon id in wParam and the mouse message in lParam:
 // 0x201 for a left click (a double click counts as one), 0x204 for the context request.
+// They are posted, not sent: the owner may remove the icon (which destroys the icon's
+// window) in answer, and the icon's own mouse handler must have returned by then.
 class CTrayIcon : public QObject {
 public:
     static constexpr size_t kMaxTipCharacters = 63;
@@ -31,7 +34,13 @@ public:
     // False when it is not shown.
     bool Remove();
     bool Present() const;
+    // The menu the desktop opens for the icon (a StatusNotifierItem host shows only this
+    // one); the caller keeps it.
+    void SetMenu(QMenu *menu);
     QSystemTrayIcon *Icon() const { return icon_.get(); }
+
+    // Whether the desktop has a notification area to show the icon in.
+    static bool HostAvailable();
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;

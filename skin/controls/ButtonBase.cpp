@@ -279,6 +279,14 @@ void CPXButtonBase::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+// A hidden button is under no pointer: shown again (its window reopened from the tray), it
+// must not stay lit until the pointer passes over it.
+void CPXButtonBase::hideEvent(QHideEvent* event) {
+  if (state_ != kDisabled) state_ = kNormal;
+  if (PxGetCapture() == this) PxReleaseCapture();
+  QWidget::hideEvent(event);
+}
+
 bool CPXButtonBase::event(QEvent* event) {
   if (event->type() == ShapeMoveEvent::Type()) {
     const auto* move = static_cast<ShapeMoveEvent*>(event);

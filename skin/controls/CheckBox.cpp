@@ -70,13 +70,25 @@ void CPXCheckBox::Paint(QPainter* target, int x, int y) {
   lastRegion_ = currentRegion_;
   DrawRegion(target, this, currentRegion_, false);
   if (caption_.empty()) return;
-  target->setFont(captionFont_);
-  const COLORREF color = state_ != kDisabled ? captionColor_ : disabledTextColor_;
-  target->setPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-  target->setBackgroundMode(Qt::TransparentMode);
   const QRect area(captionRect_.left + x, captionRect_.top + y, captionRect_.right - captionRect_.left,
                    captionRect_.bottom - captionRect_.top);
-  PxDrawText(*target, area, caption_, captionFormat_);
+  target->drawImage(area.topLeft(), CaptionLayer(area.size(), target->device()->devicePixelRatioF()));
+}
+
+// The caption is drawn into a 32-bit layer first: Qt draws text without anti-aliasing
+// wrongly straight onto a 16-bit surface (garbled, with a ghost copy to the right); the
+// layer makes every accepted display depth look as at 24 bits.
+QImage CPXCheckBox::CaptionLayer(QSize size, qreal pixelRatio) const {
+  QImage layer(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(pixelRatio);
+  layer.fill(Qt::transparent);
+  QPainter painter(&layer);
+  painter.setFont(captionFont_);
+  const COLORREF color = state_ != kDisabled ? captionColor_ : disabledTextColor_;
+  painter.setPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  painter.setBackgroundMode(Qt::TransparentMode);
+  PxDrawText(painter, QRect(QPoint(0, 0), size), caption_, captionFormat_);
+  return layer;
 }
 
 void CPXCheckBox::OnSkinChanged() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include <QImage>
+
 #include "skin/controls/ButtonBase.h"
 
 namespace vxt {
@@ -28,6 +30,7 @@ protected:
 private:
   PxResult LoadCaptionFont();
   void LayoutCaption();
+  QImage CaptionLayer(QSize size, qreal pixelRatio) const;
 
   unsigned captionFormat_ = 0;
   PxRect captionRect_;

@@ -10,6 +10,7 @@
 
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
+#include "skin/controls/TaskbarHint.h"
 #include "skin/controls/WindowGroup.h"
 #include "skin/core/SkinManager.h"
 #include "skin/core/WindowStateStore.h"
@@ -184,6 +185,8 @@ void CPXDialog::paintEvent(QPaintEvent*) {
 }
 
 void CPXDialog::showEvent(QShowEvent* event) {
+  // Sent before the window is mapped.
+  if (windowType() == Qt::Tool) KeepOffTaskbar(windowHandle());
   QDialog::showEvent(event);
   if (std::exchange(captureOnShow_, false)) PxSetCapture(this);
 }

@@ -116,7 +116,11 @@ ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::
     QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, answer] { dialog.Finish(answer); });
   }
   for (QWidget* child : dialog.findChildren<QWidget*>()) child->setFont(font);
-  QObject::connect(list, &QListWidget::currentRowChanged, extra, [&model, extra](int row) {
+  // The chosen line, not the current one: a window manager's focus makes the first line
+  // current without anyone choosing it.
+  QObject::connect(list, &QListWidget::itemSelectionChanged, extra, [&model, list, extra] {
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    const int row = chosen.isEmpty() ? -1 : list->row(chosen.front());
     extra->setText(DecodeScriptText(model.ExtraInfo(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt)));
   });
 

@@ -6,6 +6,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <utility>
+
 namespace vxt {
 
 CPXTooltip::CPXTooltip(QWidget* owner) : QObject(owner), owner_(owner) { owner_->installEventFilter(this); }
@@ -24,8 +26,13 @@ void CPXTooltip::SetDelays(int initialMs, int reshowMs, int autoPopMs) {
 bool CPXTooltip::eventFilter(QObject* watched, QEvent* event) {
   if (watched != owner_) return false;
   switch (event->type()) {
+    // Only a pointer that moves over the owner asks for the tip: a window shown or
+    // rescaled under a resting pointer produces an enter and moves that stay in place.
     case QEvent::Enter:
+      pointer_ = QCursor::pos();
+      break;
     case QEvent::MouseMove:
+      if (QCursor::pos() == std::exchange(pointer_, QCursor::pos())) break;
       if (active_ && !shown_ && !text_.empty()) showTimer_.start(shownBefore_ ? reshowMs_ : initialMs_, this);
       break;
     case QEvent::Leave:

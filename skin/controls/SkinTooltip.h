@@ -3,6 +3,7 @@
 
 #include <QBasicTimer>
 #include <QObject>
+#include <QPoint>
 
 class QWidget;
 
@@ -41,6 +42,7 @@ private:
   bool active_ = false;
   bool shown_ = false;
   bool shownBefore_ = false;  // later tips wait the reshow delay
+  QPoint pointer_;             // where the pointer was last seen over the owner
   int initialMs_ = 0;
   int reshowMs_ = 0;
   int autoPopMs_ = kAutoPopMs;

@@ -1,8 +1,10 @@
 #include "skin/controls/Static.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include "skin/controls/DrawTextFormat.h"
+#include "skin/controls/ShadeColor.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/core/SkinManager.h"
@@ -17,9 +19,11 @@ CPXStatic::~CPXStatic() {
   if (manager && manager->GetObject(id_, object) && object.window == this) manager->SetObjectWindow(id_, nullptr, nullptr);
 }
 
-PxResult CPXStatic::Create(std::int32_t id, QWidget* parent, const std::string& fontName, unsigned format, int,
-                           int) {
+PxResult CPXStatic::Create(std::int32_t id, QWidget* parent, const std::string& fontName, unsigned format,
+                           int shadePercent, int shadeMode) {
   textFormat_ = format;
+  shadePercent_ = shadePercent;
+  shadeMode_ = shadeMode;
   fontName_ = fontName;
   SetSkinManager(AcquireSkinManager());
   CPXSkinManager* manager = GetSkinManager();
@@ -33,7 +37,6 @@ PxResult CPXStatic::Create(std::int32_t id, QWidget* parent, const std::string& 
   show();
   manager->SetObjectWindow(id, this, this);
   parent_ = parent;
-  setEnabled(false);
   LoadFont();
   return PX_OK;
 }
@@ -59,7 +62,8 @@ void CPXStatic::Paint(QPainter* target, int x, int y) {
   if (text_.empty()) return;
   target->setFont(font_);
   target->setBackgroundMode(Qt::TransparentMode);
-  target->setPen(QColor(textColor_ & 0xFF, (textColor_ >> 8) & 0xFF, (textColor_ >> 16) & 0xFF));
+  const COLORREF color = isEnabled() ? textColor_ : ShadeColor(textColor_, shadePercent_, shadeMode_);
+  target->setPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
   PxDrawText(*target, rect().translated(x, y), text_, textFormat_);
 }
 
@@ -71,6 +75,11 @@ std::intptr_t CPXStatic::SendPxMessage(std::uint32_t message, std::uintptr_t, st
   update();
   setGeometry(ObjectRect(object.rect));
   return PX_OK;
+}
+
+void CPXStatic::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) update();
+  QWidget::changeEvent(event);
 }
 
 void CPXStatic::paintEvent(QPaintEvent*) {

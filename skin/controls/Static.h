@@ -13,14 +13,14 @@ namespace vxt {
 
 // A caption drawn with a named skin font on the dialog, without an image of its own and
 // without a background: when its text changes, the parent repaints the area underneath.
-// The window is disabled, so mouse input goes to the dialog beneath (dragging works there).
+// Mouse input passes through to the dialog beneath (dragging works there). Disabled (a
+// read-out while the console is away), it draws in the shaded colour, as the buttons do.
 class CPXStatic : public QWidget, public CPXSkinPainter, public PxWindow {
 public:
   CPXStatic();
   ~CPXStatic() override;
 
-  // The shade values are accepted for symmetry with the buttons: a static draws in its
-  // font's colour in every state. Returns 0.
+  // Returns 0.
   PxResult Create(std::int32_t id, QWidget* parent, const std::string& fontName, unsigned format, int shadePercent,
                   int shadeMode);
   void SetText(const std::string& text);
@@ -35,6 +35,7 @@ public:
   const QRect& KeptRect() const { return rect_; }
 
 protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -44,6 +45,8 @@ private:
   COLORREF textColor_ = 0;
   QFont font_;
   unsigned textFormat_ = 0;
+  int shadePercent_ = 0;
+  int shadeMode_ = 0;
   std::string text_;
   std::string fontName_;
   QRect rect_;

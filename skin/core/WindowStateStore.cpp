@@ -46,8 +46,11 @@ std::optional<std::uint32_t> Fraction(std::int64_t position, std::int64_t room) 
   return static_cast<std::uint32_t>(fraction);
 }
 
+// Rounded to the nearest pixel: the saved fraction was truncated, and truncating again
+// would move a window that is only closed and reopened up and left by a pixel each time.
 std::int32_t Position(std::int64_t room, std::uint32_t fraction) {
-  const std::int64_t position = room * fraction / kFull;
+  const std::int64_t product = room * fraction;
+  const std::int64_t position = (product + (product < 0 ? -kFull / 2 : kFull / 2)) / kFull;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, INT32_MIN, INT32_MAX));
 }
 

@@ -64,6 +64,20 @@ TEST_F(PanelWindowTest, UnplugDisablesTheDeviceControlsAndPlugBringsThemBack)
     EXPECT_TRUE(dlg.TrayIcon().Present());
 }
 
+TEST_F(PanelWindowTest, StartedUnpluggedTheKaraokePageShowsWhatTheConsoleHoldsOnceItIsPluggedIn)
+{
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation", "1"}), 0);
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation-value", "60"}), 0);
+    ASSERT_EQ(console({"unplug"}), 0);
+    CMainDlg &dlg = StartPanel();
+    EXPECT_EQ(control<CPXStatic>(40104).Text(), "0 %");
+    ASSERT_EQ(console({"plug"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return dlg.Present(); }));
+    EXPECT_EQ(control<CPXCheckBox>(40043).GetValue(), 1);
+    EXPECT_EQ(control<CPXStatic>(40104).Text(), "60 %");
+    EXPECT_EQ(control<CPXSlider>(40072).GetValue(), 60);
+}
+
 TEST_F(PanelWindowTest, StartedUnpluggedNothingShowsUntilThePlugIn)
 {
     ASSERT_EQ(console({"unplug"}), 0);
@@ -101,7 +115,7 @@ TEST_F(PanelWindowTest, TheHideOptionIsOneWholeArgumentInAnyCase)
     EXPECT_FALSE(dlg.isVisible());
     // A double click on the icon acts as its left button down: the window comes.
     emit dlg.TrayIcon().Icon()->activated(QSystemTrayIcon::DoubleClick);
-    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(WaitFor([&] { return dlg.isVisible(); }));
     EXPECT_FALSE(dlg.Hidden());
 }
 
@@ -129,8 +143,9 @@ TEST_F(PanelWindowTest, KeysAndCloseRequestsDoNotCloseItAndTheCloseButtonHidesIt
 TEST_F(PanelWindowTest, TheTrayMenuShowsTheWindowAndItsExitEndsTheRun)
 {
     CMainDlg &dlg = StartPanel(true);
-    std::unique_ptr<QMenu> menu(dlg.CreateTrayMenu());
-    const auto actions = menu->actions();
+    // The desktop opens the icon's own menu (a StatusNotifierItem host knows no other).
+    ASSERT_EQ(dlg.TrayIcon().Icon()->contextMenu(), &dlg.TrayMenu());
+    const auto actions = dlg.TrayMenu().actions();
     ASSERT_EQ(actions.size(), 5);
     EXPECT_EQ(actions[0]->text().toStdString(), PxGetMLString(1130));
     EXPECT_TRUE(actions[1]->isSeparator());
@@ -138,17 +153,19 @@ TEST_F(PanelWindowTest, TheTrayMenuShowsTheWindowAndItsExitEndsTheRun)
     EXPECT_TRUE(actions[3]->isSeparator());
     EXPECT_EQ(actions[4]->text().toStdString(), PxGetMLString(1132));
 
-    // A right click on the icon while the window is hidden; the first item shows it.
-    ChooseTrayItem(1);
+    // The menu opened while the window is hidden; the first item shows it.
     dlg.SendPxMessage(cpl::WM_VXT_TRAY_NOTIFY, CMainDlg::kTrayIconId, cpl::kTrayRightButtonDown);
-    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isVisible());
+    dlg.TrayMenu().popup(QPoint(10, 10));
+    ChooseTrayItem(1);
+    EXPECT_TRUE(WaitFor([&] { return dlg.isVisible(); }));
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
 
     bool finished = false;
     QObject::connect(&dlg, &QDialog::finished, [&] { finished = true; });
+    dlg.TrayMenu().popup(QPoint(10, 10));
     ChooseTrayItem(3);
-    dlg.SendPxMessage(cpl::WM_VXT_TRAY_NOTIFY, CMainDlg::kTrayIconId, cpl::kTrayRightButtonDown);
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(WaitFor([&] { return finished; }));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.TrayIcon().Present());
 }

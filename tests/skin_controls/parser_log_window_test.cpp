@@ -163,7 +163,7 @@ TEST_F(ParserLogWindowTest, ClosingTheWindowClosesAndThePositionIsSaved) {
                                                                    WindowStateStore::kValueName, 0);
   EXPECT_EQ(saved, 0x7FFF7FFFu);
   EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), ParserLogResult::Close);
-  EXPECT_EQ(shown.position, QPoint(211, 198));  // the saved fraction, truncated
+  EXPECT_EQ(shown.position, QPoint(212, 199));  // where it was closed
 }
 
 TEST_F(ParserLogWindowTest, AnEmptyLogShowsNothing) {

@@ -2,6 +2,7 @@
 
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/SkinFont.h"
+#include "skin/controls/ShadeColor.h"
 #include "skin/controls/Static.h"
 #include "skin/core/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"
@@ -23,7 +24,8 @@ TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
   ASSERT_EQ(label.Create(test::kStaticId, &parent, test::kFontName, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 30, 2),
             PX_OK);
   EXPECT_EQ(label.geometry(), QRect(10, 150, 100, 20));
-  EXPECT_FALSE(label.isEnabled());
+  EXPECT_TRUE(label.isEnabled());
+  EXPECT_TRUE(label.testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(label.TextColor(), test::kFontColor);
   test::Settle();
   const QImage empty = parent.grab().toImage().copy(label.geometry());
@@ -33,6 +35,24 @@ TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
   label.SetText("-12 dB");
   test::Settle();
   EXPECT_GT(PixelsUnlike(parent.grab().toImage().copy(label.geometry()), background), 20);
+  // Disabled (the console away), the text takes the shaded colour, as a button's caption does.
+  const auto colourOf = [](COLORREF c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+  const auto pixelsOf = [&](QRgb colour) {
+    const QImage image = parent.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(label.geometry());
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+    }
+    return count;
+  };
+  const QRgb shaded = colourOf(ShadeColor(test::kFontColor, 30, 2));
+  ASSERT_NE(shaded, colourOf(test::kFontColor));
+  EXPECT_GT(pixelsOf(colourOf(test::kFontColor)), 0);
+  EXPECT_EQ(pixelsOf(shaded), 0);
+  label.setEnabled(false);
+  test::Settle();
+  EXPECT_EQ(pixelsOf(colourOf(test::kFontColor)), 0);
+  EXPECT_GT(pixelsOf(shaded), 0);
   label.SetText("");
   test::Settle();
   EXPECT_EQ(PixelsUnlike(parent.grab().toImage().copy(label.geometry()), background), 0);

@@ -39,14 +39,26 @@ protected:
   FixedWorkArea workArea_{kBottomBar};
 };
 
-TEST_F(WindowStateStoreTest, SavesTheFractionOfTheRoomAndLoadsItTruncated) {
+TEST_F(WindowStateStoreTest, SavesTheFractionOfTheRoomAndLoadsTheSamePosition) {
   WindowStateStore store(workArea_);
   store.SaveWindowState("", "Voxtrel", 212, 199, 600, 340);
   EXPECT_EQ(UserDword(std::string(WindowStateStore::kBaseKey) + "\\Voxtrel"), 0x7FFF7FFFu);
   std::int32_t x = 0, y = 0;
   store.LoadWindowState("", "Voxtrel", x, y, 600, 340);
-  EXPECT_EQ(x, 211);
-  EXPECT_EQ(y, 198);
+  EXPECT_EQ(x, 212);
+  EXPECT_EQ(y, 199);
+  // Every position of a room survives the truncated fraction; a window reopened where it
+  // was closed does not creep.
+  for (const std::int32_t room : {1, 7, 424, 1280 - 560, 3840 - 600}) {
+    for (std::int32_t position = 0; position <= room; ++position) {
+      const PxRect area{0, 0, room + 600, room + 340};
+      std::int32_t xOut = -1, yOut = -1;
+      WindowStateStore::UnpackPosition(WindowStateStore::PackPosition(area, position, position, 600, 340), area, 600,
+                                       340, xOut, yOut);
+      ASSERT_EQ(xOut, position) << "room " << room;
+      ASSERT_EQ(yOut, position) << "room " << room;
+    }
+  }
 }
 
 TEST_F(WindowStateStoreTest, NothingSavedOpensCentred) {

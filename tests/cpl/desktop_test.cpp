@@ -1,0 +1,218 @@
+// The program on a desktop of its own (Xvfb, a window manager, a notification area), used
+// with real input events as a user does, and watched through the screen and the window
+// manager's properties. Skipped where the desktop's programs are not installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "cpl/PanelConstants.h"
+#include "cpl/support/Desktop.h"
+#include "cpl/support/PanelFixture.h"
+
+namespace vxt::test {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Places in the stage skin's main window (560 x 360), relative to its corner.
+constexpr QPoint kCloseButton{533, 22};
+const QRect kCloseArea{520, 10, 27, 25};
+constexpr QPoint kKaraokeCheck{35, 92};
+constexpr QPoint kComboArrow{520, 95};
+constexpr QPoint kFace{300, 20};
+const QRect kCaptions{20, 60, 380, 230};
+
+void Sleep(milliseconds time) { std::this_thread::sleep_for(time); }
+
+class DesktopTest : public PanelFixture {
+protected:
+    void StartDesktop(const Desktop::Options &options)
+    {
+        const std::string missing = desktop_.Start(options);
+        if (!missing.empty()) GTEST_SKIP() << "needs " << missing;
+        // The pointer rests in a corner, away from every tooltip.
+        desktop_.Xdotool({"mousemove", "1", "400"});
+    }
+    std::unique_ptr<ChildProgram> StartProgram(const std::vector<std::string> &arguments = {},
+                                               std::vector<std::string> environment = {})
+    {
+        std::vector<std::string> argv{VXT_VXTCPL};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        for (const std::string &entry : desktop_.Environment()) environment.push_back(entry);
+        environment.push_back("LSAN_OPTIONS=suppressions=" VXT_LSAN_SUPPRESSIONS);
+        return std::make_unique<ChildProgram>(argv, environment);
+    }
+    // The main window, once it is on the screen and settled.
+    std::string MainWindow()
+    {
+        const std::string window = desktop_.WaitForWindow(cpl::kPanelTitle);
+        Sleep(milliseconds(700));
+        return window;
+    }
+    QPoint At(const std::string &window, QPoint inside) const { return desktop_.Geometry(window).topLeft() + inside; }
+    QImage Shot(const std::string &window, QRect inside) const
+    {
+        return desktop_.Shot(inside.translated(desktop_.Geometry(window).topLeft()));
+    }
+    QPoint TrayIcon() const
+    {
+        QPoint icon;
+        WaitFor([&] { return !(icon = desktop_.TrayIcon("vxtcpl")).isNull(); });
+        return icon;
+    }
+    // The program's shown windows of a window type (_NET_WM_WINDOW_TYPE_...).
+    std::vector<std::string> WindowsOfType(const std::string &type) const
+    {
+        std::vector<std::string> found;
+        for (const std::string &window : desktop_.Windows("vxtcpl", true)) {
+            if (desktop_.Property(window, "_NET_WM_WINDOW_TYPE").find(type) != std::string::npos) {
+                found.push_back(window);
+            }
+        }
+        return found;
+    }
+    // A pop-up menu: a shown window of the program that the window manager does not manage,
+    // taller than a tooltip.
+    bool MenuOpen() const
+    {
+        for (const std::string &window : desktop_.Windows("vxtcpl", true)) {
+            const bool unmanaged = desktop_.Run({"xwininfo", "-id", window}).out.find("Override Redirect State: yes") !=
+                                   std::string::npos;
+            if (unmanaged && desktop_.Geometry(window).height() > 40) return true;
+        }
+        return false;
+    }
+    // The tray menu's last item, Exit, chosen with the keys.
+    void ChooseExit() const
+    {
+        ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }, seconds(10)));
+        desktop_.Key("Up");
+        desktop_.Key("Return");
+    }
+    void OpenTrayMenu() const { desktop_.Click(TrayIcon(), 3); }
+
+    Desktop desktop_;
+};
+
+TEST_F(DesktopTest, ExitFromTheTrayMenuEndsCleanlyAndTheWindowReopensWhereItWasLeft)
+{
+    StartDesktop({});
+    for (const QPoint &placed : {QPoint(301, 157), QPoint(17, 402)}) {
+        auto panel = StartProgram();
+        const std::string window = MainWindow();
+        ASSERT_FALSE(window.empty());
+        desktop_.Xdotool({"windowmove", window, std::to_string(placed.x()), std::to_string(placed.y())});
+        ASSERT_TRUE(WaitFor([&] { return desktop_.Geometry(window).topLeft() == placed; }));
+        OpenTrayMenu();
+        ChooseExit();
+        EXPECT_EQ(panel->wait(seconds(30)), 0);
+
+        auto again = StartProgram();
+        const std::string reopened = MainWindow();
+        EXPECT_EQ(desktop_.Geometry(reopened).topLeft(), placed);
+        // The console pulled out while the menu is open, then the menu dismissed.
+        OpenTrayMenu();
+        ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }, seconds(10)));
+        ASSERT_EQ(console({"unplug"}), 0);
+        Sleep(milliseconds(500));
+        desktop_.Key("Escape");
+        Sleep(milliseconds(500));
+        EXPECT_FALSE(again->wait(milliseconds(10)).has_value());
+        ASSERT_EQ(console({"plug"}), 0);
+        OpenTrayMenu();
+        ChooseExit();
+        EXPECT_EQ(again->wait(seconds(30)), 0);
+    }
+}
+
+TEST_F(DesktopTest, StartedByItsNameItsWindowsStayOffTheTaskbarWithTheInstalledIcon)
+{
+    StartDesktop({});
+    const std::string folder = std::filesystem::path(VXT_VXTCPL).parent_path().string();
+    std::vector<std::string> environment = {"PATH=" + folder + ":/usr/bin:/bin"};
+    for (const std::string &entry : desktop_.Environment()) environment.push_back(entry);
+    environment.push_back("LSAN_OPTIONS=suppressions=" VXT_LSAN_SUPPRESSIONS);
+    ChildProgram panel({"/bin/sh", "-c", "cd / && exec vxtcpl"}, environment);
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_NE(desktop_.Property(window, "_NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos);
+
+    desktop_.Click(At(window, kComboArrow));
+    Sleep(milliseconds(500));
+    const std::vector<std::string> tools = WindowsOfType("_NET_WM_WINDOW_TYPE_UTILITY");
+    ASSERT_EQ(tools.size(), 2u);  // the panel and its open list
+    for (const std::string &tool : tools) {
+        EXPECT_NE(desktop_.Property(tool, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
+            << desktop_.Geometry(tool).width();
+    }
+}
+
+TEST_F(DesktopTest, HiddenWithTheCloseButtonAndShownFromTheTrayTheButtonIsNotLit)
+{
+    StartDesktop({});
+    auto panel = StartProgram();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    const QImage before = Shot(window, kCloseArea);
+    desktop_.Click(At(window, kCloseButton));
+    ASSERT_TRUE(WaitFor([&] { return desktop_.Windows(cpl::kPanelTitle).empty(); }));
+    desktop_.Click(TrayIcon());
+    ASSERT_FALSE(MainWindow().empty());
+    EXPECT_TRUE(LooksAlike(before, Shot(window, kCloseArea), 8));
+}
+
+TEST_F(DesktopTest, ARightClickOnTheTrayRightAfterAClickInThePanelOpensTheTrayMenu)
+{
+    StartDesktop({});
+    auto panel = StartProgram();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    desktop_.Click(At(window, kKaraokeCheck));
+    desktop_.Xdotool({"mousemove", "1", "400"});
+    OpenTrayMenu();
+    EXPECT_TRUE(WaitFor([&] { return MenuOpen(); }, seconds(5)));
+    desktop_.Key("Escape");
+}
+
+// Every display depth the start accepts shows the panel as 24 bits do; at 16 bits and twice
+// the size no tooltip comes up by itself under a pointer that has not moved.
+TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
+{
+    QImage reference;
+    for (const int depth : {24, 16}) {
+        desktop_.Stop();
+        StartDesktop({depth, true});
+        if (IsSkipped()) return;
+        auto panel = StartProgram();
+        const std::string window = MainWindow();
+        ASSERT_FALSE(window.empty());
+        const QImage shot = Shot(window, kCaptions);
+        if (reference.isNull()) reference = shot;
+        EXPECT_TRUE(LooksAlike(reference, shot, 8)) << depth << " bits";
+    }
+    desktop_.Stop();
+    StartDesktop({16, true});
+    desktop_.Xdotool({"mousemove", "640", "400"});
+    auto panel = StartProgram({}, {"QT_SCALE_FACTOR=2"});
+    ASSERT_FALSE(MainWindow().empty());
+    Sleep(milliseconds(1500));
+    EXPECT_TRUE(WindowsOfType("_NET_WM_WINDOW_TYPE_TOOLTIP").empty());
+}
+
+TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsTheProgram)
+{
+    StartDesktop({24, false});
+    auto panel = StartProgram();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(desktop_.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
+    desktop_.Click(At(window, kFace), 3);
+    ChooseExit();
+    EXPECT_EQ(panel->wait(seconds(30)), 0);
+}
+
+} // namespace
+} // namespace vxt::test
