@@ -196,12 +196,10 @@ void EventThread::onOwnerGone() {
     SharedState& b = process_.block();
     int slot = reclaimDeadProcesses(b, process_.serial());
     if (slot >= 0) newOwnerWindow = b.clientEventWindow[slot];
-    // Another process may have reclaimed the dead owner for this one first: taking the
-    // device is up to this process either way.
-    ownNow = b.ownerSerial == process_.serial();
+    ownNow = slot >= 0 && b.ownerSerial == process_.serial();
   }
   if (ownNow) {
-    if (!process_.hid.isOpen()) openDevice(process_);
+    openDevice(process_);
   } else if (newOwnerWindow != 0) {
     sendTakeDevice(newOwnerWindow);
   }
