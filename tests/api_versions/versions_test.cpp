@@ -98,6 +98,8 @@ TEST_F(Versions, ApiVersionIsTheInstalledLibrarysOwn) {
   ScopedEnv built("VXT_SYSTEM_DIR", folder.c_str());
   ASSERT_EQ(VXT_GetAPIVersion(&version), VXT_OK);
   EXPECT_EQ(version, packedProjectVersion());
+  // The header a client compiles against names the same version.
+  EXPECT_EQ(static_cast<uint32_t>(VXTAPI_VERSION), packedProjectVersion());
 }
 
 class PopUp : public ::testing::Test {
