@@ -1,5 +1,7 @@
 #include "api/ApiProcess.h"
 
+#include <pthread.h>
+
 #include "api/EventThread.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
@@ -12,9 +14,59 @@
 
 namespace vxt::api {
 
-ApiProcess& ApiProcess::instance() {
-  static ApiProcess process;
-  return process;
+void SessionGate::change() {
+  if (changingHere()) {
+    ++depth_;
+    return;
+  }
+  mutex_.lock();
+  owner_.store(std::this_thread::get_id());
+  depth_ = 1;
+}
+
+void SessionGate::endChange() {
+  if (--depth_ > 0) return;
+  owner_.store(std::thread::id());
+  mutex_.unlock();
+}
+
+// A call made inside a change (the sound system forking a helper, say) needs no share.
+void SessionGate::use() {
+  if (!changingHere()) mutex_.lock_shared();
+}
+
+void SessionGate::endUse() {
+  if (!changingHere()) mutex_.unlock_shared();
+}
+
+// The state of the process that made it. A child made by fork() must not act on its
+// parent's sessions: it gets a fresh state, and the inherited one is never used or
+// destroyed (its threads did not come along, and destroying it at the child's exit
+// would close the parent's clients).
+struct ApiProcess::Current {
+  Current() : process(new ApiProcess) { ::pthread_atfork(&lockForFork, &unlockAfterFork, &resetInChild); }
+  ~Current() { delete process; }
+  ApiProcess* process;
+};
+
+ApiProcess::Current& ApiProcess::current() {
+  static Current current;
+  return current;
+}
+
+ApiProcess& ApiProcess::instance() { return *current().process; }
+
+// Held across fork() so that the child sees no open or close half done; a fork from
+// inside one (the thread that holds the gate) finds it held already.
+void ApiProcess::lockForFork() { instance().gate.change(); }
+void ApiProcess::unlockAfterFork() { instance().gate.endChange(); }
+
+// The child's copy of the liveness lock is let go: the lock stays with the parent, and a
+// live child does not keep a dead parent looking alive.
+void ApiProcess::resetInChild() {
+  ApiProcess& inherited = instance();
+  if (inherited.liveness_) inherited.liveness_->closeInChild();
+  current().process = new ApiProcess;
 }
 
 ApiProcess::ApiProcess() {
@@ -25,7 +77,7 @@ ApiProcess::ApiProcess() {
 
 // A process that ends or unloads the library closes its clients, so that the
 // console passes to the next process instead of staying with a dead owner.
-ApiProcess::~ApiProcess() { closeRemainingClients(); }
+ApiProcess::~ApiProcess() { closeRemainingClients(*this); }
 
 bool ApiProcess::holdLiveness(const std::filesystem::path& file) {
   std::error_code ec;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <shared_mutex>
+#include <thread>
 
 #include "api/DriverControl.h"
 #include "api/HidDevice.h"
@@ -28,11 +30,52 @@ inline constexpr int kSoundEffects = 5;
 
 inline constexpr int kMutexWaitMs = 5000;
 
+// Serialises VXT_Open and VXT_Close within a process and keeps every other call that
+// uses the process's state out of them: a change is exclusive and may be taken again by
+// the thread that holds it (a failing open closes its client); a use is shared.
+class SessionGate {
+ public:
+  void change();
+  void endChange();
+  void use();
+  void endUse();
+  bool changingHere() const { return owner_.load() == std::this_thread::get_id(); }
+
+ private:
+  std::shared_mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  int depth_ = 0;  // written by the owner only
+};
+
+// Holds the gate for a scope: exclusively (a change of sessions) or shared (a use).
+class GateHold {
+ public:
+  GateHold(SessionGate& gate, bool change) : gate_(gate), change_(change) {
+    change_ ? gate_.change() : gate_.use();
+  }
+  ~GateHold() { change_ ? gate_.endChange() : gate_.endUse(); }
+  GateHold(const GateHold&) = delete;
+  GateHold& operator=(const GateHold&) = delete;
+
+ private:
+  SessionGate& gate_;
+  bool change_;
+};
+
 // The library's state in this process: the named objects, the serial, the
-// client count and the per-process services. One instance per process.
+// client count and the per-process services. One instance per process: a child made
+// by fork() gets a fresh one on its first call and never touches its parent's (see
+// resetInChild).
+//
+// Guards: `gate` is held exclusively by VXT_Open and VXT_Close for every field below;
+// the event thread, which they start and end, also uses the device services (hid,
+// mixer, player, keyboard, driver) while it runs, and the shared block is read and
+// written under the shared mutex (lock()).
 class ApiProcess {
  public:
   static ApiProcess& instance();
+
+  SessionGate gate;
 
   bool isOpen() const { return block_ != nullptr; }
   SharedState& block() { return *block_; }
@@ -54,27 +97,32 @@ class ApiProcess {
   void setSerial(uint32_t serial) { serial_.store(serial); }
   bool isOwner() { return serial() != 0 && block_->ownerSerial == serial(); }
 
-  int clientCount = 0;
-  bool windows2000 = false;
-  std::unique_ptr<EventThread> eventThread;
-  HidDevice hid;
-  std::unique_ptr<ConsoleMixer> mixer;
-  uint32_t masterMuteRight = 0;  // kept from an earlier four-channel read
-  std::unique_ptr<SoundPlayer> player;
-  int soundBinding[kSoundEffects] = {};
-  std::unique_ptr<platform::KeyboardOutput> keyboard;
-  bool keyboardUnavailable = false;
+  int clientCount = 0;          // gate
+  bool windows2000 = false;     // gate
+  std::unique_ptr<EventThread> eventThread;  // gate
+  HidDevice hid;                // the event thread while it runs; gate otherwise
+  std::unique_ptr<ConsoleMixer> mixer;  // as hid
+  uint32_t masterMuteRight = 0;  // event thread; kept from an earlier four-channel read
+  std::unique_ptr<SoundPlayer> player;  // made and destroyed under gate, played by the event thread
+  int soundBinding[kSoundEffects] = {};  // as player
+  std::unique_ptr<platform::KeyboardOutput> keyboard;  // event thread
+  bool keyboardUnavailable = false;  // event thread
 
  private:
+  struct Current;
   ApiProcess();
   ~ApiProcess();
+  static Current& current();
+  static void lockForFork();
+  static void unlockAfterFork();
+  static void resetInChild();
 
-  std::unique_ptr<platform::NamedMutex> mutex_;
-  std::unique_ptr<platform::SharedBlock> section_;
-  SharedState* block_ = nullptr;
-  std::atomic<uint32_t> serial_{0};
-  std::unique_ptr<platform::LivenessLock> liveness_;
-  DriverControl driver_;
+  std::unique_ptr<platform::NamedMutex> mutex_;      // gate
+  std::unique_ptr<platform::SharedBlock> section_;   // gate
+  SharedState* block_ = nullptr;                     // gate; the block itself under lock()
+  std::atomic<uint32_t> serial_{0};                  // written under gate, read by any thread
+  std::unique_ptr<platform::LivenessLock> liveness_;  // gate
+  DriverControl driver_;  // opened under gate; used by setters (gate shared) and the event thread
 };
 
 // Holds the shared mutex for a scope when it could be taken.

@@ -90,13 +90,20 @@ void closeProcess(ApiProcess& p) {
 
 }  // namespace
 
+namespace {
+
+VXTRESULT closeClientOf(ApiProcess& p, uint32_t index);
+
+}  // namespace
+
 VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   ApiProcess& p = ApiProcess::instance();
   platform::OsVersion os = platform::osVersion();
   if (os.major < 5) return VXT_E_OLD_WINDOWS;
-  p.windows2000 = os.major == 5 && os.minor == 0;
   if (window == 0 || message < kFirstClientMessage || message > kLastClientMessage || !index)
     return VXT_E_INVALIDARG;
+  GateHold change(p.gate, true);
+  p.windows2000 = os.major == 5 && os.minor == 0;
 
   if (!p.isOpen() || p.serial() == 0) {
     if (VXTRESULT r = openProcess(p); r != VXT_OK) return r;
@@ -104,29 +111,34 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
 
   int slot = -1;
   VXTHWND newOwner = 0;
+  VXTRESULT registered = VXT_OK;
   {
     BlockLock lock(p);
     if (!lock.held()) return VXT_E_TIMEOUT;
     SharedState& b = p.block();
     int ownerSlot = reclaimDeadProcesses(b, p.serial());
     if (ownerSlot >= 0) newOwner = b.clientEventWindow[ownerSlot];
-    for (int k = 0; k < kClientSlots; ++k) {
+    for (int k = 0; k < kClientSlots && registered == VXT_OK; ++k) {
       if (b.clientWindow[k] == window) {
         *index = static_cast<uint32_t>(k + 1);
-        return VXT_S_ALREADY_OPEN;
+        registered = VXT_S_ALREADY_OPEN;
       }
       if (slot < 0 && b.clientWindow[k] == 0) slot = k;
     }
-    if (slot < 0) return VXT_E_NO_SLOT;
-    b.clientWindow[slot] = window;
-    b.clientMessage[slot] = message;
+    if (registered == VXT_OK && slot < 0) registered = VXT_E_NO_SLOT;
+    if (registered == VXT_OK) {
+      b.clientWindow[slot] = window;
+      b.clientMessage[slot] = message;
+    }
   }
-  *index = static_cast<uint32_t>(slot + 1);
+  // Whatever this call answers, a dead owner it replaced must hear of it.
   if (newOwner != 0) sendTakeDevice(newOwner);
+  if (registered != VXT_OK) return registered;
+  *index = static_cast<uint32_t>(slot + 1);
 
   if (p.clientCount++ == 0 && !p.eventThread) {
     if (!startEventThread(p)) {
-      closeClient(static_cast<uint32_t>(slot + 1));
+      closeClientOf(p, static_cast<uint32_t>(slot + 1));
       return VXT_E_FAIL;
     }
     createSoundPlayer(p);
@@ -144,17 +156,21 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   return present == 1 ? VXT_OK : VXT_OK_NO_DEVICE;
 }
 
-void closeRemainingClients() {
-  ApiProcess& p = ApiProcess::instance();
+void closeRemainingClients(ApiProcess& p) {
+  GateHold change(p.gate, true);
   for (int slot = 0; slot < kClientSlots && p.isOpen(); ++slot) {
     const SharedState& b = p.block();
-    if (b.clientWindow[slot] != 0 && b.clientProcessSerial[slot] == p.serial()) closeClient(slot + 1);
+    if (b.clientWindow[slot] != 0 && b.clientProcessSerial[slot] == p.serial()) closeClientOf(p, slot + 1);
   }
 }
 
-VXTRESULT closeClient(uint32_t index) {
-  ApiProcess& p = ApiProcess::instance();
+VXTRESULT closeClient(uint32_t index) { return closeClientOf(ApiProcess::instance(), index); }
+
+namespace {
+
+VXTRESULT closeClientOf(ApiProcess& p, uint32_t index) {
   if (index == 0 || index > kClientSlots) return VXT_E_INVALIDARG;
+  GateHold change(p.gate, true);
   if (!p.isOpen()) return VXT_E_NOT_OPEN;
   SharedState& b = p.block();
   int slot = static_cast<int>(index) - 1;
@@ -173,5 +189,7 @@ VXTRESULT closeClient(uint32_t index) {
   closeProcess(p);
   return VXT_OK;
 }
+
+}  // namespace
 
 }  // namespace vxt::api

@@ -34,6 +34,7 @@ bool isRegistered(ApiProcess& p, uint32_t index) {
 VXTRESULT runSetter(uint32_t index, uint32_t notifyCode, const std::function<VXTRESULT(ApiProcess&)>& writeDevice,
                     const std::function<void(SharedState&)>& storeLocked) {
   ApiProcess& p = ApiProcess::instance();
+  GateHold use(p.gate, false);
   if (VXTRESULT r = checkReady(p); r != VXT_OK) return r;
   if (!isRegistered(p, index)) return VXT_E_INVALIDARG;
   if (VXTRESULT r = writeDevice(p); r != VXT_OK) return r;
@@ -83,6 +84,7 @@ template <typename Field>
 VXTRESULT getSettingOf(Field SharedState::*field, int32_t* out) {
   ApiProcess& p = ApiProcess::instance();
   if (!out) return VXT_E_INVALIDARG;
+  GateHold use(p.gate, false);
   if (VXTRESULT r = checkReady(p); r != VXT_OK) return r;
   BlockLock lock(p);
   if (!lock.held()) return VXT_E_TIMEOUT;

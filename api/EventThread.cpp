@@ -12,6 +12,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MessageWindow.h"
 #include "platform/PacketSocket.h"
+#include "platform/ProcessHandle.h"
 #include "platform/WindowDirectory.h"
 #include "platform/WindowConnections.h"
 
@@ -69,7 +70,7 @@ void EventThread::run() {
   watchOwner();
   loop_->run();
 
-  if (ownerWatch_) loop_->unwatch(ownerWatch_.get());
+  unwatchOwner();
   if (monitor_) loop_->unwatch(monitor_->descriptor());
   monitor_.reset();
   loop_->removeWindow(*messageWindow_);
@@ -129,14 +130,14 @@ void EventThread::onSettled() {
 }
 
 void EventThread::watchOwner() {
-  if (ownerWatch_) {
-    loop_->unwatch(ownerWatch_.get());
-    ownerWatch_.reset();
-  }
+  unwatchOwner();
   VXTHWND ownerWindow = 0;
   {
     BlockLock lock(process_);
-    if (!lock.held()) return;
+    if (!lock.held()) {
+      retryOwnerCheck();
+      return;
+    }
     const SharedState& b = process_.block();
     if (b.ownerSerial == 0 || b.ownerSerial == process_.serial()) return;
     for (int slot = 0; slot < kClientSlots && ownerWindow == 0; ++slot) {
@@ -153,6 +154,18 @@ void EventThread::watchOwner() {
   }
   ownerChecks_ = 0;
   loop_->watch(ownerWatch_.get(), [this] { onOwnerGone(); });
+  if (long pid = platform::peerPid(ownerWatch_.get()); pid > 0) {
+    ownerProcess_ = platform::openProcessHandle(static_cast<pid_t>(pid));
+    if (ownerProcess_) loop_->watch(ownerProcess_.get(), [this] { onOwnerGone(); });
+  }
+}
+
+void EventThread::unwatchOwner() {
+  for (platform::UniqueFd* fd : {&ownerWatch_, &ownerProcess_}) {
+    if (!*fd) continue;
+    loop_->unwatch(fd->get());
+    fd->reset();
+  }
 }
 
 void EventThread::scheduleOwnerCheck() {
@@ -163,16 +176,23 @@ void EventThread::scheduleOwnerCheck() {
   });
 }
 
+void EventThread::retryOwnerCheck() {
+  loop_->setTimer(kOwnerRetryTimer, std::chrono::milliseconds(kOwnerCheckDelayMs), [this](uint32_t) {
+    loop_->killTimer(kOwnerRetryTimer);
+    onOwnerGone();
+  });
+}
+
 void EventThread::onOwnerGone() {
-  if (ownerWatch_) {
-    loop_->unwatch(ownerWatch_.get());
-    ownerWatch_.reset();
-  }
+  unwatchOwner();
   VXTHWND newOwnerWindow = 0;
   bool ownNow = false;
   {
     BlockLock lock(process_);
-    if (!lock.held()) return;
+    if (!lock.held()) {
+      retryOwnerCheck();
+      return;
+    }
     SharedState& b = process_.block();
     int slot = reclaimDeadProcesses(b, process_.serial());
     if (slot >= 0) newOwnerWindow = b.clientEventWindow[slot];

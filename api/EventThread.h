@@ -29,6 +29,7 @@ inline constexpr int kSettleDelayMs = 250;
 inline constexpr uint32_t kOwnerCheckTimer = 2;
 inline constexpr int kOwnerCheckDelayMs = 50;
 inline constexpr int kOwnerChecks = 40;
+inline constexpr uint32_t kOwnerRetryTimer = 3;
 
 // The process's event thread and its hidden event window: device arrival and
 // removal, the ownership hand-over, and the owner's input reports.
@@ -51,13 +52,18 @@ class EventThread {
   void onDeviceChange();
   void onSettled();
   void notifyOwnClients(uint32_t code);
-  // Keeps a connection to the owner's event window: its hang-up tells that the
-  // owner is gone, however it ended.
+  // Keeps a connection to the owner's event window and a handle of the process that
+  // made it: either tells that the owner is gone, however it ended. The handle also
+  // tells when a forked child of the owner still holds copies of its descriptors.
   void watchOwner();
+  void unwatchOwner();
   void onOwnerGone();
   // An owner whose window does not answer is ending (its liveness lock may outlive
   // its window by a moment) or not up yet: look again shortly, a bounded number of times.
   void scheduleOwnerCheck();
+  // The shared mutex was not had in time: the owner's state is unknown, so look again
+  // shortly, for as long as it takes.
+  void retryOwnerCheck();
 
   ApiProcess& process_;
   std::atomic<VXTHWND> window_{0};
@@ -68,6 +74,7 @@ class EventThread {
   std::unique_ptr<platform::DeviceChangeMonitor> monitor_;
   bool lastPresence_ = false;
   platform::UniqueFd ownerWatch_;
+  platform::UniqueFd ownerProcess_;
   int ownerChecks_ = 0;
   Dispatcher dispatcher_;
   std::thread thread_;

@@ -4,6 +4,7 @@
 #include "api/ClientSessions.h"
 #include "api/EffectSettings.h"
 #include "api/MessageWindows.h"
+#include "api/ResultText.h"
 #include "api/Versions.h"
 
 using namespace vxt::api;
@@ -44,6 +45,7 @@ VXTRESULT VXT_EnableKeyboardShortcut(uint32_t i, int32_t on) { return enableKeyb
 VXTRESULT VXT_GetDriverVersion(uint32_t* version) { return getDriverVersion(version); }
 VXTRESULT VXT_GetAPIVersion(uint32_t* version) { return getApiVersion(version); }
 VXTRESULT VXT_PopUpControlPanel(void) { return popUpControlPanel(); }
+const char* VXT_GetResultText(VXTRESULT result) { return resultText(result); }
 
 VXTRESULT VXTWIN_Create(const char* title, VXTHWND* window) { return createClientWindow(title, window); }
 VXTRESULT VXTWIN_Destroy(VXTHWND window) { return destroyClientWindow(window); }

@@ -1,5 +1,7 @@
 #include "api/Versions.h"
 
+#include <syslog.h>
+
 #include <cstdlib>
 
 #include "api/ProductRegistry.h"
@@ -31,8 +33,13 @@ VXTRESULT getDriverVersion(uint32_t* version) { return packedVersionOf(driverFil
 
 VXTRESULT getApiVersion(uint32_t* version) { return packedVersionOf(installedLibraryFile(), version); }
 
+// The caller is told VXT_OK whatever happens; a start that failed is logged.
 VXTRESULT popUpControlPanel() {
-  if (auto commandLine = readProductString("cplFullPath")) platform::launchCommandLine(*commandLine);
+  auto commandLine = readProductString("cplFullPath");
+  if (!commandLine) return VXT_OK;
+  if (platform::LaunchResult started = platform::launchCommandLine(*commandLine); !started)
+    syslog(LOG_WARNING, "vxtapi: the control panel (%s) could not be started: %s", commandLine->c_str(),
+           started.error.message().c_str());
   return VXT_OK;
 }
 

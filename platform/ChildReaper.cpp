@@ -1,5 +1,7 @@
 #include "platform/ChildReaper.h"
 
+#include "platform/ProcessHandle.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -47,9 +49,9 @@ class Reaper {
   }
 
   void adopt(pid_t pid) {
-    // Through syscall(): glibc 2.36's <sys/pidfd.h> cannot be used from C++.
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0 && errno == ESRCH) return;  // already collected
+    UniqueFd handle = openProcessHandle(pid);
+    if (!handle && errno == ESRCH) return;  // already collected
+    const int pidfd = handle.release();
     std::lock_guard lock(mutex_);
     if (stopping_ || !startLocked()) {
       if (pidfd >= 0) ::close(pidfd);

@@ -1,10 +1,13 @@
 #include "platform/CommandLine.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vxt::platform {
 
 namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads the line left to right; the end of the view and an embedded NUL both end it.
 class LineCursor {
@@ -16,7 +19,7 @@ class LineCursor {
     return pos_ + ahead < line_.size() ? line_[pos_ + ahead] : '\0';
   }
   void advance(std::size_t count = 1) { pos_ += count; }
-  bool atBlank() const { return peek() == ' ' || peek() == '\t'; }
+  bool atBlank() const { return isBlank(peek()); }
   void skipBlanks() {
     while (atBlank()) advance();
   }
@@ -66,6 +69,10 @@ std::string readArgument(LineCursor& in) {
   return arg;
 }
 
+void readArguments(LineCursor& in, std::vector<std::string>& args) {
+  for (in.skipBlanks(); !in.atEnd(); in.skipBlanks()) args.push_back(readArgument(in));
+}
+
 }  // namespace
 
 std::vector<std::string> splitCommandLine(std::string_view commandLine) {
@@ -74,8 +81,26 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine) {
   in.skipBlanks();
   if (in.atEnd()) return args;
   args.push_back(readProgramName(in));
-  for (in.skipBlanks(); !in.atEnd(); in.skipBlanks()) args.push_back(readArgument(in));
+  readArguments(in, args);
   return args;
+}
+
+std::vector<std::string> splitCommandLine(std::string_view commandLine,
+                                          const std::function<bool(const std::string&)>& isProgram) {
+  std::string_view line = commandLine.substr(0, commandLine.find('\0'));
+  while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+  const std::size_t unquoted = std::min(line.find('"'), line.size());
+  for (std::size_t end = unquoted; end > 0; --end) {
+    const bool endsWord = (end == line.size() || isBlank(line[end])) && !isBlank(line[end - 1]);
+    if (!endsWord) continue;
+    std::string program(line.substr(0, end));
+    if (!isProgram(program)) continue;
+    std::vector<std::string> args{program};
+    LineCursor rest(line.substr(end));
+    readArguments(rest, args);
+    return args;
+  }
+  return splitCommandLine(commandLine);
 }
 
 }  // namespace vxt::platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,13 @@ namespace vxt::platform {
 // quotes ends quoting there, and text glued to a quoted program name starts the next
 // argument); they are not implemented.
 std::vector<std::string> splitCommandLine(std::string_view commandLine);
+
+// As above for a line whose program name is not quoted but may contain blanks (a path
+// with spaces stored as it is): its prefixes that end before a blank or at the end of
+// the line, and before any quote, are offered to `isProgram` longest first; the first it
+// accepts is the program and the rest of the line gives the arguments. When it accepts
+// none, or the name is quoted, the line splits as above.
+std::vector<std::string> splitCommandLine(std::string_view commandLine,
+                                          const std::function<bool(const std::string&)>& isProgram);
 
 }  // namespace vxt::platform

@@ -18,6 +18,10 @@ class LivenessLock {
   LivenessLock(const LivenessLock&) = delete;
   LivenessLock& operator=(const LivenessLock&) = delete;
 
+  // In a child made by fork(): closes the child's copy of the descriptor. The lock and
+  // its file stay with the parent; the object must not be used or destroyed afterwards.
+  void closeInChild() { fd_.reset(); }
+
   // True while some process holds the lock of file; a file left by a dead holder is removed.
   static bool isHeld(const std::filesystem::path& file);
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace vxt::platform {
 
@@ -118,11 +119,25 @@ std::vector<uint8_t> receivePacket(int fd, size_t maxBytes, int timeoutMs, std::
   }
 }
 
-long peerUid(int fd) {
+namespace {
+
+std::optional<ucred> peerCredentials(int fd) {
   ucred cred{};
   socklen_t len = sizeof cred;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return -1;
-  return static_cast<long>(cred.uid);
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return std::nullopt;
+  return cred;
+}
+
+}  // namespace
+
+long peerUid(int fd) {
+  std::optional<ucred> cred = peerCredentials(fd);
+  return cred ? static_cast<long>(cred->uid) : -1;
+}
+
+long peerPid(int fd) {
+  std::optional<ucred> cred = peerCredentials(fd);
+  return cred ? static_cast<long>(cred->pid) : -1;
 }
 
 }  // namespace vxt::platform

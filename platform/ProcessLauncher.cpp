@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -49,6 +51,26 @@ class SpawnSettings {
 
 bool hasEmbeddedNul(const std::string& s) { return s.find('\0') != std::string::npos; }
 
+bool isExecutableFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0;
+}
+
+// What posix_spawnp would run for `program`: the name itself when it has a slash,
+// otherwise the first match in PATH (glibc's default when PATH is unset).
+bool namesExecutable(const std::string& program) {
+  if (program.find('/') != std::string::npos) return isExecutableFile(program);
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/bin:/usr/bin";
+  for (;;) {
+    const std::size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    if (isExecutableFile(std::filesystem::path(dir.empty() ? "." : dir) / program)) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
 }  // namespace
 
 LaunchResult launchProcess(const std::vector<std::string>& arguments, Reaping reaping) {
@@ -76,7 +98,7 @@ LaunchResult launchProcess(const std::vector<std::string>& arguments, Reaping re
 }
 
 LaunchResult launchCommandLine(std::string_view commandLine, Reaping reaping) {
-  const std::vector<std::string> arguments = splitCommandLine(commandLine);
+  const std::vector<std::string> arguments = splitCommandLine(commandLine, namesExecutable);
   if (arguments.empty()) return {std::make_error_code(std::errc::invalid_argument)};
   return launchProcess(arguments, reaping);
 }

@@ -31,9 +31,11 @@ struct LaunchResult {
 LaunchResult launchProcess(const std::vector<std::string>& arguments,
                            Reaping reaping = Reaping::Background);
 
-// Splits a stored command line with splitCommandLine() and starts it as above; a
-// program path with spaces must be quoted in the line. A blank line:
-// errc::invalid_argument.
+// Splits a stored command line with splitCommandLine() and starts it as above. An
+// unquoted program path with spaces is found as Windows finds it, except that the
+// longest prefix of the line that names an executable file wins (PATH is searched for
+// a prefix without a slash), so that a shorter planted file cannot take its place.
+// A blank line: errc::invalid_argument.
 LaunchResult launchCommandLine(std::string_view commandLine,
                                Reaping reaping = Reaping::Background);
 

@@ -6,6 +6,11 @@
 
 #include "vxtapi.h"
 
+/* A C client's compile-time checks. */
+#if !VXTAPI_VERSION_AT_LEAST(1, 0, 0) || VXT_E_FAIL >= 0 || VXT_OK_NO_DEVICE <= 0
+#error "the header's constants do not work in #if"
+#endif
+
 int main(int argc, char **argv) {
   VXTHWND window = 0;
   uint32_t index = 0;
@@ -15,7 +20,7 @@ int main(int argc, char **argv) {
   if (VXTWIN_Create(NULL, &window) != VXT_OK) return 10;
   r = VXT_Open(window, 0x400, &index);
   if (r != VXT_OK) {
-    fprintf(stderr, "VXT_Open: %08X\n", (unsigned)r);
+    fprintf(stderr, "VXT_Open: %s\n", VXT_GetResultText(r));
     return 11;
   }
   if (VXT_SetPitchShiftValue(index, wanted) != VXT_OK) return 12;

@@ -98,6 +98,8 @@ TEST_F(Versions, ApiVersionIsTheInstalledLibrarysOwn) {
   ScopedEnv built("VXT_SYSTEM_DIR", folder.c_str());
   ASSERT_EQ(VXT_GetAPIVersion(&version), VXT_OK);
   EXPECT_EQ(version, packedProjectVersion());
+  // The header a client compiles against names the same version.
+  EXPECT_EQ(static_cast<uint32_t>(VXTAPI_VERSION), packedProjectVersion());
 }
 
 class PopUp : public ::testing::Test {
@@ -121,14 +123,23 @@ TEST_F(PopUp, WithoutAStoredCommandLineNothingStarts) {
 }
 
 TEST_F(PopUp, TheStoredCommandLineIsStartedAsItsArguments) {
-  const std::string line = '"' + kPlainElf.string() + "\" \"" + out_.string() + "\" -trace";
-  ASSERT_FALSE(registry_.setValue("Software\\Velmora Technologies\\Voxtrel", "cplFullPath",
-                                  RegistryValue::string(line), Hive::Machine));
-  EXPECT_EQ(popUp().exitCode, 0);
-  std::ifstream in(out_, std::ios::binary);
-  std::vector<std::string> args;
-  for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
-  EXPECT_EQ(args, (std::vector<std::string>{kPlainElf.string(), out_.string(), "-trace"}));
+  // Unquoted, the path with a space is found as the longest prefix that names a program.
+  const fs::path spaced = dir_ / "Velmora Voxtrel" / "vxtcpl";
+  fs::create_directory(spaced.parent_path());
+  fs::copy_file(kPlainElf, spaced);
+  for (const fs::path& program : {kPlainElf, spaced}) {
+    for (const std::string& name : {'"' + program.string() + '"', program.string()}) {
+      SCOPED_TRACE(name);
+      fs::remove(out_);
+      ASSERT_FALSE(registry_.setValue("Software\\Velmora Technologies\\Voxtrel", "cplFullPath",
+                                      RegistryValue::string(name + " \"" + out_.string() + "\" -trace"), Hive::Machine));
+      EXPECT_EQ(popUp().exitCode, 0);
+      std::ifstream in(out_, std::ios::binary);
+      std::vector<std::string> args;
+      for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+      EXPECT_EQ(args, (std::vector<std::string>{program.string(), out_.string(), "-trace"}));
+    }
+  }
 }
 
 }  // namespace

@@ -120,10 +120,15 @@ TEST_F(AppletLaunch, ADoubleClickStartsTheStoredCommandLine) {
   }
 }
 
-TEST_F(AppletLaunch, AQuotedPathWithSpacesStartsThatProgramWithItsArguments) {
-  store(Hive::User, RegistryValue::string(quoted(spacedProgram_) + " " + quoted(out_) + " -hide \"two words\""));
-  ASSERT_EQ(runHost().exitCode, 0);
-  EXPECT_EQ(recordedArgs(), (std::vector<std::string>{spacedProgram_.string(), out_.string(), "-hide", "two words"}));
+TEST_F(AppletLaunch, APathWithSpacesStartsThatProgramWithItsArgumentsQuotedOrNot) {
+  for (const std::string& program : {quoted(spacedProgram_), spacedProgram_.string()}) {
+    SCOPED_TRACE(program);
+    fs::remove(out_);
+    store(Hive::User, RegistryValue::string(program + " " + quoted(out_) + " -hide \"two words\""));
+    ASSERT_EQ(runHost().exitCode, 0);
+    EXPECT_EQ(recordedArgs(),
+              (std::vector<std::string>{spacedProgram_.string(), out_.string(), "-hide", "two words"}));
+  }
 }
 
 struct NothingCase {
@@ -148,11 +153,6 @@ TEST_F(AppletLaunch, NothingStartsWithoutAUsableValue) {
       {"longer than the 255-byte buffer",
        [](AppletLaunch& t) {
          t.store(Hive::User, RegistryValue::string(t.recorderLine(kRecorder, std::string(255, 'x'))));
-       },
-       "--run"},
-      {"unquoted path with spaces",
-       [](AppletLaunch& t) {
-         t.store(Hive::User, RegistryValue::string(t.spacedProgram_.string() + " " + quoted(t.out_)));
        },
        "--run"},
       {"listing the icons only",

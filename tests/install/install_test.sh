@@ -15,6 +15,7 @@ for candidate in "$prefix"/lib "$prefix"/lib/*-linux-gnu; do
   if [ -e "$candidate/libvxtapi.so.1" ]; then libdir=${candidate#"$prefix/"}; fi
 done
 [ -n "$libdir" ] || { echo "libvxtapi.so.1 not installed"; exit 1; }
+"$source_dir/exports_check.sh" "$prefix/$libdir/libvxtapi.so.1" "$prefix/include/vxtapi.h"
 
 # pkg-config, as the documentation tells client developers.
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"

@@ -20,6 +20,8 @@ if grep -q '^\./tmp/' <<<"$contents"; then echo "the package holds build paths";
 grep -q '/libvxtapi\.so\.1$' <<<"$contents" || { echo "the package lacks libvxtapi.so.1"; exit 1; }
 grep -q '/vxtapi\.pc$' <<<"$contents" || { echo "the package lacks vxtapi.pc"; exit 1; }
 grep -q '/velmora/vxtusbaudio\.so$' <<<"$contents" || { echo "the package lacks the driver module"; exit 1; }
+dpkg-deb -x "$deb" "$work/root"
+"$(dirname "$0")/exports_check.sh" "$(find "$work/root" -name libvxtapi.so.1 | head -n1)" "$work/root/usr/include/vxtapi.h"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libasound2 libudev1 libevdev2 libpulse0 fonts-dejavu-core; do
   grep -q "$library" <<<"$depends" || { echo "Depends lacks $library: $depends"; exit 1; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,33 @@ const SplitCase kCases[] = {
 
 TEST(CommandLine, SplitsWithTheRuntimeRules) {
   for (const SplitCase& c : kCases) EXPECT_EQ(splitCommandLine(c.line), c.args) << c.what;
+}
+
+struct ProgramCase {
+  const char* what;
+  std::string line;
+  std::set<std::string> programs;  // the names that exist as programs
+  std::vector<std::string> args;
+};
+
+const ProgramCase kProgramCases[] = {
+    {"the longest prefix that names a program", "/opt/Velmora Voxtrel/vxtcpl -hide",
+     {"/opt/Velmora", "/opt/Velmora Voxtrel/vxtcpl"}, {"/opt/Velmora Voxtrel/vxtcpl", "-hide"}},
+    {"the whole line, trailing blanks dropped", "  /opt/My Prog \t", {"/opt/My Prog"}, {"/opt/My Prog"}},
+    {"a prefix ends before a blank only", "/opt/My Prog x", {"/opt/My P", "/opt/My"}, {"/opt/My", "Prog", "x"}},
+    {"no prefix names a program: the plain split", "/opt/A B c", {}, {"/opt/A", "B", "c"}},
+    {"a quoted name is not searched", R"("/opt/A B" c)", {"/opt/A"}, {"/opt/A B", "c"}},
+    {"the search ends at a quote", R"(/opt/A B x"y z")", {"/opt/A B x\"y", "/opt/A B"}, {"/opt/A B", "xy z"}},
+    {"the arguments keep the runtime rules", R"(/opt/A B a\\"b c" \"d)", {"/opt/A B"},
+     {"/opt/A B", R"(a\b c)", R"("d)"}},
+    {"a NUL ends the line", std::string("/opt/A B\0 c", 11), {"/opt/A B"}, {"/opt/A B"}},
+};
+
+TEST(CommandLine, AnUnquotedProgramPathWithBlanksIsTheLongestPrefixThatNamesAProgram) {
+  for (const ProgramCase& c : kProgramCases) {
+    const auto isProgram = [&](const std::string& name) { return c.programs.count(name) > 0; };
+    EXPECT_EQ(splitCommandLine(c.line, isProgram), c.args) << c.what;
+  }
 }
 
 }  // namespace

@@ -127,15 +127,28 @@ TEST_F(ProcessLauncher, ProgramWithoutSlashIsSearchedInPath) {
   EXPECT_EQ(recordedArgs(), (std::vector<std::string>{name, out().string()}));
 }
 
-TEST_F(ProcessLauncher, ProgramPathWithSpacesWorksOnlyQuoted) {
+TEST_F(ProcessLauncher, ProgramPathWithSpacesStartsQuotedOrNot) {
   const fs::path folder = dir_ / "Velmora Voxtrel";
   fs::create_directory(folder);
   const fs::path program = folder / "recorder";
   fs::copy_file(kRecorder, program);
+  // A shorter prefix that is a program too must not be the one started.
+  fs::copy_file(kRecorder, dir_ / "Velmora");
 
-  EXPECT_FALSE(launchCommandLine(program.string() + " " + quoted(out()), Reaping::ByCaller));
-  waitForSuccess(launchCommandLine(quoted(program) + " " + quoted(out()), Reaping::ByCaller));
-  EXPECT_EQ(recordedArgs(), (std::vector<std::string>{program.string(), out().string()}));
+  for (const std::string& name : {program.string(), quoted(program)}) {
+    SCOPED_TRACE(name);
+    fs::remove(out());
+    waitForSuccess(launchCommandLine(name + " " + quoted(out()), Reaping::ByCaller));
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{program.string(), out().string()}));
+  }
+}
+
+TEST_F(ProcessLauncher, AnUnquotedPathWithSpacesIsSearchedInPath) {
+  const fs::path program = dir_ / "argv recorder";
+  fs::copy_file(kRecorder, program);
+  ScopedEnv path("PATH", dir_.path().c_str());
+  waitForSuccess(launchCommandLine("argv recorder " + quoted(out()), Reaping::ByCaller));
+  EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"argv recorder", out().string()}));
 }
 
 TEST_F(ProcessLauncher, ProgramsThatCannotRunAreFailures) {

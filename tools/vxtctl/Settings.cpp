@@ -39,23 +39,6 @@ const Setting* allSettings(int* count) {
   return kSettings;
 }
 
-const char* resultName(VXTRESULT r) {
-  switch (r) {
-    case VXT_OK: return "VXT_OK";
-    case VXT_OK_NO_DEVICE: return "VXT_OK_NO_DEVICE (no console)";
-    case VXT_S_ALREADY_OPEN: return "VXT_S_ALREADY_OPEN";
-    case VXT_E_FAIL: return "VXT_E_FAIL";
-    case VXT_E_INVALIDARG: return "VXT_E_INVALIDARG (bad argument)";
-    case VXT_E_NO_SLOT: return "VXT_E_NO_SLOT (all 64 client slots taken)";
-    case VXT_E_OLD_WINDOWS: return "VXT_E_OLD_WINDOWS";
-    case VXT_E_NOT_OPEN: return "VXT_E_NOT_OPEN";
-    case VXT_E_NOT_READY: return "VXT_E_NOT_READY (console absent or not read yet)";
-    case VXT_E_DEVICE: return "VXT_E_DEVICE (the console refused the change)";
-    case VXT_E_TIMEOUT: return "VXT_E_TIMEOUT";
-    default: return "unknown result";
-  }
-}
-
 const char* notificationName(uintptr_t code) {
   switch (code) {
     case VXT_NOTIFY_DEVICE_READY: return "device-ready";

@@ -13,7 +13,6 @@ struct Setting {
 
 const Setting* findSetting(const char* name);
 const Setting* allSettings(int* count);
-const char* resultName(VXTRESULT r);
 // "karaoke-effect", "button 12 (hold A pressed)", ...
 const char* notificationName(uintptr_t code);
 const char* actionName(intptr_t action);

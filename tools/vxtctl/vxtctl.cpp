@@ -40,7 +40,7 @@ struct Session {
     }
     opened = VXT_Open(window, message, &index);
     if (opened < 0) {
-      std::fprintf(stderr, "vxtctl: VXT_Open failed: %s\n", resultName(opened));
+      std::fprintf(stderr, "vxtctl: VXT_Open failed: %s\n", VXT_GetResultText(opened));
       return false;
     }
     return true;
@@ -71,7 +71,7 @@ int printSettings(const char* only) {
     if (r == VXT_OK) {
       std::printf("%s=%d\n", settings[i].name, value);
     } else {
-      std::printf("%s: %s\n", settings[i].name, resultName(r));
+      std::printf("%s: %s\n", settings[i].name, VXT_GetResultText(r));
       ++failures;
     }
   }
@@ -116,7 +116,7 @@ int set(const char* name, const char* text) {
   if (!s.open(kMessage)) return 1;
   VXTRESULT r = setting->set(s.index, static_cast<int32_t>(value));
   if (r != VXT_OK) {
-    std::fprintf(stderr, "vxtctl: cannot set %s: %s\n", name, resultName(r));
+    std::fprintf(stderr, "vxtctl: cannot set %s: %s\n", name, VXT_GetResultText(r));
     return 1;
   }
   return 0;
