@@ -211,7 +211,12 @@ int main(int argc, char** argv) {
   const std::string& cmd = a.words[0];
   if (cmd == "start") return start(tree, a.foreground);
   if (cmd == "env") {
-    std::fputs(environmentText(tree).c_str(), stdout);
+    auto text = environmentText(tree);
+    if (!text) {
+      std::fprintf(stderr, "vxt-console: a hive path holding ':' cannot be put in VXT_REGISTRY_MACHINE\n");
+      return 1;
+    }
+    std::fputs(text->c_str(), stdout);
     return 0;
   }
   if (cmd == "buttons") {
