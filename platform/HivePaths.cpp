@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/InstallationLayout.h"
 #include "platform/ModuleResources.h"
 
 namespace vxt::platform {
@@ -34,17 +35,6 @@ std::filesystem::path configHome() {
   return homeDirectory() / ".config";
 }
 
-// `path` with the trailing components `tail` removed; empty when it does not end so.
-std::filesystem::path withoutTail(const std::filesystem::path& path, const std::filesystem::path& tail) {
-  std::vector<std::filesystem::path> parts(path.begin(), path.end());
-  std::vector<std::filesystem::path> tailParts(tail.begin(), tail.end());
-  if (tailParts.empty() || tailParts.size() >= parts.size()) return {};
-  if (!std::equal(tailParts.begin(), tailParts.end(), parts.end() - tailParts.size())) return {};
-  std::filesystem::path head;
-  for (auto it = parts.begin(); it != parts.end() - tailParts.size(); ++it) head /= *it;
-  return head;
-}
-
 }  // namespace
 
 std::filesystem::path userHivePath() {
@@ -70,18 +60,6 @@ std::vector<std::filesystem::path> machineHivePaths() {
     if (!layers.empty()) return layers;
   }
   return {installedMachineHivePath()};
-}
-
-std::filesystem::path installationSysconfDir(const std::filesystem::path& module) {
-  const std::filesystem::path dir = module.parent_path().lexically_normal();
-  const std::filesystem::path libdir = VXT_INSTALL_LIBDIR_RELATIVE;
-  for (const std::filesystem::path& tail : {std::filesystem::path(VXT_INSTALL_BINDIR_RELATIVE), libdir,
-                                            libdir / "velmora"}) {
-    std::filesystem::path prefix = withoutTail(dir, tail);
-    if (prefix.empty()) continue;
-    return prefix == "/usr" ? std::filesystem::path("/etc") : prefix / VXT_INSTALL_SYSCONFDIR_RELATIVE;
-  }
-  return VXT_INSTALL_FULL_SYSCONFDIR;
 }
 
 std::filesystem::path installedMachineHivePath() {

@@ -19,9 +19,4 @@ std::vector<std::filesystem::path> parseMachineHiveList(std::string_view list);
 // <sysconfdir>/velmora/system.reg of the installation this code was loaded from.
 std::filesystem::path installedMachineHivePath();
 
-// The sysconfdir of the installation holding `module` (a program in its bindir, a
-// library in its libdir or a module in libdir/velmora): /etc for the prefix /usr, else
-// <prefix>/etc. A module outside such a layout (a build tree) gets the configured one.
-std::filesystem::path installationSysconfDir(const std::filesystem::path& module);
-
 }  // namespace vxt::platform

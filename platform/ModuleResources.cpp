@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Daemon.h"
+#include "platform/InstallationLayout.h"
 
 namespace vxt::platform {
 
@@ -19,7 +20,10 @@ std::filesystem::path moduleFileOf(const void* address) {
 }
 
 std::filesystem::path iconResourceFile(const std::filesystem::path& module, std::uint32_t id) {
-  return module.parent_path() / (module.stem().string() + ".resources") / (std::to_string(id) + ".png");
+  const std::string folder = module.stem().string() + ".resources";
+  const std::string icon = std::to_string(id) + ".png";
+  if (auto data = installationDataDir(module)) return *data / folder / icon;
+  return module.parent_path() / folder / icon;
 }
 
 std::uint32_t loadIconResource(const std::filesystem::path& module, std::uint32_t id) {

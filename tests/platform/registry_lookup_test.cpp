@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/HivePaths.h"
+#include "platform/InstallationLayout.h"
 #include "platform/Registry.h"
 #include "platform/RegistryError.h"
 #include "support/ScopedEnv.h"
@@ -222,19 +223,26 @@ TEST(RegistryHivePaths, MachineHiveListIsBoundedAndSkipsEmptyEntries) {
       << "a list without a file is no list";
 }
 
-TEST(RegistryHivePaths, SysconfDirFollowsTheInstallationPrefix) {
+TEST(InstallationLayout, PartsFollowTheInstallationPrefix) {
   const fs::path libdir = VXT_TEST_INSTALL_LIBDIR;
-  const std::pair<fs::path, fs::path> cases[] = {
-      {"/usr/bin/vxtcpl", "/etc"},
-      {"/usr" / libdir / "libvxtapi.so.1", "/etc"},
-      {"/usr" / libdir / "velmora/Generic.so", "/etc"},
-      {"/opt/karaoke/bin/vxtreg", "/opt/karaoke/etc"},
-      {"/opt/karaoke" / libdir / "libvxtapi.so.1", "/opt/karaoke/etc"},
-      {"/home/dev/build/api/libvxtapi.so.1", VXT_TEST_FULL_SYSCONFDIR},
-      {"/bin/vxtcpl", VXT_TEST_FULL_SYSCONFDIR},
+  const fs::path share = VXT_TEST_INSTALL_DATADIR;
+  struct Case {
+    fs::path module, sysconf;
+    std::optional<fs::path> data;
   };
-  for (const auto& [module, expected] : cases)
-    EXPECT_EQ(vxt::platform::installationSysconfDir(module), expected) << module;
+  const Case cases[] = {
+      {"/usr/bin/vxtcpl", "/etc", "/usr" / share / "velmora"},
+      {"/usr" / libdir / "libvxtapi.so.1", "/etc", "/usr" / share / "velmora"},
+      {"/usr" / libdir / "velmora/Generic.so", "/etc", "/usr" / share / "velmora"},
+      {"/opt/karaoke/bin/vxtreg", "/opt/karaoke/etc", "/opt/karaoke" / share / "velmora"},
+      {"/opt/karaoke" / libdir / "libvxtapi.so.1", "/opt/karaoke/etc", "/opt/karaoke" / share / "velmora"},
+      {"/home/dev/build/api/libvxtapi.so.1", VXT_TEST_FULL_SYSCONFDIR, std::nullopt},
+      {"/bin/vxtcpl", VXT_TEST_FULL_SYSCONFDIR, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vxt::platform::installationSysconfDir(c.module), c.sysconf) << c.module;
+    EXPECT_EQ(vxt::platform::installationDataDir(c.module), c.data) << c.module;
+  }
 }
 
 TEST(RegistryLayers, EarlierMachineLayerWinsAndTakesTheWrites) {

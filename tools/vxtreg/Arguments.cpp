@@ -33,7 +33,8 @@ const char* const kUsage =
     "the per-user hive, or the machine hive with --machine. Without /v, /ve or /va, delete\n"
     "removes the key with its subkeys and add only creates the key.\n"
     "Hive files: $VXT_REGISTRY_USER (default ${XDG_CONFIG_HOME:-~/.config}/velmora/user.reg)\n"
-    "and $VXT_REGISTRY_MACHINE (default /etc/velmora/system.reg).\n";
+    "and $VXT_REGISTRY_MACHINE (default the installation's <sysconfdir>/velmora/system.reg): a\n"
+    "':'-separated list of up to 4 hive files, read as one hive, the first taking the writes.\n";
 
 namespace {
 
