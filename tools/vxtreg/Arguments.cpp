@@ -19,6 +19,7 @@ const char* const kUsage =
     "  vxtreg delete KEY [/v NAME | /ve | /va] [/f] [--machine]\n"
     "  vxtreg import FILE [--machine]\n"
     "  vxtreg export KEY FILE [/y] [--machine]\n"
+    "  vxtreg --help | --version\n"
     "\n"
     "KEY is a path below a hive root, e.g. \"Software\\Velmora Technologies\\Voxtrel\"; it may\n"
     "start with HKCU\\ or HKEY_CURRENT_USER\\ (the per-user hive, the default) or with HKLM\\ or\n"
@@ -227,6 +228,10 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     return false;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "/?") return true;
+  if (args[0] == "--version") {
+    out.operation = Operation::Version;
+    return true;
+  }
   const OperationName* operation = nullptr;
   for (const auto& candidate : kOperations)
     if (equalsNoCase(args[0], candidate.name)) operation = &candidate;
