@@ -20,7 +20,7 @@ lintian --fail-on error --tag-display-limit 0 "${debs[@]}" >"$work/lintian.txt" 
   { cat "$work/lintian.txt"; fail "lintian reports errors"; }
 while read -r level package tag _; do
   [ "$level" = "W:" ] || continue
-  grep -q "\`${tag}\`" "$source_dir/docs/packaging.md" || fail "lintian warning not justified in docs: $package $tag"
+  grep -q "\`${tag}\`" "$source_dir/../../docs/packaging.md" || fail "lintian warning not justified in docs: $package $tag"
 done <"$work/lintian.txt"
 
 # Installed into a throwaway root as dpkg does it, maintainer scripts included.
