@@ -3,6 +3,7 @@
 #include "api/DriverRegistration.h"
 #include "platform/Registry.h"
 #include "platform/SharedModule.h"
+#include "platform/SystemLog.h"
 
 namespace vxt::api {
 
@@ -28,6 +29,13 @@ struct ItemRecord {
   }
 };
 
+void reportUnusable(const std::string& module, const std::string& why) {
+  platform::logUserProblemOnce(platform::UserProblem::DriverModule,
+                               "the console's driver module " + module + " cannot be used: " + why +
+                                   " (reinstall velmora-voxtrel-common; the module is registered at HKLM\\" +
+                                   driverServerKey() + ", see 'vxtreg query')");
+}
+
 }  // namespace
 
 DriverControl::DriverControl() = default;
@@ -41,11 +49,14 @@ void DriverControl::create() {
   platform::RegistryValue path = platform::RegistryValue::string({});
   if (registry.read(key, "", platform::Hive::Machine, path) || path.type() != platform::RegistryType::Sz) return;
   std::error_code ec;
-  auto module = platform::SharedModule::load(path.text(), ec);
-  if (!module) return;
+  std::string detail;
+  auto module = platform::SharedModule::load(path.text(), ec, &detail);
+  if (!module) return reportUnusable(path.text(), detail.empty() ? ec.message() : detail);
   auto entry = reinterpret_cast<VxtGetClassObjectFn>(module->symbol(VXT_DRIVER_ENTRY_NAME));
   void* object = nullptr;
-  if (!entry || entry(&kClsid, &kIid, &object) != VXT_DRIVER_S_OK || !object) return;
+  if (!entry) return reportUnusable(path.text(), std::string("it has no ") + VXT_DRIVER_ENTRY_NAME);
+  if (entry(&kClsid, &kIid, &object) != VXT_DRIVER_S_OK || !object)
+    return reportUnusable(path.text(), "it does not create the control object");
   module_ = std::move(module);
   object_ = static_cast<VxtDriverControl*>(object);
 }

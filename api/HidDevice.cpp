@@ -8,6 +8,7 @@
 #include "api/Notifications.h"
 #include "api/ReportProtocol.h"
 #include "platform/AudioOutput.h"
+#include "platform/SystemLog.h"
 
 namespace vxt::api {
 
@@ -37,6 +38,12 @@ bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
 
   std::error_code ec;
   read_ = platform::HidrawDevice::open(*devicePath_, ec);
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) {
+    platform::logUserProblemOnce(platform::UserProblem::DeviceNodeAccess,
+                                 "the console is plugged in but " + devicePath_->node.string() + " cannot be opened: " +
+                                     ec.message() + " (install the package's udev rules and plug the console in "
+                                     "again, or run 'sudo udevadm trigger'; check with getfacl)");
+  }
   inputReportLength_ = read_ ? read_->caps().inputReportByteLength : 0;
   if (!read_ || inputReportLength_ == 0) {
     closeAll();

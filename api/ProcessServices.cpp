@@ -1,7 +1,5 @@
 #include "api/ProcessServices.h"
 
-#include <syslog.h>
-
 #include "api/ApiProcess.h"
 #include "api/ConsoleIds.h"
 #include "api/ProductRegistry.h"
@@ -9,6 +7,7 @@
 #include "mixer/ConsoleMixer.h"
 #include "mixer/SystemMixerBackend.h"
 #include "platform/KeyboardOutput.h"
+#include "platform/SystemLog.h"
 
 namespace vxt::api {
 
@@ -76,7 +75,10 @@ void sendKeystroke(ApiProcess& p, std::initializer_list<uint16_t> keys) {
     if (!p.keyboard) {
       // Said once: the buttons keep working, only the keystrokes are missing.
       p.keyboardUnavailable = true;
-      syslog(LOG_WARNING, "vxtapi: console shortcut keys are not sent: %s", why.c_str());
+      platform::logUserProblemOnce(platform::UserProblem::Keystrokes,
+                                   "console shortcut keys are not sent: " + why +
+                                       " (load the module with 'sudo modprobe uinput'; the package's udev "
+                                       "rules give the user at the seat access to /dev/uinput)");
     }
   }
   if (!p.keyboard) return;

@@ -1,5 +1,7 @@
 #include "api/SoundPlayer.h"
 
+#include "platform/SystemLog.h"
+
 namespace vxt::api {
 
 bool SoundPlayer::load(const std::filesystem::path& path, int& binding) {
@@ -21,6 +23,12 @@ bool SoundPlayer::play(int slot) {
   audioDevice_ = platform::AudioDevice::findByUsbId(vendorId_, productId_);
   if (!audioDevice_) return false;
   buffer_ = audioDevice_->play(slots_[slot]->format, slots_[slot]->data);
+  if (!buffer_) {
+    platform::logUserProblemOnce(platform::UserProblem::SoundCard,
+                                 "the console's sound card " + audioDevice_->name() +
+                                     " refuses to play the sound effects (is another program holding it? see "
+                                     "'fuser -v /dev/snd/*'; the sound files must be PCM WAV)");
+  }
   return buffer_ != nullptr;
 }
 

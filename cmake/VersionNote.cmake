@@ -1,6 +1,7 @@
 # vxt_add_version_note(TARGET [VERSION a.b.c.d]): links the four-part file version
 # (default: the project's version) into an executable or shared library as an ELF
-# note, read by platform/VersionNote.h and the vxt-version tool. The generated source
+# note, read by platform/VersionNote.h and the vxt-version tool, and as VXT_FILE_VERSION
+# to the target's own code. The generated source
 # is compiled into the target itself, since an unreferenced member of a static library
 # would be dropped by the linker.
 set(VXT_VERSION_NOTE_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/VersionNote.c.in")
@@ -42,4 +43,6 @@ function(vxt_add_version_note target)
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_note.c")
   configure_file("${VXT_VERSION_NOTE_TEMPLATE}" "${source}" @ONLY)
   target_sources(${target} PRIVATE "${source}")
+  # The same version as text for the program's --version.
+  target_compile_definitions(${target} PRIVATE VXT_FILE_VERSION="${VXT_NOTE_TEXT}")
 endfunction()

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/InstallationLayout.h"
+#include "platform/ModuleResources.h"
+
 namespace vxt::platform {
 
 namespace {
@@ -39,9 +42,29 @@ std::filesystem::path userHivePath() {
   return configHome() / "velmora" / "user.reg";
 }
 
-std::filesystem::path machineHivePath() {
-  if (const char* path = nonEmptyVariable("VXT_REGISTRY_MACHINE")) return path;
-  return "/etc/velmora/system.reg";
+std::vector<std::filesystem::path> parseMachineHiveList(std::string_view list) {
+  std::vector<std::filesystem::path> layers;
+  while (layers.size() < kMaxMachineLayers) {
+    size_t colon = list.find(':');
+    std::string_view entry = list.substr(0, colon);
+    if (!entry.empty()) layers.emplace_back(entry);
+    if (colon == std::string_view::npos) break;
+    list.remove_prefix(colon + 1);
+  }
+  return layers;
+}
+
+std::vector<std::filesystem::path> machineHivePaths() {
+  if (const char* list = nonEmptyVariable("VXT_REGISTRY_MACHINE")) {
+    auto layers = parseMachineHiveList(list);
+    if (!layers.empty()) return layers;
+  }
+  return {installedMachineHivePath()};
+}
+
+std::filesystem::path installedMachineHivePath() {
+  static const char anchor = 0;
+  return installationSysconfDir(moduleFileOf(&anchor)) / "velmora" / "system.reg";
 }
 
 }  // namespace vxt::platform

@@ -5,9 +5,9 @@
 namespace vxt::platform {
 
 // Resources of a program or shared object (the analogue of a module's resource
-// section): files in the folder "<module stem>.resources" beside the module file, an
-// icon resource being "<id>.png" there. Installing a module means installing that
-// folder with it.
+// section): files in the folder "<module stem>.resources", an icon resource being
+// "<id>.png" there. The folder is beside the module in a build tree and in the
+// installation's <datadir>/velmora once installed (InstallationLayout.h).
 
 // The file of the loaded module holding `address`; empty when it cannot be told.
 std::filesystem::path moduleFileOf(const void* address);

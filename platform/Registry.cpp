@@ -30,9 +30,14 @@ std::error_code notFound(std::string* detail, const std::string& what) {
 }  // namespace
 
 Registry::Registry(std::filesystem::path userHive, std::filesystem::path machineHive)
-    : user_(std::move(userHive), Hive::User), machine_(std::move(machineHive), Hive::Machine) {}
+    : Registry(std::move(userHive), std::vector<std::filesystem::path>{std::move(machineHive)}) {}
 
-Registry Registry::fromEnvironment() { return Registry(userHivePath(), machineHivePath()); }
+Registry::Registry(std::filesystem::path userHive, const std::vector<std::filesystem::path>& machineLayers)
+    : user_(std::move(userHive), Hive::User) {
+  for (const auto& layer : machineLayers) machine_.emplace_back(layer, Hive::Machine);
+}
+
+Registry Registry::fromEnvironment() { return Registry(userHivePath(), machineHivePaths()); }
 
 const std::filesystem::path& Registry::hivePath(Hive hive) const { return file(hive).path(); }
 
@@ -101,7 +106,19 @@ std::error_code Registry::values(std::string_view key, Hive hive, std::vector<Re
 }
 
 std::error_code Registry::load(Hive hive, RegistryHive& out, std::string* detail) const {
+  if (hive == Hive::Machine && machine_.size() > 1) return loadMachineLayers(out, detail);
   return file(hive).load(out, detail);
+}
+
+std::error_code Registry::loadMachineLayers(RegistryHive& out, std::string* detail) const {
+  RegistryHive merged(Hive::Machine);
+  for (auto layer = machine_.rbegin(); layer != machine_.rend(); ++layer) {
+    RegistryHive loaded(Hive::Machine);
+    if (auto ec = layer->load(loaded, detail)) return ec;
+    for (const RegSection& section : loaded.exportKey("").sections) merged.apply(section);
+  }
+  out = std::move(merged);
+  return {};
 }
 
 std::error_code Registry::setValue(std::string_view key, std::string_view name, const RegistryValue& value,

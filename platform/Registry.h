@@ -18,11 +18,15 @@ namespace vxt::platform {
 // The per-user and the machine hive. Keys are paths below a hive root
 // ("Software\Velmora Technologies\Voxtrel"); keys and value names compare without case.
 // Every call reads the file anew, so changes by other processes are seen at once.
+// The machine hive may be made of layers (HivePaths.h): reads see them merged, an earlier
+// layer's values winning; writes go to the first one.
 class Registry {
  public:
   static constexpr size_t kAnySize = SIZE_MAX;
 
   Registry(std::filesystem::path userHive, std::filesystem::path machineHive);
+  // `machineLayers` must not be empty.
+  Registry(std::filesystem::path userHive, const std::vector<std::filesystem::path>& machineLayers);
   // The hives named by the environment (HivePaths.h).
   static Registry fromEnvironment();
 
@@ -65,11 +69,12 @@ class Registry {
   std::error_code update(Hive hive, const HiveFile::Change& change, std::string* detail = nullptr);
 
  private:
-  const HiveFile& file(Hive hive) const { return hive == Hive::User ? user_ : machine_; }
-  HiveFile& file(Hive hive) { return hive == Hive::User ? user_ : machine_; }
+  const HiveFile& file(Hive hive) const { return hive == Hive::User ? user_ : machine_.front(); }
+  HiveFile& file(Hive hive) { return hive == Hive::User ? user_ : machine_.front(); }
+  std::error_code loadMachineLayers(RegistryHive& out, std::string* detail) const;
 
   HiveFile user_;
-  HiveFile machine_;
+  std::vector<HiveFile> machine_;
 };
 
 }  // namespace vxt::platform

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "platform/FileContents.h"
+#include "platform/ProgramOptions.h"
 #include "skin/image/PixelStore.h"
 #include "skin/image/SkffContainer.h"
 #include "skin/image/SkffReader.h"
@@ -16,7 +17,8 @@ constexpr size_t kMaxFile = vxt::CPXSkffReader::kMaxFileSize;
 const char* kUsage =
     "usage: vxt-skff pack BITMAP.bmp OUT.skff\n"
     "       vxt-skff unpack IN.skff OUT.bmp\n"
-    "       vxt-skff check FILE.skff\n";
+    "       vxt-skff check FILE.skff\n"
+    "       vxt-skff --help | --version\n";
 
 bool readFile(const char* path, std::string& data) {
   if (std::error_code ec = vxt::platform::readFileLimited(path, kMaxFile, data)) {
@@ -53,28 +55,35 @@ int check(const char* path) {
   return 0;
 }
 
+int convert(const std::string& command, const char* input, const char* output) {
+  std::string data, error;
+  if (!readFile(input, data)) return 1;
+  if (command == "pack") {
+    if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') {
+      std::fprintf(stderr, "vxt-skff: %s is not a bitmap file\n", input);
+      return 1;
+    }
+    return writeFile(output, vxt::PackSkff(data)) ? 0 : 1;
+  }
+  auto bitmap = vxt::UnpackSkff(data, &error);
+  if (!bitmap) {
+    std::fprintf(stderr, "vxt-skff: %s: %s\n", input, error.c_str());
+    return 1;
+  }
+  return writeFile(output, *bitmap) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string command = argc > 1 ? argv[1] : "";
-  if (command == "check" && argc == 3) return check(argv[2]);
-  if ((command == "pack" || command == "unpack") && argc == 4) {
-    std::string data, error;
-    if (!readFile(argv[2], data)) return 1;
-    if (command == "pack") {
-      if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') {
-        std::fprintf(stderr, "vxt-skff: %s is not a bitmap file\n", argv[2]);
-        return 1;
-      }
-      return writeFile(argv[3], vxt::PackSkff(data)) ? 0 : 1;
-    }
-    auto bitmap = vxt::UnpackSkff(data, &error);
-    if (!bitmap) {
-      std::fprintf(stderr, "vxt-skff: %s: %s\n", argv[2], error.c_str());
-      return 1;
-    }
-    return writeFile(argv[3], *bitmap) ? 0 : 1;
-  }
-  std::fputs(kUsage, stderr);
-  return 2;
+  int status = 0;
+  auto line = vxt::platform::parseCommandLine(argc, argv, {}, kUsage, VXT_FILE_VERSION, &status);
+  if (!line) return status;
+  const std::vector<std::string>& w = line->operands;
+  const std::string command = w.empty() ? "" : w[0];
+  if (command == "check" && w.size() == 2) return check(w[1].c_str());
+  if ((command == "pack" || command == "unpack") && w.size() == 3) return convert(command, w[1].c_str(), w[2].c_str());
+  if (command == "check" || command == "pack" || command == "unpack")
+    return vxt::platform::commandLineError("vxt-skff", "wrong operands for " + command);
+  return vxt::platform::commandLineError("vxt-skff", command.empty() ? "no command" : "unknown command: " + command);
 }

@@ -7,11 +7,14 @@
 #include "cpl/SkinObjectTable.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/SkinLog.h"
+#include "platform/ProgramOptions.h"
 #include "skin/core/SkinManager.h"
 
 namespace {
 
 constexpr char kTitle[] = "Velmora Voxtrel Control Panel";
+// 2 already means a skin with errors.
+constexpr int kUsageStatus = 64;
 
 // Prints every entry and answers as a user who tries the skin whenever that is offered.
 class PrintingDialog : public vxt::ParserLogDialog {
@@ -36,11 +39,21 @@ public:
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: vxt-skin-check FOLDER\n"
+    "       vxt-skin-check --help | --version\n"
+    "Loads the skin in FOLDER as the control panel does and prints its parser log.\n"
+    "Exit status: 0 empty log, 1 warnings only, 2 errors, 64 a wrong command line.\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '\0') {
-    std::fprintf(stderr, "usage: vxt-skin-check FOLDER\n");
-    return 64;
+  int status = 0;
+  auto line = vxt::platform::parseCommandLine(argc, argv, {}, kUsage, VXT_FILE_VERSION, &status);
+  if (!line) return status == 2 ? kUsageStatus : status;
+  if (line->operands.size() != 1 || line->operands[0].empty()) {
+    vxt::platform::commandLineError("vxt-skin-check", "give one skin folder");
+    return kUsageStatus;
   }
+  const std::string folder = line->operands[0];
   PrintingDialog dialog;
   vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
   manager->SetTitle(kTitle, "");
@@ -50,10 +63,10 @@ int main(int argc, char** argv) {
   manager->SetParserLogDialog(&dialog);
   vxt::cpl::RegisterSkinObjects(*manager);
   // The folder is its own default and current skin, so no fallback is offered.
-  manager->SetDefaultSkinFolder(argv[1]);
-  manager->SetCurrentSkinFolder(argv[1]);
+  manager->SetDefaultSkinFolder(folder);
+  manager->SetCurrentSkinFolder(folder);
 
-  const bool current = manager->LoadSkin(argv[1]);
+  const bool current = manager->LoadSkin(folder);
   if (!dialog.shown) std::printf("Total log entries: 0 (0 errors, 0 warnings)\n");
   std::printf("Skin would become current: %s\n", current ? "yes" : "no");
   manager->Release();

@@ -2,6 +2,7 @@
 
 #include "api/DriverRegistration.h"
 #include "platform/Daemon.h"
+#include "platform/HivePaths.h"
 #include "platform/Registry.h"
 
 namespace vxt::console {
@@ -31,11 +32,13 @@ std::error_code registerDriver(const ConsoleTree& tree, std::string* detail) {
                            detail);
 }
 
-std::string environmentText(const ConsoleTree& tree) {
+std::optional<std::string> environmentText(const ConsoleTree& tree) {
+  const std::string console = tree.machineHive().string();
+  const std::string installed = platform::installedMachineHivePath().string();
+  if (console.find(':') != std::string::npos || installed.find(':') != std::string::npos) return std::nullopt;
   return "VXT_DEVICE_ROOT=" + shellQuoted(tree.root().string()) + "\n" +
-         "VXT_REGISTRY_MACHINE=" + shellQuoted(tree.machineHive().string()) + "\n" +
-         "VXT_REGISTRY_USER=" + shellQuoted(tree.userHive().string()) + "\n" +
-         "export VXT_DEVICE_ROOT VXT_REGISTRY_MACHINE VXT_REGISTRY_USER\n";
+         "VXT_REGISTRY_MACHINE=" + shellQuoted(console + ":" + installed) + "\n" +
+         "export VXT_DEVICE_ROOT VXT_REGISTRY_MACHINE\n";
 }
 
 }  // namespace vxt::console

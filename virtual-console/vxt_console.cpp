@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Daemon.h"
+#include "platform/ProgramOptions.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleDaemon.h"
@@ -39,41 +40,13 @@ constexpr const char* kUsage =
     "  refuse write|read GROUP ITEM|all   make the effect processor refuse an access\n"
     "  refuse clear          accept every access again\n"
     "\n"
+    "  --help | --version\n"
+    "\n"
     "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
 
-struct Arguments {
-  std::vector<std::string> words;
-  std::string root;
-  bool json = false;
-  bool foreground = false;
-  bool help = false;
-};
+constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false}, {"foreground", false}};
 
-bool parse(int argc, char** argv, Arguments& a) {
-  for (int i = 1; i < argc; ++i) {
-    std::string w = argv[i];
-    if (w == "--root") {
-      if (++i >= argc) return false;
-      a.root = argv[i];
-    } else if (w == "--json") {
-      a.json = true;
-    } else if (w == "--foreground") {
-      a.foreground = true;
-    } else if (w == "--help" || w == "-h") {
-      a.help = true;
-    } else if (w.rfind("--", 0) == 0) {
-      return false;
-    } else {
-      a.words.push_back(w);
-    }
-  }
-  return true;
-}
-
-int usageError(const std::string& message) {
-  std::fprintf(stderr, "vxt-console: %s\n\n%s", message.c_str(), kUsage);
-  return 2;
-}
+int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
 
 int notRunning() {
   std::fprintf(stderr, "vxt-console: the virtual console is not running here (start it with: vxt-console start)\n");
@@ -175,16 +148,16 @@ int refuse(const ConsoleTree& tree, const std::vector<std::string>& w) {
     return 0;
   }
   if (w.size() != 4 || (w[1] != "write" && w[1] != "read")) return usageError("refuse write|read GROUP ITEM|all");
-  char* end = nullptr;
-  unsigned long group = std::strtoul(w[2].c_str(), &end, 10);
-  if (*end || w[2].empty()) return usageError("GROUP must be a number");
+  auto group = vxt::platform::parseWholeNumber(w[2], 0, UINT32_MAX);
+  if (!group) return usageError("GROUP must be a number");
   uint32_t item = ConsoleDsp::kAllItems;
   if (w[3] != "all") {
-    item = static_cast<uint32_t>(std::strtoul(w[3].c_str(), &end, 10));
-    if (*end || w[3].empty()) return usageError("ITEM must be a number or all");
+    auto number = vxt::platform::parseWholeNumber(w[3], 0, UINT32_MAX - 1);
+    if (!number) return usageError("ITEM must be a number or all");
+    item = static_cast<uint32_t>(*number);
   }
   auto access = w[1] == "write" ? ConsoleDsp::Access::Write : ConsoleDsp::Access::Read;
-  if (!dsp->refuse(access, static_cast<uint32_t>(group), item)) {
+  if (!dsp->refuse(access, static_cast<uint32_t>(*group), item)) {
     std::fprintf(stderr, "vxt-console: too many refusals; use: vxt-console refuse clear\n");
     return 1;
   }
@@ -194,34 +167,38 @@ int refuse(const ConsoleTree& tree, const std::vector<std::string>& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Arguments a;
-  if (!parse(argc, argv, a)) return usageError("bad arguments");
-  if (a.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (a.words.empty()) return usageError("no command");
+  int status = 0;
+  auto a = vxt::platform::parseCommandLine(argc, argv, kOptions, kUsage, VXT_FILE_VERSION, &status);
+  if (!a) return status;
+  if (a->operands.empty()) return usageError("no command");
+  const std::string rootOption = a->value("root").value_or("");
   std::error_code ec;
-  std::filesystem::path root = a.root.empty() ? defaultConsoleRoot(ec) : std::filesystem::absolute(a.root, ec);
+  std::filesystem::path root = rootOption.empty() ? defaultConsoleRoot(ec) : std::filesystem::absolute(rootOption, ec);
   if (ec) {
     std::fprintf(stderr, "vxt-console: no folder for the console: %s\n", ec.message().c_str());
     return 1;
   }
   ConsoleTree tree(root);
-  const std::string& cmd = a.words[0];
-  if (cmd == "start") return start(tree, a.foreground);
+  const std::vector<std::string>& words = a->operands;
+  const std::string& cmd = words[0];
+  if (cmd == "start") return start(tree, a->has("foreground"));
   if (cmd == "env") {
-    std::fputs(environmentText(tree).c_str(), stdout);
+    auto text = environmentText(tree);
+    if (!text) {
+      std::fprintf(stderr, "vxt-console: a hive path holding ':' cannot be put in VXT_REGISTRY_MACHINE\n");
+      return 1;
+    }
+    std::fputs(text->c_str(), stdout);
     return 0;
   }
   if (cmd == "buttons") {
     for (const Button& b : allButtons()) std::printf("%-18s action %d\n", b.name, b.action);
     return 0;
   }
-  if (cmd == "refuse") return refuse(tree, a.words);
+  if (cmd == "refuse") return refuse(tree, words);
   if (cmd == "mixer") {
     std::string out, err;
-    int status = runMixerCommand(tree.root(), {a.words.begin() + 1, a.words.end()}, out, err);
+    int status = runMixerCommand(tree.root(), {words.begin() + 1, words.end()}, out, err);
     std::fputs(out.c_str(), stdout);
     if (!err.empty()) std::fprintf(stderr, "vxt-console: %s\n", err.c_str());
     return status;
@@ -229,7 +206,7 @@ int main(int argc, char** argv) {
   if (cmd == "state") {
     auto reply = sendConsoleCommand(tree.controlSocket(), {"state"});
     if (!reply) return notRunning();
-    if (a.json) {
+    if (a->has("json")) {
       std::printf("%s\n", reply->text.c_str());
     } else {
       printState(QJsonDocument::fromJson(QByteArray::fromStdString(reply->text)).object());
@@ -238,7 +215,7 @@ int main(int argc, char** argv) {
   }
   static const char* kForwarded[] = {"stop", "plug", "unplug", "press", "hold", "release", "report"};
   for (const char* f : kForwarded) {
-    if (cmd == f) return printReply(sendConsoleCommand(tree.controlSocket(), a.words));
+    if (cmd == f) return printReply(sendConsoleCommand(tree.controlSocket(), words));
   }
   return usageError("unknown command: " + cmd);
 }

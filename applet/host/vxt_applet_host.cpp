@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "applet/host/AppletHost.h"
+#include "platform/ProgramOptions.h"
 
 using vxt::applet::AppletHost;
 using vxt::applet::AppletInfo;
@@ -16,10 +17,13 @@ namespace {
 // More icons than any applet shows: a larger count is a broken applet.
 constexpr int32_t kMaxApplets = 64;
 
-int usage() {
-  std::fprintf(stderr, "usage: vxt-applet-host APPLET [--inquire|--run]\n");
-  return 2;
-}
+constexpr char kUsage[] =
+    "usage: vxt-applet-host APPLET [--inquire|--run]\n"
+    "       vxt-applet-host --help | --version\n"
+    "Loads a settings applet as the desktop's control panel does and prints what it\n"
+    "answers (--inquire, the default); --run also double-clicks its first icon.\n";
+
+constexpr vxt::platform::ProgramOption kOptions[] = {{"inquire", false}, {"run", false}};
 
 void printInfo(const AppletHost& host, int32_t index, const AppletInfo& info) {
   std::printf("applet %d:\n", index);
@@ -43,17 +47,16 @@ void printInfo(const AppletHost& host, int32_t index, const AppletInfo& info) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) return usage();
-  bool run = false;
-  if (argc == 3) {
-    if (std::strcmp(argv[2], "--run") == 0)
-      run = true;
-    else if (std::strcmp(argv[2], "--inquire") != 0)
-      return usage();
-  }
+  int parseStatus = 0;
+  auto line = vxt::platform::parseCommandLine(argc, argv, kOptions, kUsage, VXT_FILE_VERSION, &parseStatus);
+  if (!line) return parseStatus;
+  if (line->operands.size() != 1) return vxt::platform::commandLineError("vxt-applet-host", "give one applet file");
+  if (line->has("run") && line->has("inquire"))
+    return vxt::platform::commandLineError("vxt-applet-host", "--run and --inquire exclude each other");
+  const bool run = line->has("run");
 
   std::string error;
-  auto host = AppletHost::load(argv[1], error);
+  auto host = AppletHost::load(line->operands[0], error);
   if (!host) {
     std::fprintf(stderr, "vxt-applet-host: %s\n", error.c_str());
     return 1;

@@ -1,29 +1,118 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder and checks what it holds and needs.
+# Builds the Debian packages from the build folder, checks them with lintian and
+# appstreamcli, installs them into a throwaway root with dpkg --root, and checks what
+# the installation holds, a client's dependencies, conffiles and the purge.
 set -euo pipefail
 build=$1
+source_dir=$2
 work=$(mktemp -d /tmp/vxt-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack -G DEB -B "$work" >/dev/null)
-deb=$(ls "$work"/*.deb)
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in ./usr/bin/vxtcpl ./usr/bin/vxt-console ./usr/bin/vxtctl ./usr/bin/vxtreg ./usr/bin/vxt-skff \
-            ./usr/bin/vxt-applet-host ./usr/include/vxtapi.h ./etc/velmora/system.reg \
-            ./usr/share/velmora/skins/stage/vxt_script.txt ./usr/share/velmora/skins/daylight/MainDlg.bmp \
-            ./usr/share/velmora/messages/vxtcpl_en.msg ./usr/share/velmora/sounds/applause.wav \
-            ./usr/share/applications/vxtcpl.desktop ./etc/xdg/autostart/vxtcpl.desktop \
-            ./usr/share/man/man1/vxt-console.1; do
-  grep -qxF "$file" <<<"$contents" || { echo "the package lacks $file"; exit 1; }
+fail() { echo "$*"; exit 1; }
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+debs=("$work"/out/*.deb)
+for package in libvxtapi1 libvxtapi-dev velmora-voxtrel-common velmora-voxtrel velmora-voxtrel-console; do
+  [ -e "$work/out/${package}_"*.deb ] || fail "no package $package"
 done
-grep -q '/udev/rules.d/70-velmora-voxtrel\.rules$' <<<"$contents" || { echo "the package lacks the udev rules"; exit 1; }
-if grep -q '^\./tmp/' <<<"$contents"; then echo "the package holds build paths"; exit 1; fi
-grep -q '/libvxtapi\.so\.1$' <<<"$contents" || { echo "the package lacks libvxtapi.so.1"; exit 1; }
-grep -q '/vxtapi\.pc$' <<<"$contents" || { echo "the package lacks vxtapi.pc"; exit 1; }
-grep -q '/velmora/vxtusbaudio\.so$' <<<"$contents" || { echo "the package lacks the driver module"; exit 1; }
-dpkg-deb -x "$deb" "$work/root"
-"$(dirname "$0")/exports_check.sh" "$(find "$work/root" -name libvxtapi.so.1 | head -n1)" "$work/root/usr/include/vxtapi.h"
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libasound2 libudev1 libevdev2 libpulse0 fonts-dejavu-core; do
-  grep -q "$library" <<<"$depends" || { echo "Depends lacks $library: $depends"; exit 1; }
+ls "$work"/out/libvxtapi1-dbgsym_*.ddeb >/dev/null || fail "no debug symbols package"
+
+# 0 errors; every warning left is one justified in docs/packaging.md.
+lintian --fail-on error --tag-display-limit 0 "${debs[@]}" >"$work/lintian.txt" 2>&1 ||
+  { cat "$work/lintian.txt"; fail "lintian reports errors"; }
+while read -r level package tag _; do
+  [ "$level" = "W:" ] || continue
+  grep -q "\`${tag}\`" "$source_dir/../../docs/packaging.md" || fail "lintian warning not justified in docs: $package $tag"
+done <"$work/lintian.txt"
+
+# Installed into a throwaway root as dpkg does it, maintainer scripts included.
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg_root() {
+  dpkg --root="$root" --force-not-root --force-script-chrootless --force-depends --force-confold \
+    --log=/dev/null "$@" >/dev/null 2>&1
+}
+dpkg_root -i "${debs[@]}"
+owner() { dpkg-query --root="$root" -S "$1" 2>/dev/null | cut -d: -f1; }
+while read -r package file; do
+  [ "$(owner "$file")" = "$package" ] || fail "$file is not in $package (owner: $(owner "$file"))"
+done <<'TABLE'
+velmora-voxtrel /usr/bin/vxtcpl
+velmora-voxtrel /usr/bin/vxt-applet-host
+velmora-voxtrel /usr/bin/vxt-skin-check
+velmora-voxtrel /usr/bin/vxt-skin-gallery
+velmora-voxtrel /usr/share/velmora/skins/stage/vxt_script.txt
+velmora-voxtrel /usr/share/velmora/skins/daylight/MainDlg.bmp
+velmora-voxtrel /usr/share/velmora/messages/vxtcpl_en.msg
+velmora-voxtrel /usr/share/velmora/vxtcpl.resources/128.png
+velmora-voxtrel /usr/share/applications/vxtcpl.desktop
+velmora-voxtrel /etc/xdg/autostart/vxtcpl.desktop
+velmora-voxtrel /usr/share/icons/hicolor/scalable/apps/velmora-voxtrel.svg
+velmora-voxtrel /usr/share/icons/hicolor/256x256/apps/velmora-voxtrel.png
+velmora-voxtrel /usr/share/icons/hicolor/16x16/apps/velmora-voxtrel.png
+velmora-voxtrel /usr/share/metainfo/invalid.velmora.voxtrel.metainfo.xml
+velmora-voxtrel /usr/share/man/man1/vxtcpl.1.gz
+velmora-voxtrel-console /usr/bin/vxt-console
+velmora-voxtrel-console /usr/bin/vxtctl
+velmora-voxtrel-console /usr/bin/vxtreg
+velmora-voxtrel-console /usr/bin/vxt-skff
+velmora-voxtrel-console /usr/share/bash-completion/completions/vxt-console
+velmora-voxtrel-console /usr/share/bash-completion/completions/vxtreg
+velmora-voxtrel-console /usr/share/man/man1/vxt-console.1.gz
+velmora-voxtrel-common /etc/velmora/system.reg
+velmora-voxtrel-common /usr/share/velmora/sounds/applause.wav
+velmora-voxtrel-common /usr/lib/udev/rules.d/70-velmora-voxtrel.rules
+libvxtapi-dev /usr/include/vxtapi.h
+libvxtapi-dev /usr/share/man/man3/vxtapi.3.gz
+libvxtapi1 /usr/share/doc/libvxtapi1/copyright
+TABLE
+library=""
+for candidate in "$root"/usr/lib/libvxtapi.so.1 "$root"/usr/lib/*/libvxtapi.so.1; do
+  if [ -e "$candidate" ]; then library=${candidate#"$root/"}; fi
 done
-echo "package ok: $(basename "$deb")"
+[ -n "$library" ] && [ "$(owner "/$library")" = libvxtapi1 ] || fail "libvxtapi.so.1 is not in libvxtapi1"
+libdir=$(dirname "$library")
+"$(dirname "$0")/exports_check.sh" "$root/$library" "$root/usr/include/vxtapi.h"
+[ "$(owner "/$libdir/velmora/vxtusbaudio.so")" = velmora-voxtrel-common ] || fail "the driver module is not common"
+[ "$(owner "/$libdir/pkgconfig/vxtapi.pc")" = libvxtapi-dev ] || fail "vxtapi.pc is not in libvxtapi-dev"
+grep -qx "activate-noawait ldconfig" "$root/var/lib/dpkg/info/libvxtapi1.triggers" || fail "no ldconfig trigger"
+[ ! -e "$root/var/lib/dpkg/info/libvxtapi1.postinst" ] || fail "the library has maintainer scripts"
+grep -q ' VXT_Open@VXTAPI_1 ' "$root/var/lib/dpkg/info/libvxtapi1.symbols" || fail "no symbols file"
+grep -qx /etc/velmora/system.reg "$root/var/lib/dpkg/info/velmora-voxtrel-common.conffiles" || fail "hive not a conffile"
+if file -L "$root"/usr/bin/* "$root/$library" | grep -q "not stripped"; then fail "unstripped files"; fi
+if grep -rq "$build\|/usr/local" "$root/etc/velmora/system.reg" "$root/usr/share/applications"; then
+  fail "the package holds paths of the build"
+fi
+depends=$(dpkg-deb -f "$work"/out/velmora-voxtrel_*.deb Depends)
+for library_package in libvxtapi1 libqt6widgets6 fonts-dejavu-core; do
+  grep -q "$library_package" <<<"$depends" || fail "velmora-voxtrel Depends lacks $library_package: $depends"
+done
+depends=$(dpkg-deb -f "$work"/out/libvxtapi1_*.deb Depends)
+if grep -q "qt6" <<<"$depends"; then fail "the library pulls in Qt: $depends"; fi
+for command in vxt-console vxtctl vxtreg; do
+  bash -c "source '$root/usr/share/bash-completion/completions/$command' && complete -p $command" >/dev/null ||
+    fail "the bash completion of $command does not load"
+done
+appstreamcli validate --no-net "$root/usr/share/metainfo/invalid.velmora.voxtrel.metainfo.xml" >/dev/null ||
+  fail "appstreamcli rejects the metainfo"
+
+# A client built against the installed library depends on its package: dpkg-shlibdeps
+# reads the library package's symbols file, as in the client's own package build.
+client="$work/client"
+mkdir -p "$client/debian/karaoke-client/usr/bin"
+touch "$client/debian/control"
+dpkg-deb -R "$work"/out/libvxtapi1_*.deb "$client/debian/libvxtapi1"
+cc -std=c99 -Wall -Werror -I"$root/usr/include" "$source_dir/client/main.c" -L"$root/$libdir" -lvxtapi \
+  -o "$client/debian/karaoke-client/usr/bin/client"
+shlibs=$(cd "$client" && dpkg-shlibdeps -O debian/karaoke-client/usr/bin/client 2>&1) || true
+grep -q 'libvxtapi1 (>= [0-9.]*)' <<<"$shlibs" || fail "dpkg-shlibdeps on a client: $shlibs"
+
+# A changed machine hive survives a reinstall; the purge leaves nothing behind.
+hive="$root/etc/velmora/system.reg"
+VXT_REGISTRY_MACHINE=$hive "$root/usr/bin/vxtreg" add 'HKLM\Software\Velmora Technologies\Voxtrel' \
+  /v curSkinPath /d /skins/mine /f >/dev/null
+dpkg_root -i "$work"/out/velmora-voxtrel-common_*.deb
+grep -q '/skins/mine' "$hive" || fail "a reinstall reverted the machine hive"
+[ -e "$hive.lock" ] || fail "vxtreg left no lock file to purge"
+dpkg_root --purge velmora-voxtrel velmora-voxtrel-console libvxtapi-dev libvxtapi1 velmora-voxtrel-common
+[ ! -e "$root/etc/velmora" ] || fail "the purge left $(ls -A "$root/etc/velmora")"
+echo "packages ok"

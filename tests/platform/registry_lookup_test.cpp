@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/HivePaths.h"
+#include "platform/InstallationLayout.h"
 #include "platform/Registry.h"
 #include "platform/RegistryError.h"
 #include "support/ScopedEnv.h"
@@ -189,7 +190,7 @@ TEST(RegistryHivePaths, EnvironmentPointsElsewhere) {
     ScopedEnv user("VXT_REGISTRY_USER", "/t/u.reg");
     ScopedEnv machine("VXT_REGISTRY_MACHINE", "/t/m.reg");
     EXPECT_EQ(vxt::platform::userHivePath(), "/t/u.reg");
-    EXPECT_EQ(vxt::platform::machineHivePath(), "/t/m.reg");
+    EXPECT_EQ(vxt::platform::machineHivePaths(), std::vector<fs::path>{"/t/m.reg"});
     Registry registry = Registry::fromEnvironment();
     EXPECT_EQ(registry.hivePath(Hive::User), "/t/u.reg");
     EXPECT_EQ(registry.hivePath(Hive::Machine), "/t/m.reg");
@@ -197,11 +198,79 @@ TEST(RegistryHivePaths, EnvironmentPointsElsewhere) {
   ScopedEnv user("VXT_REGISTRY_USER", nullptr);
   ScopedEnv machine("VXT_REGISTRY_MACHINE", "");
   ScopedEnv home("HOME", "/home/singer");
-  EXPECT_EQ(vxt::platform::machineHivePath(), "/etc/velmora/system.reg");
+  EXPECT_EQ(vxt::platform::machineHivePaths(), std::vector{vxt::platform::installedMachineHivePath()});
   {
     ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(vxt::platform::userHivePath(), "/cfg/velmora/user.reg");
   }
   ScopedEnv config("XDG_CONFIG_HOME", "relative/ignored");
   EXPECT_EQ(vxt::platform::userHivePath(), "/home/singer/.config/velmora/user.reg");
+}
+
+TEST(RegistryHivePaths, MachineHiveListIsBoundedAndSkipsEmptyEntries) {
+  using List = std::vector<fs::path>;
+  const std::pair<const char*, List> cases[] = {
+      {"/a.reg", {"/a.reg"}},
+      {"/console/system.reg:/etc/velmora/system.reg", {"/console/system.reg", "/etc/velmora/system.reg"}},
+      {"::/a.reg::/b.reg:", {"/a.reg", "/b.reg"}},
+      {":", {}},
+      {"/1:/2:/3:/4:/5:/6", {"/1", "/2", "/3", "/4"}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(vxt::platform::parseMachineHiveList(text), expected) << text;
+
+  vxt::test::ScopedEnv machine("VXT_REGISTRY_MACHINE", ":");
+  EXPECT_EQ(vxt::platform::machineHivePaths(), List{vxt::platform::installedMachineHivePath()})
+      << "a list without a file is no list";
+}
+
+TEST(InstallationLayout, PartsFollowTheInstallationPrefix) {
+  const fs::path libdir = VXT_TEST_INSTALL_LIBDIR;
+  const fs::path share = VXT_TEST_INSTALL_DATADIR;
+  struct Case {
+    fs::path module, sysconf;
+    std::optional<fs::path> data;
+  };
+  const Case cases[] = {
+      {"/usr/bin/vxtcpl", "/etc", "/usr" / share / "velmora"},
+      {"/usr" / libdir / "libvxtapi.so.1", "/etc", "/usr" / share / "velmora"},
+      {"/usr" / libdir / "velmora/Generic.so", "/etc", "/usr" / share / "velmora"},
+      {"/opt/karaoke/bin/vxtreg", "/opt/karaoke/etc", "/opt/karaoke" / share / "velmora"},
+      {"/opt/karaoke" / libdir / "libvxtapi.so.1", "/opt/karaoke/etc", "/opt/karaoke" / share / "velmora"},
+      {"/home/dev/build/api/libvxtapi.so.1", VXT_TEST_FULL_SYSCONFDIR, std::nullopt},
+      {"/bin/vxtcpl", VXT_TEST_FULL_SYSCONFDIR, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vxt::platform::installationSysconfDir(c.module), c.sysconf) << c.module;
+    EXPECT_EQ(vxt::platform::installationDataDir(c.module), c.data) << c.module;
+  }
+}
+
+TEST(RegistryLayers, EarlierMachineLayerWinsAndTakesTheWrites) {
+  vxt::test::TempDir dir;
+  const fs::path console = dir / "console/system.reg", installed = dir / "etc/velmora/system.reg";
+  Registry installation(dir / "user.reg", installed);
+  ASSERT_FALSE(installation.setValue(kProduct, "cplFullPath", RegistryValue::string("/usr/bin/vxtcpl"), Hive::Machine));
+  ASSERT_FALSE(installation.setValue(kProduct, "skinPath", RegistryValue::string("installed"), Hive::Machine));
+  Registry layered(dir / "user.reg", std::vector<fs::path>{console, installed});
+  ASSERT_FALSE(layered.setValue(kProduct, "skinPath", RegistryValue::string("console"), Hive::Machine));
+  ASSERT_FALSE(layered.setValue("Software\\Classes\\Driver", "", RegistryValue::string("/drv.so"), Hive::Machine));
+
+  EXPECT_EQ(layered.lookupString(kProduct, "cplFullPath"), "/usr/bin/vxtcpl") << "the installation stays visible";
+  EXPECT_EQ(layered.lookupString(kProduct, "skinPath"), "console");
+  EXPECT_EQ(layered.lookupString("Software\\Classes\\Driver", ""), "/drv.so");
+  EXPECT_EQ(installation.lookupString(kProduct, "skinPath"), "installed") << "writes go to the first layer only";
+  std::vector<RegistryHive::NamedValue> values;
+  ASSERT_FALSE(layered.values(kProduct, Hive::Machine, values));
+  std::vector<std::string> names;
+  for (const auto& v : values) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"cplFullPath", "skinPath"}));
+  std::vector<std::string> subkeys;
+  ASSERT_FALSE(layered.subkeys("Software", Hive::Machine, subkeys));
+  EXPECT_EQ(subkeys, (std::vector<std::string>{"Classes", "Velmora Technologies"}));
+
+  std::ofstream(installed) << "not a hive\n";
+  std::string detail;
+  RegistryValue value = RegistryValue::dword(0);
+  EXPECT_EQ(layered.read(kProduct, "skinPath", Hive::Machine, value, &detail), RegistryError::ParseError);
+  EXPECT_NE(detail.find(installed.string()), std::string::npos) << detail;
 }

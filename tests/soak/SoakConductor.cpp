@@ -75,6 +75,7 @@ bool SoakConductor::prepare() {
   std::string env;
   if (console({"env"}, &env) != 0) return false;
   applyEnvironment(env);
+  test::isolateHives(root_);
   if (console({"start"}) != 0) return false;
   consoleStarted_ = true;
   platform::Registry registry = platform::Registry::fromEnvironment();

@@ -3,10 +3,11 @@
 set(VXT_INSTALL_BINDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_BINDIR}")
 set(VXT_INSTALL_LIBDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_LIBDIR}")
 set(VXT_INSTALL_DATA_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/velmora")
+# The rule of platform/InstallationLayout.cpp, by which the installed programs find it.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(sysconf "/etc")
 else()
-  set(sysconf "${CMAKE_INSTALL_PREFIX}/etc")
+  set(sysconf "${CMAKE_INSTALL_PREFIX}/${VXT_SYSCONFDIR}")
 endif()
 
 function(vxt_install_configured template destination)
@@ -16,6 +17,12 @@ function(vxt_install_configured template destination)
   file(INSTALL "${VXT_STAGING}/${destination}" DESTINATION "${dir}")
 endfunction()
 
-vxt_install_configured(system.reg.in "${sysconf}/velmora/system.reg")
-vxt_install_configured(vxtcpl.desktop.in "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/applications/vxtcpl.desktop")
-vxt_install_configured(vxtcpl-autostart.desktop.in "${sysconf}/xdg/autostart/vxtcpl.desktop")
+# VXT_PART: the machine hive goes with the common files, the desktop entries with the panel.
+if(VXT_PART STREQUAL "common")
+  vxt_install_configured(system.reg.in "${sysconf}/velmora/system.reg")
+else()
+  set(applications "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/applications")
+  vxt_install_configured(vxtcpl.desktop.in "${applications}/vxtcpl.desktop")
+  vxt_install_configured(vxt-applet.desktop.in "${applications}/vxt-applet.desktop")
+  vxt_install_configured(vxtcpl-autostart.desktop.in "${sysconf}/xdg/autostart/vxtcpl.desktop")
+endif()

@@ -160,13 +160,21 @@ private:
 int main(int argc, char** argv) {
   vxt::UseWholeSkinScaleFactors();
   QApplication app(argc, argv);
+  app.setApplicationVersion(VXT_FILE_VERSION);
   QCommandLineParser parser;
   parser.setApplicationDescription("Shows every page of a skin with its controls.");
   parser.addHelpOption();
+  parser.addVersionOption();
   parser.addPositionalArgument("folder", "the skin folder");
   QCommandLineOption screenshot("screenshot", "save a picture of the screen to <file> and exit", "file");
   parser.addOption(screenshot);
-  parser.process(app);
+  if (!parser.parse(app.arguments())) {
+    std::fprintf(stderr, "vxt-skin-gallery: %s\n(vxt-skin-gallery --help shows the usage)\n",
+                 parser.errorText().toLocal8Bit().constData());
+    return 2;
+  }
+  if (parser.isSet("help")) parser.showHelp(0);
+  if (parser.isSet("version")) parser.showVersion();
   if (parser.positionalArguments().size() != 1) parser.showHelp(2);
   const std::string folder = parser.positionalArguments().front().toStdString();
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ProgramOptions.h"
 #include "tools/vxtctl/Settings.h"
 #include "vxtapi.h"
 
@@ -23,7 +24,8 @@ const char* kUsage =
     "       vxtctl watch [--all-events] [--count N]\n"
     "settings: karaoke mic-effect mic-effect-type echo-reverb magic-voice pitch-shift\n"
     "          pitch-shift-value voice-attenuation voice-attenuation-value mask-left-voice\n"
-    "          keyboard-shortcuts\n";
+    "          keyboard-shortcuts\n"
+    "       vxtctl --help | --version\n";
 
 volatile sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
@@ -91,8 +93,7 @@ int status() {
 
 int get(const char* name) {
   if (name && !findSetting(name)) {
-    std::fprintf(stderr, "vxtctl: unknown setting: %s\n%s", name, kUsage);
-    return 2;
+    return vxt::platform::commandLineError("vxtctl", std::string("unknown setting: ") + name);
   }
   Session s;
   if (!s.open(kMessage)) return 1;
@@ -101,17 +102,14 @@ int get(const char* name) {
 
 int set(const char* name, const char* text) {
   const Setting* setting = findSetting(name);
-  if (!setting) {
-    std::fprintf(stderr, "vxtctl: unknown setting: %s\n%s", name, kUsage);
-    return 2;
+  if (!setting) return vxt::platform::commandLineError("vxtctl", std::string("unknown setting: ") + name);
+  auto parsed = vxt::platform::parseWholeNumber(text, setting->min, setting->max);
+  if (!parsed) {
+    return vxt::platform::commandLineError(
+        "vxtctl", std::string(name) + " takes a whole number from " + std::to_string(setting->min) + " to " +
+                      std::to_string(setting->max) + ", not " + text);
   }
-  char* end = nullptr;
-  errno = 0;
-  long value = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || errno || value < setting->min || value > setting->max) {
-    std::fprintf(stderr, "vxtctl: %s takes a whole number from %d to %d\n", name, setting->min, setting->max);
-    return 2;
-  }
+  const long value = *parsed;
   Session s;
   if (!s.open(kMessage)) return 1;
   VXTRESULT r = setting->set(s.index, static_cast<int32_t>(value));
@@ -146,32 +144,34 @@ int watch(bool allEvents, long count) {
   return 0;
 }
 
+constexpr vxt::platform::ProgramOption kOptions[] = {{"all-events", false}, {"count", true}};
+
+int run(const vxt::platform::ParsedCommandLine& line) {
+  const std::vector<std::string>& w = line.operands;
+  const auto bad = [](const std::string& message) { return vxt::platform::commandLineError("vxtctl", message); };
+  if (w.empty()) return bad("no command");
+  if (w[0] != "watch" && !line.options.empty()) return bad("--" + line.options[0].first + " is an option of watch");
+  if (w[0] == "status" && w.size() == 1) return status();
+  if (w[0] == "get" && w.size() <= 2) return get(w.size() == 2 ? w[1].c_str() : nullptr);
+  if (w[0] == "set" && w.size() == 3) return set(w[1].c_str(), w[2].c_str());
+  if (w[0] == "watch" && w.size() == 1) {
+    long count = -1;
+    if (auto text = line.value("count")) {
+      auto number = vxt::platform::parseWholeNumber(*text, 0, INT32_MAX);
+      if (!number) return bad("--count takes a whole number from 0, not " + *text);
+      count = *number;
+    }
+    return watch(line.has("all-events"), count);
+  }
+  for (const char* known : {"status", "get", "set", "watch"})
+    if (w[0] == known) return bad("wrong operands for " + w[0]);
+  return bad("unknown command: " + w[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::string cmd = argv[1];
-  if (cmd == "status" && argc == 2) return status();
-  if (cmd == "get" && argc <= 3) return get(argc == 3 ? argv[2] : nullptr);
-  if (cmd == "set" && argc == 4) return set(argv[2], argv[3]);
-  if (cmd == "watch") {
-    bool all = false;
-    long count = -1;
-    for (int i = 2; i < argc; ++i) {
-      if (std::strcmp(argv[i], "--all-events") == 0) {
-        all = true;
-      } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
-        count = std::strtol(argv[++i], nullptr, 10);
-      } else {
-        std::fputs(kUsage, stderr);
-        return 2;
-      }
-    }
-    return watch(all, count);
-  }
-  std::fputs(kUsage, stderr);
-  return 2;
+  int status = 0;
+  auto line = vxt::platform::parseCommandLine(argc, argv, kOptions, kUsage, VXT_FILE_VERSION, &status);
+  return line ? run(*line) : status;
 }

@@ -19,6 +19,7 @@ const char* const kUsage =
     "  vxtreg delete KEY [/v NAME | /ve | /va] [/f] [--machine]\n"
     "  vxtreg import FILE [--machine]\n"
     "  vxtreg export KEY FILE [/y] [--machine]\n"
+    "  vxtreg --help | --version\n"
     "\n"
     "KEY is a path below a hive root, e.g. \"Software\\Velmora Technologies\\Voxtrel\"; it may\n"
     "start with HKCU\\ or HKEY_CURRENT_USER\\ (the per-user hive, the default) or with HKLM\\ or\n"
@@ -33,7 +34,8 @@ const char* const kUsage =
     "the per-user hive, or the machine hive with --machine. Without /v, /ve or /va, delete\n"
     "removes the key with its subkeys and add only creates the key.\n"
     "Hive files: $VXT_REGISTRY_USER (default ${XDG_CONFIG_HOME:-~/.config}/velmora/user.reg)\n"
-    "and $VXT_REGISTRY_MACHINE (default /etc/velmora/system.reg).\n";
+    "and $VXT_REGISTRY_MACHINE (default the installation's <sysconfdir>/velmora/system.reg): a\n"
+    "':'-separated list of up to 4 hive files, read as one hive, the first taking the writes.\n";
 
 namespace {
 
@@ -226,6 +228,10 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
     return false;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "/?") return true;
+  if (args[0] == "--version") {
+    out.operation = Operation::Version;
+    return true;
+  }
   const OperationName* operation = nullptr;
   for (const auto& candidate : kOperations)
     if (equalsNoCase(args[0], candidate.name)) operation = &candidate;

@@ -8,7 +8,7 @@
 
 namespace vxt::tools {
 
-enum class Operation { Help, Query, Add, Delete, Import, Export };
+enum class Operation { Help, Version, Query, Add, Delete, Import, Export };
 
 // A vxtreg command line, checked: the key split from its root, the hive chosen.
 struct Arguments {

@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     std::cerr << "vxtreg: " << error << "\n(vxtreg --help shows the usage)\n";
     return 2;
   }
+  if (parsed.operation == vxt::tools::Operation::Version) {
+    std::cout << "vxtreg " << VXT_FILE_VERSION << "\n";
+    return 0;
+  }
   auto registry = vxt::platform::Registry::fromEnvironment();
   return vxt::tools::runCommand(parsed, registry, std::cout, std::cerr);
 }

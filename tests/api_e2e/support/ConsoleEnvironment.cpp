@@ -31,4 +31,9 @@ void applyEnvironment(const std::string& text) {
   }
 }
 
+void isolateHives(const std::filesystem::path& root) {
+  ::setenv("VXT_REGISTRY_MACHINE", (root / "system.reg").c_str(), 1);
+  ::setenv("VXT_REGISTRY_USER", (root / "user.reg").c_str(), 1);
+}
+
 }  // namespace vxt::test

@@ -11,4 +11,8 @@ std::filesystem::path makeTempDir(const char* pattern);
 // values unquoted as a shell reads them.
 void applyEnvironment(const std::string& text);
 
+// Points both hives into the console root alone, so that a test neither reads an
+// installed machine hive nor writes the user's own settings.
+void isolateHives(const std::filesystem::path& root);
+
 }  // namespace vxt::test

@@ -38,6 +38,7 @@ void VirtualConsoleFixture::SetUp() {
   std::string env;
   ASSERT_EQ(console({"env"}, &env), 0);
   applyEnvironment(env);
+  isolateHives(root_);
   ASSERT_EQ(std::getenv("VXT_DEVICE_ROOT"), root_.string());
   ASSERT_EQ(console({"start"}), 0);
   started_ = true;

@@ -1,0 +1,22 @@
+# cmake -DLIBRARY=… -DOUTPUT=… -DPACKAGE=… -DVERSION=… -P DebianSymbols.cmake: the dpkg
+# symbols file of a shared library, every exported symbol since VERSION.
+execute_process(COMMAND nm -D --defined-only --format=posix "${LIBRARY}" OUTPUT_VARIABLE table
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+execute_process(COMMAND readelf -d "${LIBRARY}" OUTPUT_VARIABLE dynamic)
+string(REGEX MATCH "Library soname: \\[([^]]+)\\]" _ "${dynamic}")
+set(text "${CMAKE_MATCH_1} ${PACKAGE} #MINVER#\n")
+string(REPLACE "\n" ";" lines "${table}")
+list(SORT lines)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ ]+) [TDBRVWi] ")
+    string(REGEX REPLACE "@@" "@" symbol "${CMAKE_MATCH_1}")
+    if(NOT symbol MATCHES "@")
+      set(symbol "${symbol}@Base")
+    endif()
+    string(APPEND text " ${symbol} ${VERSION}\n")
+  endif()
+endforeach()
+file(WRITE "${OUTPUT}" "${text}")
