@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <string>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -63,7 +65,8 @@ class ApiProcess {
   std::unique_ptr<SoundPlayer> player;
   int soundBinding[kSoundEffects] = {};
   std::unique_ptr<platform::KeyboardOutput> keyboard;
-  bool keyboardUnavailable = false;
+  std::chrono::steady_clock::time_point keyboardCreated;
+  std::string keyboardFailure;  // the reason last logged, so that each is said once
 
  private:
   ApiProcess();

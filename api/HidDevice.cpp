@@ -1,5 +1,7 @@
 #include "api/HidDevice.h"
 
+#include <syslog.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -13,7 +15,9 @@ namespace vxt::api {
 
 namespace {
 constexpr auto kWriteWait = std::chrono::milliseconds(100);
-}
+// After a failed read, before the next: a lasting error must not flood the event window.
+constexpr auto kReadErrorPause = std::chrono::milliseconds(10);
+}  // namespace
 
 bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask, uint16_t productMask,
                      bool wantPath) {
@@ -21,7 +25,7 @@ bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
   for (const platform::HidInterface& candidate : platform::enumerateHidInterfaces(platform::deviceRoot(), ec)) {
     std::optional<platform::HidAttributes> ids = platform::readHidAttributes(candidate, ec);
     if (!ids || (ids->vendorId & vendorMask) != (vendorId & vendorMask) ||
-        (ids->productId & productMask) != (productId & productMask))
+        (ids->productId & productMask) != (productId & productMask) || !accessible(candidate))
       continue;
     if (wantPath) devicePath_ = candidate;
     vendorId_ = vendorId;
@@ -29,6 +33,19 @@ bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
     return true;
   }
   return false;
+}
+
+// A node that cannot be opened does not match. The usual reason is permissions that udev
+// has not set yet, or rules installed after the device came: the next device change (a
+// udev change event, the node's attributes) searches again.
+bool HidDevice::accessible(const platform::HidInterface& candidate) {
+  std::error_code ec = platform::HidrawDevice::probe(candidate);
+  std::string refusal = ec ? candidate.node.string() + ": " + ec.message() : std::string();
+  if (ec && refusal != lastRefusal_)
+    syslog(LOG_WARNING, "vxtapi: the console's HID node %s cannot be opened (%s); it is used once this changes",
+           candidate.node.c_str(), ec.message().c_str());
+  lastRefusal_ = std::move(refusal);
+  return !ec;
 }
 
 bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask, uint16_t productMask) {
@@ -45,27 +62,21 @@ bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
   running_ = true;
   readThread_ = std::thread([this] { inputThread(); });
 
-  // The write side is opened once to learn that it can be, then only for each write.
-  std::unique_ptr<platform::HidrawDevice> writer = platform::HidrawDevice::open(*devicePath_, ec);
-  outputReportLength_ = writer ? writer->caps().outputReportByteLength : 0;
-  writer.reset();
-  writePrepared_ = outputReportLength_ != 0;
-  if (!writePrepared_) {
+  // One descriptor, opened for reading and writing, serves both sides.
+  outputReportLength_ = read_->caps().outputReportByteLength;
+  if (outputReportLength_ == 0) {
     closeAll();
     return false;
   }
   return writeReport(buildStartReport(outputReportLength_));
 }
 
+// A write the device has not taken within 100 ms fails; it goes on in the background.
 bool HidDevice::writeReport(std::span<const uint8_t> report) {
-  if (!writePrepared_ || outputReportLength_ == 0 || !devicePath_) return false;
-  std::error_code ec;
-  // Opened for each write, as the device is shared with the read side.
-  std::unique_ptr<platform::HidrawDevice> writer = platform::HidrawDevice::open(*devicePath_, ec);
-  if (!writer) return false;
+  if (!read_ || outputReportLength_ == 0) return false;
   std::vector<uint8_t> buffer(outputReportLength_, 0);
   std::copy_n(report.begin(), std::min<size_t>(report.size(), buffer.size()), buffer.begin());
-  return !writer->write(buffer, kWriteWait);
+  return !read_->write(buffer, kWriteWait);
 }
 
 void HidDevice::inputThread() {
@@ -75,11 +86,17 @@ void HidDevice::inputThread() {
     std::error_code ec;
     size_t length = std::min<size_t>(inputReportLength_, buffer.size());
     read_->read(std::span(buffer.data(), length), std::chrono::milliseconds(-1), ec);
-    if (ec) {
+    if (ec == std::errc::operation_canceled) return;
+    if (ec == std::errc::no_such_device) {
       // A device that went away leaves the read pending, as on the hardware: nothing
       // is posted until closeAll ends the thread.
       waitUntilStopped();
       return;
+    }
+    if (ec) {
+      // Any other failure posts the zeroed buffer (code 0) and reads on.
+      buffer.fill(0);
+      if (pauseUnlessStopped()) return;
     }
     VXTHWND window = notifyWindow_.load();
     if (window != 0) postMessage(window, WM_VXT_INPUT_REPORT, decodeReport(buffer), inputReportLParam(buffer));
@@ -89,6 +106,11 @@ void HidDevice::inputThread() {
 void HidDevice::waitUntilStopped() {
   std::unique_lock lock(stopMutex_);
   stopped_.wait(lock, [this] { return !running_; });
+}
+
+bool HidDevice::pauseUnlessStopped() {
+  std::unique_lock lock(stopMutex_);
+  return stopped_.wait_for(lock, kReadErrorPause, [this] { return !running_; });
 }
 
 void HidDevice::closeAll() {
@@ -109,9 +131,6 @@ void HidDevice::closeReadSide() {
   inputReportLength_ = 0;
 }
 
-void HidDevice::closeWriteSide() {
-  writePrepared_ = false;
-  outputReportLength_ = 0;
-}
+void HidDevice::closeWriteSide() { outputReportLength_ = 0; }
 
 }  // namespace vxt::api

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "api/vxtapi.h"
@@ -39,10 +40,13 @@ class HidDevice {
   uint32_t outputReportLength() const { return outputReportLength_; }
 
  private:
+  bool accessible(const platform::HidInterface& candidate);
   void inputThread();
   void closeReadSide();
   void closeWriteSide();
   void waitUntilStopped();
+  // Waits a moment after a failed read; true when closeAll came meanwhile.
+  bool pauseUnlessStopped();
 
   std::atomic<VXTHWND> notifyWindow_{0};
   std::optional<platform::HidInterface> devicePath_;
@@ -52,10 +56,10 @@ class HidDevice {
   std::thread readThread_;
   std::mutex stopMutex_;
   std::condition_variable stopped_;
-  bool writePrepared_ = false;
   uint32_t outputReportLength_ = 0;
   uint16_t vendorId_ = 0;
   uint16_t productId_ = 0;
+  std::string lastRefusal_;  // the node and error last logged, so that each is said once
 };
 
 }  // namespace vxt::api
