@@ -62,8 +62,11 @@ bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
   running_ = true;
   readThread_ = std::thread([this] { inputThread(); });
 
-  // One descriptor, opened for reading and writing, serves both sides.
-  outputReportLength_ = read_->caps().outputReportByteLength;
+  // The write side has a descriptor of its own, kept open while the device is: a write
+  // the device is slow to take goes on in the background, and must not hold up reads
+  // (calls on one open file may be serialised, as they are on a FUSE node).
+  write_ = platform::HidrawDevice::open(*devicePath_, ec);
+  outputReportLength_ = write_ ? write_->caps().outputReportByteLength : 0;
   if (outputReportLength_ == 0) {
     closeAll();
     return false;
@@ -73,10 +76,10 @@ bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
 
 // A write the device has not taken within 100 ms fails; it goes on in the background.
 bool HidDevice::writeReport(std::span<const uint8_t> report) {
-  if (!read_ || outputReportLength_ == 0) return false;
+  if (!write_ || outputReportLength_ == 0) return false;
   std::vector<uint8_t> buffer(outputReportLength_, 0);
   std::copy_n(report.begin(), std::min<size_t>(report.size(), buffer.size()), buffer.begin());
-  return !read_->write(buffer, kWriteWait);
+  return !write_->write(buffer, kWriteWait);
 }
 
 void HidDevice::inputThread() {
@@ -120,6 +123,7 @@ void HidDevice::closeAll() {
   }
   stopped_.notify_all();
   if (read_) read_->stop();
+  if (write_) write_->stop();
   if (readThread_.joinable()) readThread_.join();
   closeReadSide();
   closeWriteSide();
@@ -131,6 +135,9 @@ void HidDevice::closeReadSide() {
   inputReportLength_ = 0;
 }
 
-void HidDevice::closeWriteSide() { outputReportLength_ = 0; }
+void HidDevice::closeWriteSide() {
+  write_.reset();
+  outputReportLength_ = 0;
+}
 
 }  // namespace vxt::api

@@ -52,6 +52,7 @@ class HidDevice {
   std::optional<platform::HidInterface> devicePath_;
   std::atomic<bool> running_{false};
   std::unique_ptr<platform::HidrawDevice> read_;
+  std::unique_ptr<platform::HidrawDevice> write_;
   uint32_t inputReportLength_ = 0;
   std::thread readThread_;
   std::mutex stopMutex_;

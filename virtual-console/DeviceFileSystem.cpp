@@ -244,7 +244,7 @@ void DeviceFileSystem::open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) 
     return;
   }
   const uint64_t file = fs->nextFile_++;
-  if (int error = e->node->open(file)) {
+  if (int error = e->node->open(file, fuse_req_ctx(req)->pid)) {
     fuse_reply_err(req, error);
     return;
   }

@@ -2,6 +2,8 @@
 #define FUSE_USE_VERSION 35
 #include <fuse_lowlevel.h>
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,8 +15,8 @@ namespace vxt::console {
 class DeviceNode {
  public:
   virtual ~DeviceNode() = default;
-  // 0, or the errno that refuses the open.
-  virtual int open(uint64_t file) = 0;
+  // 0, or the errno that refuses the open; opener is the calling thread's id.
+  virtual int open(uint64_t file, pid_t opener) = 0;
   virtual void release(uint64_t file) = 0;
   virtual void read(fuse_req_t req, uint64_t file, size_t size, bool nonBlocking) = 0;
   virtual void write(fuse_req_t req, uint64_t file, const char* data, size_t size) = 0;

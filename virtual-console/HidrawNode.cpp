@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "platform/EventLoop.h"
 
@@ -59,7 +60,10 @@ size_t HidrawNode::deliver(const std::vector<uint8_t>& report) {
 }
 
 size_t HidrawNode::readers() const {
-  return static_cast<size_t>(std::count_if(files_.begin(), files_.end(), [this](const auto& e) { return alive(e.second); }));
+  std::set<pid_t> openers;
+  for (const auto& [id, f] : files_)
+    if (alive(f)) openers.insert(f.opener);
+  return openers.size();
 }
 
 void HidrawNode::failNextRead() {
@@ -71,9 +75,9 @@ void HidrawNode::failNextRead() {
   }
 }
 
-int HidrawNode::open(uint64_t file) {
+int HidrawNode::open(uint64_t file, pid_t opener) {
   if (!connected_) return ENODEV;
-  files_[file] = File{instance_, {}, {}, nullptr, false};
+  files_[file] = File{instance_, opener, {}, {}, nullptr, false};
   return 0;
 }
 

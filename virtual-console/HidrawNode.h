@@ -45,14 +45,14 @@ class HidrawNode final : public DeviceNode {
   // Queues an input report as the device sends it (no id byte) for every open file of
   // the present device; the number of files that took it.
   size_t deliver(const std::vector<uint8_t>& report);
-  // Open files of the present device.
+  // The threads that have the present device open (a process opens it from one).
   size_t readers() const;
   // The next read of every open file fails with EIO, as a transfer error would.
   void failNextRead();
   // The device takes each output report only after `delay` (0: at once).
   void setWriteDelay(std::chrono::milliseconds delay) { writeDelay_ = delay; }
 
-  int open(uint64_t file) override;
+  int open(uint64_t file, pid_t opener) override;
   void release(uint64_t file) override;
   void read(fuse_req_t req, uint64_t file, size_t size, bool nonBlocking) override;
   void write(fuse_req_t req, uint64_t file, const char* data, size_t size) override;
@@ -67,6 +67,7 @@ class HidrawNode final : public DeviceNode {
   };
   struct File {
     uint64_t instance;
+    pid_t opener;
     std::deque<std::vector<uint8_t>> queue;
     std::deque<PendingRead> reads;
     fuse_pollhandle* pollHandle = nullptr;
