@@ -1,5 +1,9 @@
 #include "api/DriverControl.h"
 
+#include <syslog.h>
+
+#include <cstdio>
+
 #include "api/DriverRegistration.h"
 #include "platform/Registry.h"
 #include "platform/SharedModule.h"
@@ -35,19 +39,35 @@ DriverControl::~DriverControl() { release(); }
 
 void DriverControl::create() {
   if (object_) return;
+  std::string why = load();
+  if (!why.empty() && why != lastFailure_)
+    syslog(LOG_WARNING, "vxtapi: the console's effects are unavailable: %s", why.c_str());
+  lastFailure_ = why;
+}
+
+std::string DriverControl::load() {
   // The in-process server of the class, as registered by the driver's installation.
   std::string key = driverServerKey();
   platform::Registry registry = platform::Registry::fromEnvironment();
   platform::RegistryValue path = platform::RegistryValue::string({});
-  if (registry.read(key, "", platform::Hive::Machine, path) || path.type() != platform::RegistryType::Sz) return;
+  if (registry.read(key, "", platform::Hive::Machine, path) || path.type() != platform::RegistryType::Sz)
+    return "no driver module is registered (" + key + ")";
   std::error_code ec;
   auto module = platform::SharedModule::load(path.text(), ec);
-  if (!module) return;
+  if (!module) return "the driver module " + path.text() + " cannot be loaded: " + ec.message();
   auto entry = reinterpret_cast<VxtGetClassObjectFn>(module->symbol(VXT_DRIVER_ENTRY_NAME));
+  if (!entry) return "the driver module " + path.text() + " has no " + VXT_DRIVER_ENTRY_NAME;
   void* object = nullptr;
-  if (!entry || entry(&kClsid, &kIid, &object) != VXT_DRIVER_S_OK || !object) return;
+  const int32_t result = entry(&kClsid, &kIid, &object);
+  if (result != VXT_DRIVER_S_OK || !object) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<uint32_t>(result));
+    return "the driver module " + path.text() + " refused to create its control object (" + code +
+           "; the package's module drives the virtual console alone)";
+  }
   module_ = std::move(module);
   object_ = static_cast<VxtDriverControl*>(object);
+  return {};
 }
 
 void DriverControl::release() {
