@@ -93,6 +93,7 @@ void HidDevice::inputThread() {
     if (ec == std::errc::no_such_device) {
       // A device that went away leaves the read pending, as on the hardware: nothing
       // is posted until closeAll ends the thread.
+      vanished_ = true;
       waitUntilStopped();
       return;
     }
@@ -128,6 +129,7 @@ void HidDevice::closeAll() {
   closeReadSide();
   closeWriteSide();
   devicePath_.reset();
+  vanished_ = false;
 }
 
 void HidDevice::closeReadSide() {

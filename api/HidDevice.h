@@ -37,6 +37,9 @@ class HidDevice {
 
   void setNotifyWindow(VXTHWND window) { notifyWindow_.store(window); }
   bool isOpen() const { return read_ != nullptr; }
+  // The open device went away under the input thread (its node vanished) without a
+  // removal being noticed, as when it came back at once.
+  bool vanished() const { return vanished_.load(); }
   uint32_t outputReportLength() const { return outputReportLength_; }
 
  private:
@@ -51,6 +54,7 @@ class HidDevice {
   std::atomic<VXTHWND> notifyWindow_{0};
   std::optional<platform::HidInterface> devicePath_;
   std::atomic<bool> running_{false};
+  std::atomic<bool> vanished_{false};
   std::unique_ptr<platform::HidrawDevice> read_;
   std::unique_ptr<platform::HidrawDevice> write_;
   uint32_t inputReportLength_ = 0;
