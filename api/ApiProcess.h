@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <string>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -106,7 +108,7 @@ class ApiProcess {
   std::unique_ptr<SoundPlayer> player;  // made and destroyed under gate, played by the event thread
   int soundBinding[kSoundEffects] = {};  // as player
   std::unique_ptr<platform::KeyboardOutput> keyboard;  // event thread
-  bool keyboardUnavailable = false;  // event thread
+  std::chrono::steady_clock::time_point keyboardCreated;  // as keyboard
 
  private:
   struct Current;

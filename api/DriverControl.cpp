@@ -1,5 +1,7 @@
 #include "api/DriverControl.h"
 
+#include <cstdio>
+
 #include "api/DriverRegistration.h"
 #include "platform/Registry.h"
 #include "platform/SharedModule.h"
@@ -29,13 +31,6 @@ struct ItemRecord {
   }
 };
 
-void reportUnusable(const std::string& module, const std::string& why) {
-  platform::logUserProblemOnce(platform::UserProblem::DriverModule,
-                               "the console's driver module " + module + " cannot be used: " + why +
-                                   " (reinstall velmora-voxtrel-common; the module is registered at HKLM\\" +
-                                   driverServerKey() + ", see 'vxtreg query')");
-}
-
 }  // namespace
 
 DriverControl::DriverControl() = default;
@@ -43,22 +38,41 @@ DriverControl::~DriverControl() { release(); }
 
 void DriverControl::create() {
   if (object_) return;
+  const std::string why = load();
+  if (why.empty()) {
+    platform::clearUserProblem(platform::UserProblem::DriverModule);
+    return;
+  }
+  platform::logUserProblemOnce(platform::UserProblem::DriverModule,
+                               "the console's effects are unavailable: " + why +
+                                   " (the module is registered at HKLM\\" + driverServerKey() +
+                                   ", see 'vxtreg query'; reinstall velmora-voxtrel-common if it is missing)");
+}
+
+std::string DriverControl::load() {
   // The in-process server of the class, as registered by the driver's installation.
   std::string key = driverServerKey();
   platform::Registry registry = platform::Registry::fromEnvironment();
   platform::RegistryValue path = platform::RegistryValue::string({});
-  if (registry.read(key, "", platform::Hive::Machine, path) || path.type() != platform::RegistryType::Sz) return;
+  if (registry.read(key, "", platform::Hive::Machine, path) || path.type() != platform::RegistryType::Sz)
+    return "no driver module is registered (" + key + ")";
   std::error_code ec;
   std::string detail;
   auto module = platform::SharedModule::load(path.text(), ec, &detail);
-  if (!module) return reportUnusable(path.text(), detail.empty() ? ec.message() : detail);
+  if (!module) return "the driver module " + path.text() + " cannot be loaded: " + (detail.empty() ? ec.message() : detail);
   auto entry = reinterpret_cast<VxtGetClassObjectFn>(module->symbol(VXT_DRIVER_ENTRY_NAME));
+  if (!entry) return "the driver module " + path.text() + " has no " + VXT_DRIVER_ENTRY_NAME;
   void* object = nullptr;
-  if (!entry) return reportUnusable(path.text(), std::string("it has no ") + VXT_DRIVER_ENTRY_NAME);
-  if (entry(&kClsid, &kIid, &object) != VXT_DRIVER_S_OK || !object)
-    return reportUnusable(path.text(), "it does not create the control object");
+  const int32_t result = entry(&kClsid, &kIid, &object);
+  if (result != VXT_DRIVER_S_OK || !object) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<uint32_t>(result));
+    return "the driver module " + path.text() + " refused to create its control object (" + code +
+           "; the package's module drives the virtual console alone)";
+  }
   module_ = std::move(module);
   object_ = static_cast<VxtDriverControl*>(object);
+  return {};
 }
 
 void DriverControl::release() {

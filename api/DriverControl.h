@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "api/vxtdriver.h"
 
@@ -26,7 +27,8 @@ class DriverControl {
   DriverControl& operator=(const DriverControl&) = delete;
 
   // Loads the module registered for the class id in the machine hive and creates
-  // the object; a failure leaves the process without one and is not reported.
+  // the object; a failure leaves the process without one (the settings then stay
+  // unready) and is logged once per reason.
   void create();
   void release();
   bool exists() const { return object_ != nullptr; }
@@ -41,6 +43,8 @@ class DriverControl {
 
  private:
   bool readGains(std::array<int32_t, kGainCount>& gains);
+  // Creates the object; why it could not, or empty.
+  std::string load();
 
   std::unique_ptr<platform::SharedModule> module_;
   VxtDriverControl* object_ = nullptr;

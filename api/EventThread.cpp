@@ -98,7 +98,12 @@ intptr_t EventThread::onMessage(const platform::Message& m) {
 
 void EventThread::onDeviceChange() {
   bool present = findConsole(process_);
-  if (present == lastPresence_) return;
+  if (present == lastPresence_) {
+    // Gone and back between two looks (a console daemon killed and started again): the
+    // owner's open device is dead, the new one is opened.
+    if (present && process_.isOwner() && process_.hid.vanished()) openDevice(process_);
+    return;
+  }
   if (present) {
     loop_->setTimer(kSettleTimer, std::chrono::milliseconds(kSettleDelayMs), [this](uint32_t) { onSettled(); });
   } else {

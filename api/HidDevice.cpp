@@ -14,7 +14,9 @@ namespace vxt::api {
 
 namespace {
 constexpr auto kWriteWait = std::chrono::milliseconds(100);
-}
+// After a failed read, before the next: a lasting error must not flood the event window.
+constexpr auto kReadErrorPause = std::chrono::milliseconds(10);
+}  // namespace
 
 bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask, uint16_t productMask,
                      bool wantPath) {
@@ -22,7 +24,7 @@ bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
   for (const platform::HidInterface& candidate : platform::enumerateHidInterfaces(platform::deviceRoot(), ec)) {
     std::optional<platform::HidAttributes> ids = platform::readHidAttributes(candidate, ec);
     if (!ids || (ids->vendorId & vendorMask) != (vendorId & vendorMask) ||
-        (ids->productId & productMask) != (productId & productMask))
+        (ids->productId & productMask) != (productId & productMask) || !accessible(candidate))
       continue;
     if (wantPath) devicePath_ = candidate;
     vendorId_ = vendorId;
@@ -32,18 +34,28 @@ bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
   return false;
 }
 
+// A node that cannot be opened does not match. The usual reason is permissions that udev
+// has not set yet, or rules installed after the device came: the next device change (a
+// udev change event, the node's attributes) searches again.
+bool HidDevice::accessible(const platform::HidInterface& candidate) {
+  const std::error_code ec = platform::HidrawDevice::probe(candidate);
+  if (!ec) {
+    platform::clearUserProblem(platform::UserProblem::DeviceNodeAccess);
+    return true;
+  }
+  platform::logUserProblemOnce(platform::UserProblem::DeviceNodeAccess,
+                               "the console's HID node " + candidate.node.string() + " cannot be opened (" +
+                                   ec.message() + "); it is used as soon as this changes (install the package's "
+                                   "udev rules, then 'sudo udevadm trigger'; check with getfacl)");
+  return false;
+}
+
 bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask, uint16_t productMask) {
   closeAll();
   if (!find(vendorId, productId, vendorMask, productMask, true)) return false;
 
   std::error_code ec;
   read_ = platform::HidrawDevice::open(*devicePath_, ec);
-  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) {
-    platform::logUserProblemOnce(platform::UserProblem::DeviceNodeAccess,
-                                 "the console is plugged in but " + devicePath_->node.string() + " cannot be opened: " +
-                                     ec.message() + " (install the package's udev rules and plug the console in "
-                                     "again, or run 'sudo udevadm trigger'; check with getfacl)");
-  }
   inputReportLength_ = read_ ? read_->caps().inputReportByteLength : 0;
   if (!read_ || inputReportLength_ == 0) {
     closeAll();
@@ -52,27 +64,24 @@ bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
   running_ = true;
   readThread_ = std::thread([this] { inputThread(); });
 
-  // The write side is opened once to learn that it can be, then only for each write.
-  std::unique_ptr<platform::HidrawDevice> writer = platform::HidrawDevice::open(*devicePath_, ec);
-  outputReportLength_ = writer ? writer->caps().outputReportByteLength : 0;
-  writer.reset();
-  writePrepared_ = outputReportLength_ != 0;
-  if (!writePrepared_) {
+  // The write side has a descriptor of its own, kept open while the device is: a write
+  // the device is slow to take goes on in the background, and must not hold up reads
+  // (calls on one open file may be serialised, as they are on a FUSE node).
+  write_ = platform::HidrawDevice::open(*devicePath_, ec);
+  outputReportLength_ = write_ ? write_->caps().outputReportByteLength : 0;
+  if (outputReportLength_ == 0) {
     closeAll();
     return false;
   }
   return writeReport(buildStartReport(outputReportLength_));
 }
 
+// A write the device has not taken within 100 ms fails; it goes on in the background.
 bool HidDevice::writeReport(std::span<const uint8_t> report) {
-  if (!writePrepared_ || outputReportLength_ == 0 || !devicePath_) return false;
-  std::error_code ec;
-  // Opened for each write, as the device is shared with the read side.
-  std::unique_ptr<platform::HidrawDevice> writer = platform::HidrawDevice::open(*devicePath_, ec);
-  if (!writer) return false;
+  if (!write_ || outputReportLength_ == 0) return false;
   std::vector<uint8_t> buffer(outputReportLength_, 0);
   std::copy_n(report.begin(), std::min<size_t>(report.size(), buffer.size()), buffer.begin());
-  return !writer->write(buffer, kWriteWait);
+  return !write_->write(buffer, kWriteWait);
 }
 
 void HidDevice::inputThread() {
@@ -82,11 +91,18 @@ void HidDevice::inputThread() {
     std::error_code ec;
     size_t length = std::min<size_t>(inputReportLength_, buffer.size());
     read_->read(std::span(buffer.data(), length), std::chrono::milliseconds(-1), ec);
-    if (ec) {
+    if (ec == std::errc::operation_canceled) return;
+    if (ec == std::errc::no_such_device) {
       // A device that went away leaves the read pending, as on the hardware: nothing
       // is posted until closeAll ends the thread.
+      vanished_ = true;
       waitUntilStopped();
       return;
+    }
+    if (ec) {
+      // Any other failure posts the zeroed buffer (code 0) and reads on.
+      buffer.fill(0);
+      if (pauseUnlessStopped()) return;
     }
     VXTHWND window = notifyWindow_.load();
     if (window != 0) postMessage(window, WM_VXT_INPUT_REPORT, decodeReport(buffer), inputReportLParam(buffer));
@@ -98,6 +114,11 @@ void HidDevice::waitUntilStopped() {
   stopped_.wait(lock, [this] { return !running_; });
 }
 
+bool HidDevice::pauseUnlessStopped() {
+  std::unique_lock lock(stopMutex_);
+  return stopped_.wait_for(lock, kReadErrorPause, [this] { return !running_; });
+}
+
 void HidDevice::closeAll() {
   {
     std::lock_guard lock(stopMutex_);
@@ -105,10 +126,12 @@ void HidDevice::closeAll() {
   }
   stopped_.notify_all();
   if (read_) read_->stop();
+  if (write_) write_->stop();
   if (readThread_.joinable()) readThread_.join();
   closeReadSide();
   closeWriteSide();
   devicePath_.reset();
+  vanished_ = false;
 }
 
 void HidDevice::closeReadSide() {
@@ -117,7 +140,7 @@ void HidDevice::closeReadSide() {
 }
 
 void HidDevice::closeWriteSide() {
-  writePrepared_ = false;
+  write_.reset();
   outputReportLength_ = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "api/vxtapi.h"
@@ -36,23 +37,30 @@ class HidDevice {
 
   void setNotifyWindow(VXTHWND window) { notifyWindow_.store(window); }
   bool isOpen() const { return read_ != nullptr; }
+  // The open device went away under the input thread (its node vanished) without a
+  // removal being noticed, as when it came back at once.
+  bool vanished() const { return vanished_.load(); }
   uint32_t outputReportLength() const { return outputReportLength_; }
 
  private:
+  bool accessible(const platform::HidInterface& candidate);
   void inputThread();
   void closeReadSide();
   void closeWriteSide();
   void waitUntilStopped();
+  // Waits a moment after a failed read; true when closeAll came meanwhile.
+  bool pauseUnlessStopped();
 
   std::atomic<VXTHWND> notifyWindow_{0};
   std::optional<platform::HidInterface> devicePath_;
   std::atomic<bool> running_{false};
+  std::atomic<bool> vanished_{false};
   std::unique_ptr<platform::HidrawDevice> read_;
+  std::unique_ptr<platform::HidrawDevice> write_;
   uint32_t inputReportLength_ = 0;
   std::thread readThread_;
   std::mutex stopMutex_;
   std::condition_variable stopped_;
-  bool writePrepared_ = false;
   uint32_t outputReportLength_ = 0;
   uint16_t vendorId_ = 0;
   uint16_t productId_ = 0;

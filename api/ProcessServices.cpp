@@ -1,5 +1,8 @@
 #include "api/ProcessServices.h"
 
+#include <chrono>
+#include <thread>
+
 #include "api/ApiProcess.h"
 #include "api/ConsoleIds.h"
 #include "api/ProductRegistry.h"
@@ -13,6 +16,8 @@ namespace vxt::api {
 
 namespace {
 constexpr const char* kMixerName = "Velmora Voxtrel";
+// How long a desktop takes to pick up a new input device; keys sent sooner are lost.
+constexpr auto kKeyboardPickUp = std::chrono::milliseconds(250);
 constexpr int kPlaybackConnections = 5, kPlaybackConnections2000 = 4, kRecordingConnections = 3;
 constexpr const char* kSoundValues[kSoundEffects] = {"soundApplause", "soundShriek", "soundLaughter", "soundBoo",
                                                      "soundExplosion"};
@@ -22,9 +27,19 @@ bool findConsole(ApiProcess& p) {
   return p.hid.find(kConsoleVendorId, kConsoleProductId, kFullIdMask, kFullIdMask, false);
 }
 
-bool openDevice(ApiProcess& p) { return p.hid.open(kConsoleVendorId, kConsoleProductId, kFullIdMask, kFullIdMask); }
+bool openDevice(ApiProcess& p) {
+  const bool acknowledged = p.hid.open(kConsoleVendorId, kConsoleProductId, kFullIdMask, kFullIdMask);
+  if (p.hid.isOpen()) {
+    p.keyboard.reset();
+    openKeyboard(p);
+  }
+  return acknowledged;
+}
 
-void closeDevice(ApiProcess& p) { p.hid.closeAll(); }
+void closeDevice(ApiProcess& p) {
+  p.hid.closeAll();
+  p.keyboard.reset();
+}
 
 void openMixer(ApiProcess& p) {
   if (!p.mixer)
@@ -68,22 +83,32 @@ void playSound(ApiProcess& p, int effect) {
   if (p.player && effect >= 0 && effect < kSoundEffects) p.player->play(p.soundBinding[effect]);
 }
 
-void sendKeystroke(ApiProcess& p, std::initializer_list<uint16_t> keys) {
-  if (!p.keyboard && !p.keyboardUnavailable) {
-    std::string why;
-    p.keyboard = platform::KeyboardOutput::open(&why);
-    if (!p.keyboard) {
-      // Said once: the buttons keep working, only the keystrokes are missing.
-      p.keyboardUnavailable = true;
-      platform::logUserProblemOnce(platform::UserProblem::Keystrokes,
-                                   "console shortcut keys are not sent: " + why +
-                                       " (load the module with 'sudo modprobe uinput'; the package's udev "
-                                       "rules give the user at the seat access to /dev/uinput)");
-    }
+void openKeyboard(ApiProcess& p) {
+  std::string why;
+  p.keyboard = platform::KeyboardOutput::open(&why);
+  if (p.keyboard) {
+    p.keyboardCreated = std::chrono::steady_clock::now();
+    platform::clearUserProblem(platform::UserProblem::Keystrokes);
+  } else {
+    // The buttons keep working, only the keystrokes are missing.
+    platform::logUserProblemOnce(platform::UserProblem::Keystrokes,
+                                 "console shortcut keys are not sent: " + why +
+                                     " (load the module with 'sudo modprobe uinput'; the package's udev "
+                                     "rules give the user at the seat access to /dev/uinput)");
   }
-  if (!p.keyboard) return;
-  for (uint16_t key : keys) p.keyboard->key(key, true);
-  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) p.keyboard->key(*it, false);
+}
+
+void sendKeystroke(ApiProcess& p, std::initializer_list<uint16_t> keys) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!p.keyboard) openKeyboard(p);
+    if (!p.keyboard) return;
+    std::this_thread::sleep_until(p.keyboardCreated + kKeyboardPickUp);
+    bool sent = true;
+    for (uint16_t key : keys) sent = sent && p.keyboard->key(key, true);
+    for (auto it = std::rbegin(keys); sent && it != std::rend(keys); ++it) sent = p.keyboard->key(*it, false);
+    if (sent) return;
+    p.keyboard.reset();
+  }
 }
 
 }  // namespace vxt::api

@@ -1,11 +1,10 @@
 #include "api/Versions.h"
 
-#include <syslog.h>
-
 #include <cstdlib>
 
 #include "api/ProductRegistry.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/SystemLog.h"
 #include "platform/VersionNote.h"
 
 namespace vxt::api {
@@ -38,8 +37,8 @@ VXTRESULT popUpControlPanel() {
   auto commandLine = readProductString("cplFullPath");
   if (!commandLine) return VXT_OK;
   if (platform::LaunchResult started = platform::launchCommandLine(*commandLine); !started)
-    syslog(LOG_WARNING, "vxtapi: the control panel (%s) could not be started: %s", commandLine->c_str(),
-           started.error.message().c_str());
+    platform::logWarning("the control panel (" + *commandLine + ") could not be started: " +
+                         started.error.message());
   return VXT_OK;
 }
 

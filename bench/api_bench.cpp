@@ -1,17 +1,21 @@
 // The device API on the virtual console: setter throughput while every call
 // notifies the clients of other processes, getter latency, and the time from a
-// console button press to the button event at a client of another process.
+// console button press to the button event at a client of another process, and the hop
+// of the console's hidraw node alone.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/vxtapi.h"
@@ -151,6 +155,52 @@ void BM_ButtonToClient(benchmark::State& state) {
   reportPercentiles(state, samples);
 }
 BENCHMARK(BM_ButtonToClient)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The node server's own hop: from `vxt-console report` to read() returning in a plain
+// client blocked on the hidraw node, against the bare control-socket round trip (ping),
+// which the first figure includes.
+void BM_ReportToPlainRead(benchmark::State& state) {
+  const int fd = ::open((gRoot / "dev/hidraw0").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("cannot open the node");
+    return;
+  }
+  fs::path control = gRoot / "control.sock";
+  std::vector<double> samples;
+  for (auto _ : state) {
+    std::atomic<int64_t> readAt{0};
+    std::thread reader([&] {
+      uint8_t report[64];
+      if (::read(fd, report, sizeof report) > 0) readAt = Clock::now().time_since_epoch().count();
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // the reader waits in read()
+    auto start = Clock::now();
+    vxt::console::sendConsoleCommand(control, {"report", "00", "80", "08", "12"});
+    reader.join();
+    if (readAt == 0) {
+      state.SkipWithError("no report read");
+      break;
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::duration(readAt.load()) -
+                                                                 start.time_since_epoch())
+                          .count());
+  }
+  ::close(fd);
+  reportPercentiles(state, samples);
+}
+BENCHMARK(BM_ReportToPlainRead)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ControlRoundTrip(benchmark::State& state) {
+  fs::path control = gRoot / "control.sock";
+  std::vector<double> samples;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    vxt::console::sendConsoleCommand(control, {"ping"});
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  reportPercentiles(state, samples);
+}
+BENCHMARK(BM_ControlRoundTrip)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

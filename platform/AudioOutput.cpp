@@ -208,7 +208,7 @@ std::unique_ptr<AudioDevice> AudioDevice::findByUsbId(uint16_t vendorId, uint16_
   }
   if (cards.empty()) return nullptr;
   int card = *std::min_element(cards.begin(), cards.end());
-  fs::path node = root / "dev/snd" / ("pcmC" + std::to_string(card) + "D0p");
+  fs::path node = root / "snd" / ("pcmC" + std::to_string(card) + "D0p");
   // The virtual console's node is a socket. A real card held by a sound server cannot be
   // opened through ALSA, so the server's sink of that card comes first; without a server,
   // or when it has no sink of this card (its profile is off, say), the card itself.

@@ -26,7 +26,7 @@ class AudioPlayback {
 
 // An audio output device of a USB audio function, found by its USB ids among the
 // sound cards under the device root (<root>/proc/asound/card*/usbid). When its PCM
-// node <root>/dev/snd/pcmC<card>D0p is a socket (the virtual console's sink), sounds
+// node <root>/snd/pcmC<card>D0p is a socket (the virtual console's sink), sounds
 // are streamed to it; otherwise they play through the sound server's sink of that
 // card, or through ALSA when no server has one. Never the default device.
 class AudioDevice {

@@ -21,7 +21,6 @@ class Category : public std::error_category {
       case HidError::DescriptorTooLarge: return "report descriptor is too large";
       case HidError::BadHidId: return "device has no valid HID_ID";
       case HidError::BadReportId: return "report id not used by the device";
-      case HidError::UntrustedPeer: return "device socket belongs to another user";
     }
     return "hid error";
   }

@@ -15,7 +15,6 @@ enum class HidError {
   DescriptorTooLarge,      // a report descriptor above the kernel's 4096 bytes
   BadHidId,                // uevent without a well-formed HID_ID line
   BadReportId,             // a write whose report id the device does not use
-  UntrustedPeer,           // a socket node served by another user
 };
 
 const std::error_category& hidCategory();

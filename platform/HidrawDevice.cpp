@@ -4,9 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -28,32 +25,10 @@ std::error_code lastError() { return {errno, std::system_category()}; }
 
 bool isTransient(const std::error_code& ec) {
   return ec == std::errc::no_such_file_or_directory || ec == std::errc::permission_denied ||
-         ec == std::errc::operation_not_permitted || ec == std::errc::connection_refused ||
-         ec == std::errc::resource_unavailable_try_again;
+         ec == std::errc::operation_not_permitted || ec == std::errc::resource_unavailable_try_again;
 }
 
-std::error_code connectSocket(const std::filesystem::path& node, UniqueFd& out) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string& path = node.native();
-  if (path.size() >= sizeof(address.sun_path)) return std::make_error_code(std::errc::filename_too_long);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!fd) return lastError();
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return lastError();
-  ucred peer{};
-  socklen_t size = sizeof(peer);
-  if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return lastError();
-  if (peer.uid != ::geteuid() && peer.uid != 0) return HidError::UntrustedPeer;
-  out = std::move(fd);
-  return {};
-}
-
-std::error_code openNode(const std::filesystem::path& node, UniqueFd& out, bool& isSocket) {
-  struct stat status {};
-  if (::stat(node.c_str(), &status) != 0) return lastError();
-  isSocket = S_ISSOCK(status.st_mode);
-  if (isSocket) return connectSocket(node, out);
+std::error_code openNode(const std::filesystem::path& node, UniqueFd& out) {
   UniqueFd fd(::open(node.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
   if (!fd) return lastError();
   out = std::move(fd);
@@ -76,8 +51,23 @@ bool gone(short revents, short wanted) {
 
 }  // namespace
 
-HidrawDevice::HidrawDevice(UniqueFd fd, UniqueFd wake, bool isSocket, const HidCaps& caps)
-    : fd_(std::move(fd)), wake_(std::move(wake)), isSocket_(isSocket), caps_(caps) {}
+HidrawDevice::HidrawDevice(UniqueFd fd, UniqueFd wake, const HidCaps& caps)
+    : fd_(std::move(fd)), wake_(std::move(wake)), caps_(caps) {}
+
+HidrawDevice::~HidrawDevice() {
+  stop();
+  {
+    std::lock_guard lock(writeMutex_);
+    quitting_ = true;
+  }
+  writeChanged_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
+std::error_code HidrawDevice::probe(const HidInterface& interface) {
+  UniqueFd fd;
+  return openNode(interface.node, fd);
+}
 
 std::unique_ptr<HidrawDevice> HidrawDevice::open(const HidInterface& interface, std::error_code& ec) {
   const auto caps = readHidCaps(interface, ec);
@@ -88,14 +78,13 @@ std::unique_ptr<HidrawDevice> HidrawDevice::open(const HidInterface& interface, 
     return nullptr;
   }
   UniqueFd fd;
-  bool isSocket = false;
   for (int attempt = 1;; ++attempt) {
-    ec = openNode(interface.node, fd, isSocket);
+    ec = openNode(interface.node, fd);
     if (!ec) break;
     if (attempt == kOpenAttempts || !isTransient(ec)) return nullptr;
     std::this_thread::sleep_for(kOpenRetryDelay);
   }
-  return std::unique_ptr<HidrawDevice>(new HidrawDevice(std::move(fd), std::move(wake), isSocket, *caps));
+  return std::unique_ptr<HidrawDevice>(new HidrawDevice(std::move(fd), std::move(wake), *caps));
 }
 
 std::error_code HidrawDevice::waitFor(short events, Clock::time_point deadline, short& revents) {
@@ -113,8 +102,16 @@ std::error_code HidrawDevice::waitFor(short events, Clock::time_point deadline, 
   }
 }
 
+std::error_code HidrawDevice::failure(int error) {
+  if (error == ENODEV || error == ENOTCONN || error == EPIPE) return std::make_error_code(std::errc::no_such_device);
+  pollfd pfd{fd_.get(), 0, 0};
+  if (::poll(&pfd, 1, 0) == 1 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+    return std::make_error_code(std::errc::no_such_device);
+  return {error, std::system_category()};
+}
+
 std::size_t HidrawDevice::read(std::span<uint8_t> buffer, std::chrono::milliseconds timeout, std::error_code& ec) {
-  const std::size_t offset = !isSocket_ && !caps_.usesReportIds ? 1 : 0;
+  const std::size_t offset = caps_.usesReportIds ? 0 : 1;
   if (buffer.size() <= offset) {
     ec = std::make_error_code(std::errc::invalid_argument);
     return 0;
@@ -127,12 +124,10 @@ std::size_t HidrawDevice::read(std::span<uint8_t> buffer, std::chrono::milliseco
     const ssize_t n = ::read(fd_.get(), buffer.data() + offset, buffer.size() - offset);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      ec = lastError();
+      ec = failure(errno);
       return 0;
     }
-    // A socket may carry an empty packet; end of file is a vanished peer or device.
-    if (n == 0 && isSocket_ && !(revents & POLLHUP)) continue;
-    if (n == 0) break;
+    if (n == 0) break;  // end of file: the device went away
     if (offset) buffer[0] = 0;
     return static_cast<std::size_t>(n) + offset;
   }
@@ -142,24 +137,49 @@ std::size_t HidrawDevice::read(std::span<uint8_t> buffer, std::chrono::milliseco
 
 std::error_code HidrawDevice::write(std::span<const uint8_t> report, std::chrono::milliseconds timeout) {
   if (report.empty()) return std::make_error_code(std::errc::invalid_argument);
-  std::span<const uint8_t> data = report;
-  if (!isSocket_ && !caps_.usesReportIds) {
-    if (report[0] != 0) return HidError::BadReportId;
-    data = report.subspan(1);
+  if (!caps_.usesReportIds && report[0] != 0) return HidError::BadReportId;
+  std::unique_lock lock(writeMutex_);
+  if (writing_) return std::make_error_code(std::errc::device_or_resource_busy);
+  if (!writer_.joinable()) writer_ = std::thread([this] { writerThread(); });
+  job_.emplace(report.begin(), report.end());
+  writing_ = true;
+  writeChanged_.notify_all();
+  const auto done = [this] { return !writing_; };
+  if (timeout.count() < 0)
+    writeChanged_.wait(lock, done);
+  else if (!writeChanged_.wait_for(lock, timeout, done))
+    return std::make_error_code(std::errc::timed_out);
+  return written_;
+}
+
+void HidrawDevice::writerThread() {
+  std::unique_lock lock(writeMutex_);
+  for (;;) {
+    writeChanged_.wait(lock, [this] { return job_ || quitting_; });
+    if (!job_) return;
+    std::vector<uint8_t> report = std::move(*job_);
+    job_.reset();
+    lock.unlock();
+    std::error_code ec = writeNow(report);
+    lock.lock();
+    written_ = ec;
+    writing_ = false;
+    writeChanged_.notify_all();
   }
-  const auto deadline = deadlineAfter(timeout);
+}
+
+// The kernel takes the report number in byte 0, 0 for a device without numbered reports.
+std::error_code HidrawDevice::writeNow(const std::vector<uint8_t>& report) {
   for (;;) {
     short revents = 0;
-    if (auto ec = waitFor(POLLOUT, deadline, revents)) return ec;
+    if (auto ec = waitFor(POLLOUT, Clock::time_point::max(), revents)) return ec;
     if (gone(revents, POLLOUT)) return std::make_error_code(std::errc::no_such_device);
-    const ssize_t n = isSocket_ ? ::send(fd_.get(), data.data(), data.size(), MSG_NOSIGNAL)
-                                : ::write(fd_.get(), data.data(), data.size());
+    const ssize_t n = ::write(fd_.get(), report.data(), report.size());
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      if (errno == EPIPE || errno == ECONNRESET) return std::make_error_code(std::errc::no_such_device);
-      return lastError();
+      return failure(errno);
     }
-    if (static_cast<std::size_t>(n) != data.size()) return std::make_error_code(std::errc::io_error);
+    if (static_cast<std::size_t>(n) != report.size()) return std::make_error_code(std::errc::io_error);
     return {};
   }
 }

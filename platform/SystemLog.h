@@ -4,12 +4,18 @@
 namespace vxt::platform {
 
 // Problems only the user can fix, for the system log under the ident "vxtapi": the
-// journal where it runs (it serves syslog's socket), syslog otherwise. Each kind is
-// logged once per process, with what to do, so that a repeated failure does not flood
-// the log.
+// journal where it runs (it serves syslog's socket), syslog otherwise. A problem is
+// logged with what to do, once for as long as it lasts, so that a retried failure does
+// not flood the log; a different message of the same kind is a new problem.
 enum class UserProblem { DeviceNodeAccess, DriverModule, SoundCard, Keystrokes, kCount };
 
-// true when this call logged it, false when it was logged before.
+// true when this call logged it, false when the same message was logged before.
 bool logUserProblemOnce(UserProblem problem, const std::string& message);
+
+// The problem went away: its next occurrence is logged again.
+void clearUserProblem(UserProblem problem);
+
+// A warning that is not a lasting condition (a program that failed to start).
+void logWarning(const std::string& message);
 
 }  // namespace vxt::platform

@@ -11,6 +11,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           zlib1g-dev fonts-dejavu-core dpkg-dev clang libclang-rt-14-dev imagemagick xdotool)
 packages+=(libxcb1-dev openbox trayer x11-utils dbus-daemon)  # window manager hints; the panel's tests: a window manager, a tray, xprop, a bus
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
+packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -13,7 +13,10 @@
 #include "platform/PacketSocket.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleMixerCommand.h"
+#include "virtual-console/ConsoleReportDescriptor.h"
+#include "virtual-console/DeviceFileSystem.h"
 
 namespace vxt::console {
 
@@ -24,6 +27,9 @@ constexpr size_t kKeptPlays = 16;
 constexpr size_t kKeptKeys = 64;
 constexpr size_t kMaxReportBytes = 64;
 constexpr int kReplyTimeoutMs = 1000;
+constexpr uint32_t kBusUsb = 3;
+constexpr mode_t kNodeMode = 0600;
+constexpr long kMaxWriteDelayMs = 60000;
 
 std::optional<std::vector<uint8_t>> parseHexBytes(const std::vector<std::string>& words, size_t first) {
   std::vector<uint8_t> bytes;
@@ -48,24 +54,34 @@ ConsoleDaemon::ConsoleDaemon(ConsoleTree tree) : tree_(std::move(tree)) {}
 
 ConsoleDaemon::~ConsoleDaemon() {
   unplug();
+  devices_.reset();
   std::error_code ec;
   std::filesystem::remove(tree_.controlSocket(), ec);
-  std::filesystem::remove(tree_.keystrokeNode(), ec);
+  std::filesystem::remove(tree_.keystrokeSink(), ec);
 }
 
-std::error_code ConsoleDaemon::start(bool plugged) {
+std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   std::error_code ec;
   if ((ec = tree_.prepare())) return ec;
   loop_ = platform::EventLoop::create(ec);
   if (!loop_) return ec;
   dsp_ = ConsoleDsp::open(tree_.root(), ec);
   if (!dsp_) return ec;
+  devices_ = DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
+  if (!devices_) return std::make_error_code(std::errc::no_such_device);
+  HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
+                                kBusUsb, kVendorId, kProductId, kProductName, kHidPhys};
+  hidraw_ = std::make_unique<HidrawNode>(*loop_, std::move(identity), [this](const std::vector<uint8_t>& wire) {
+    ++outputReports_;
+    lastOutputReport_ = wire;
+  });
   control_ = platform::listenPacket(tree_.controlSocket(), ec);
   if (!control_) return ec;
   loop_->watch(control_.get(), [this] { acceptControl(); });
-  keysListener_ = platform::listenPacket(tree_.keystrokeNode(), ec);
+  keysListener_ = platform::listenPacket(tree_.keystrokeSink(), ec);
   if (!keysListener_) return ec;
   loop_->watch(keysListener_.get(), [this] { acceptKeys(); });
+  devices_->addLink("uinput", tree_.keystrokeSink().lexically_relative(tree_.deviceDir()).string());
   return plugged ? plug() : std::error_code{};
 }
 
@@ -75,11 +91,10 @@ std::error_code ConsoleDaemon::plug() {
   if (plugged_) return {};
   std::error_code ec;
   // Nodes first, entries last: a program that sees the entry can open the node.
-  hidListener_ = platform::listenPacket(tree_.hidNode(), ec);
-  if (!hidListener_) return ec;
+  hidraw_->connect();
+  devices_->add("hidraw0", *hidraw_, kNodeMode);
   sinkListener_ = platform::listenPacket(tree_.pcmNode(), ec);
   if (!sinkListener_) return ec;
-  loop_->watch(hidListener_.get(), [this] { acceptHid(); });
   loop_->watch(sinkListener_.get(), [this] { acceptSink(); });
   if ((ec = VirtualMixerBackend::plug(tree_.root()))) return ec;
   if ((ec = tree_.writeDeviceEntries())) return ec;
@@ -93,19 +108,16 @@ void ConsoleDaemon::unplug() {
   // Entries first, so that the device is gone before its node stops answering.
   tree_.removeDeviceEntries();
   VirtualMixerBackend::unplug(tree_.root());
-  for (auto& [fd, conn] : hidConnections_) loop_->unwatch(fd);
-  hidConnections_.clear();
+  devices_->remove("hidraw0");
+  hidraw_->disconnect();
   for (auto& [fd, stream] : sinkStreams_) {
     loop_->unwatch(fd);
     recordPlay(stream);
   }
   sinkStreams_.clear();
-  loop_->unwatch(hidListener_.get());
   loop_->unwatch(sinkListener_.get());
-  hidListener_.reset();
   sinkListener_.reset();
   std::error_code ec;
-  std::filesystem::remove(tree_.hidNode(), ec);
   std::filesystem::remove(tree_.pcmNode(), ec);
 }
 
@@ -169,46 +181,30 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
     return sendReport({0x00, 0x00, 0x00, static_cast<uint8_t>(args.size() == 2 ? 0x10 : 0x00)});
   if (cmd == "report") {
     auto bytes = parseHexBytes(args, 1);
-    if (!bytes) return fail("report takes 1 to 64 hexadecimal bytes, such as: report 00 80 08 04");
+    if (!bytes || bytes->size() < 2 || (*bytes)[0] != 0)
+      return fail("report takes 2 to 64 hexadecimal bytes, report number 00 first, such as: report 00 80 08 04");
     return sendReport(*bytes);
+  }
+  if (cmd == "fail-read" && args.size() == 1) {
+    hidraw_->failNextRead();
+    return "the next read of each reader fails";
+  }
+  if (cmd == "write-delay" && args.size() == 2) {
+    char* end = nullptr;
+    const long ms = std::strtol(args[1].c_str(), &end, 10);
+    if (args[1].empty() || *end || ms < 0 || ms > kMaxWriteDelayMs) return fail("write-delay takes 0 to 60000 ms");
+    hidraw_->setWriteDelay(std::chrono::milliseconds(ms));
+    return "output reports are taken after " + args[1] + " ms";
   }
   return fail("unknown command: " + cmd);
 }
 
+// The report in its Windows form, report number first; the console has no numbered
+// reports, so the device sends the rest.
 std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
-  size_t readers = 0;
-  for (auto& [fd, conn] : hidConnections_) {
-    if (!platform::sendPacket(fd, report, 0)) ++readers;
-  }
+  const size_t readers = hidraw_->deliver({report.begin() + 1, report.end()});
   ++reportsSent_;
   return "sent " + reportText(report) + " to " + std::to_string(readers) + " reader(s)";
-}
-
-void ConsoleDaemon::acceptHid() {
-  std::error_code ec;
-  platform::UniqueFd conn = platform::acceptPacket(hidListener_.get(), ec);
-  if (!conn) return;
-  if (platform::peerUid(conn.get()) != static_cast<long>(::geteuid())) return;
-  int fd = conn.get();
-  loop_->watch(fd, [this, fd] { onHidReadable(fd); });
-  hidConnections_.emplace(fd, std::move(conn));
-}
-
-void ConsoleDaemon::onHidReadable(int fd) {
-  std::error_code ec;
-  std::vector<uint8_t> report = platform::receivePacket(fd, kMaxPacket, 0, ec);
-  if (ec == std::errc::timed_out) return;
-  if (ec || report.empty()) {
-    dropConnection(hidConnections_, fd);
-    return;
-  }
-  ++outputReports_;
-  lastOutputReport_ = std::move(report);
-}
-
-void ConsoleDaemon::dropConnection(std::map<int, platform::UniqueFd>& set, int fd) {
-  loop_->unwatch(fd);
-  set.erase(fd);
 }
 
 void ConsoleDaemon::acceptSink() {
@@ -281,10 +277,15 @@ void ConsoleDaemon::onKeysReadable(int fd) {
   if (keys_.size() > kKeptKeys) keys_.pop_front();
 }
 
+void ConsoleDaemon::dropConnection(std::map<int, platform::UniqueFd>& set, int fd) {
+  loop_->unwatch(fd);
+  set.erase(fd);
+}
+
 std::string ConsoleDaemon::stateText(bool) const {
   QJsonObject state;
   state["plugged"] = plugged_;
-  state["hidReaders"] = static_cast<int>(hidConnections_.size());
+  state["hidReaders"] = static_cast<int>(hidraw_->readers());
   state["inputReportsSent"] = static_cast<qint64>(reportsSent_);
   state["outputReports"] = static_cast<qint64>(outputReports_);
   state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
@@ -318,6 +319,7 @@ std::string ConsoleDaemon::stateText(bool) const {
   for (const KeyRecord& k : keys_)
     keys.append(QJsonObject{{"key", QString::asprintf("0x%02x", k.virtualKey)}, {"down", k.down}});
   state["keystrokes"] = keys;
+  state["keyboards"] = static_cast<int>(keyConnections_.size());
   return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/UniqueFd.h"
 #include "virtual-console/ConsoleTree.h"
+#include "virtual-console/HidrawNode.h"
 
 namespace vxt::platform {
 class EventLoop;
@@ -19,6 +20,7 @@ class EventLoop;
 namespace vxt::console {
 
 class ConsoleDsp;
+class DeviceFileSystem;
 
 // What the sink heard of one sound.
 struct PlayRecord {
@@ -34,14 +36,15 @@ struct KeyRecord {
   bool down;
 };
 
-// The running virtual console: serves its HID node, its audio sink and keystroke
-// sink, and the commands of vxt-console on its control socket.
+// The running virtual console: serves its device folder (the hidraw node), its audio
+// sink and keystroke sink, and the commands of vxt-console on its control socket.
 class ConsoleDaemon {
  public:
   explicit ConsoleDaemon(ConsoleTree tree);
   ~ConsoleDaemon();
 
-  std::error_code start(bool plugged);
+  // *why tells what went wrong for the user.
+  std::error_code start(bool plugged, std::string& why);
   // Runs until a stop command; removes the device on the way out.
   void run();
 
@@ -59,8 +62,6 @@ class ConsoleDaemon {
   std::string stateText(bool json) const;
 
   void acceptControl();
-  void acceptHid();
-  void onHidReadable(int fd);
   void acceptSink();
   void onSinkReadable(int fd);
   void recordPlay(SinkStream& stream);
@@ -71,13 +72,15 @@ class ConsoleDaemon {
   ConsoleTree tree_;
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<ConsoleDsp> dsp_;
-  platform::UniqueFd control_, hidListener_, sinkListener_, keysListener_;
-  std::map<int, platform::UniqueFd> hidConnections_, keyConnections_;
+  std::unique_ptr<DeviceFileSystem> devices_;
+  std::unique_ptr<HidrawNode> hidraw_;
+  platform::UniqueFd control_, sinkListener_, keysListener_;
+  std::map<int, platform::UniqueFd> keyConnections_;
   std::map<int, SinkStream> sinkStreams_;
   bool plugged_ = false;
   uint64_t reportsSent_ = 0;
   uint64_t outputReports_ = 0;
-  std::vector<uint8_t> lastOutputReport_;
+  std::vector<uint8_t> lastOutputReport_;  // as the device received it
   std::deque<PlayRecord> plays_;
   std::deque<KeyRecord> keys_;
 };

@@ -8,5 +8,6 @@ inline constexpr uint16_t kVendorId = VXT_VENDOR_ID;
 inline constexpr uint16_t kProductId = VXT_PRODUCT_ID;
 inline constexpr const char* kProductName = "Velmora Voxtrel";
 inline constexpr const char* kCardId = "Voxtrel";
+inline constexpr const char* kHidPhys = "usb-vxt-console-1/input3";
 
 }  // namespace vxt::console

@@ -1,6 +1,7 @@
 #include "virtual-console/ConsoleTree.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "virtual-console/ConsoleIdentity.h"
@@ -23,11 +24,41 @@ std::error_code writeText(const fs::path& path, const std::string& text) {
   return writeFile(path, text.data(), text.size());
 }
 
+// Where the USB interface of the console sits in sys/devices, and its HID device there.
+constexpr const char* kInterfaceDir = "sys/devices/platform/vxt-console/usb1/1-1/1-1:1.3";
+constexpr const char* kHidrawMajorMinor = "242:0";
+
+std::string hidDeviceName() {
+  char name[32];
+  std::snprintf(name, sizeof name, "0003:%04X:%04X.0001", kVendorId, kProductId);
+  return name;
+}
+
+std::error_code writeHidDevice(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir / "hidraw/hidraw0", ec);
+  if (ec) return ec;
+  char ids[64];
+  std::snprintf(ids, sizeof ids, "HID_ID=0003:%08X:%08X\n", kVendorId, kProductId);
+  if ((ec = writeText(dir / "uevent", std::string("DRIVER=hid-generic\n") + ids + "HID_NAME=" + kProductName +
+                                          "\nHID_PHYS=" + kHidPhys + "\nHID_UNIQ=\n")))
+    return ec;
+  if ((ec = writeFile(dir / "report_descriptor", kConsoleReportDescriptor.data(), kConsoleReportDescriptor.size())))
+    return ec;
+  const fs::path hidraw = dir / "hidraw/hidraw0";
+  if ((ec = writeText(hidraw / "dev", std::string(kHidrawMajorMinor) + "\n"))) return ec;
+  const std::string major(kHidrawMajorMinor, std::strchr(kHidrawMajorMinor, ':'));
+  if ((ec = writeText(hidraw / "uevent", "MAJOR=" + major + "\nMINOR=0\nDEVNAME=hidraw0\n"))) return ec;
+  fs::create_directory_symlink("../..", hidraw / "device", ec);
+  return ec;
+}
+
 }  // namespace
 
 std::error_code ConsoleTree::prepare() const {
   std::error_code ec;
-  for (const fs::path& dir : {root_, root_ / "dev", root_ / "dev/snd", root_ / "sys/class/hidraw", root_ / "proc/asound"}) {
+  for (const fs::path& dir : {root_, deviceDir(), root_ / "snd", root_ / "input", root_ / "sys/class/hidraw",
+                              root_ / "proc/asound"}) {
     fs::create_directories(dir, ec);
     if (ec) return ec;
     fs::permissions(dir, fs::perms::owner_all, ec);
@@ -38,23 +69,22 @@ std::error_code ConsoleTree::prepare() const {
 
 std::error_code ConsoleTree::writeDeviceEntries() const {
   std::error_code ec;
-  char ids[64];
-  // The entries are built aside and moved in whole, so a watcher never sees half a device.
-  fs::path staging = root_ / ".hidraw0.new";
+  // The device is built aside and moved in whole, then the class entry links to it, so a
+  // watcher never sees half a device.
+  const fs::path interfaceDir = root_ / kInterfaceDir;
+  const fs::path device = interfaceDir / hidDeviceName();
+  const fs::path staging = interfaceDir / ".new";
   fs::remove_all(staging, ec);
-  fs::create_directories(staging / "device", ec);
+  if ((ec = writeHidDevice(staging))) return ec;
+  fs::remove(hidClassEntry(), ec);
+  fs::remove_all(device, ec);
+  fs::rename(staging, device, ec);
   if (ec) return ec;
-  std::snprintf(ids, sizeof ids, "HID_ID=0003:%08X:%08X\n", kVendorId, kProductId);
-  if ((ec = writeText(staging / "device/uevent", std::string("DRIVER=hid-generic\n") + ids +
-                                                     "HID_NAME=" + kProductName + "\n")))
-    return ec;
-  if ((ec = writeFile(staging / "device/report_descriptor", kConsoleReportDescriptor.data(),
-                      kConsoleReportDescriptor.size())))
-    return ec;
-  fs::remove_all(hidClassDir(), ec);
-  fs::rename(staging, hidClassDir(), ec);
+  fs::create_directory_symlink((device / "hidraw/hidraw0").lexically_relative(hidClassEntry().parent_path()),
+                               hidClassEntry(), ec);
   if (ec) return ec;
 
+  char ids[64];
   fs::create_directories(soundCardDir(), ec);
   if (ec) return ec;
   std::snprintf(ids, sizeof ids, "%04x:%04x\n", kVendorId, kProductId);
@@ -64,7 +94,8 @@ std::error_code ConsoleTree::writeDeviceEntries() const {
 
 void ConsoleTree::removeDeviceEntries() const {
   std::error_code ec;
-  fs::remove_all(hidClassDir(), ec);
+  fs::remove(hidClassEntry(), ec);
+  fs::remove_all(root_ / kInterfaceDir / hidDeviceName(), ec);
   fs::remove_all(soundCardDir(), ec);
 }
 

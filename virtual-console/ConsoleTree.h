@@ -4,19 +4,21 @@
 
 namespace vxt::console {
 
-// Where the virtual console puts everything under its root: the hidraw-like entry
-// and node of its HID interface, its sound card with the audio sink, the
-// keystroke sink, the hives that point programs at it, and its own control files.
+// Where the virtual console puts everything under its root: the sysfs entries of its HID
+// interface, laid out as the kernel lays them out, the device folder its nodes are served
+// in, its sound card with the audio sink, the hives that point programs at it, and its own
+// control files.
 class ConsoleTree {
  public:
   explicit ConsoleTree(std::filesystem::path root) : root_(std::move(root)) {}
 
   const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path hidClassDir() const { return root_ / "sys/class/hidraw/hidraw0"; }
-  std::filesystem::path hidNode() const { return root_ / "dev/hidraw0"; }
+  std::filesystem::path hidClassEntry() const { return root_ / "sys/class/hidraw/hidraw0"; }
+  std::filesystem::path deviceDir() const { return root_ / "dev"; }
   std::filesystem::path soundCardDir() const { return root_ / "proc/asound/card0"; }
-  std::filesystem::path pcmNode() const { return root_ / "dev/snd/pcmC0D0p"; }
-  std::filesystem::path keystrokeNode() const { return root_ / "dev/uinput"; }
+  std::filesystem::path pcmNode() const { return root_ / "snd/pcmC0D0p"; }
+  // dev/uinput links to it.
+  std::filesystem::path keystrokeSink() const { return root_ / "input/uinput"; }
   std::filesystem::path controlSocket() const { return root_ / "control.sock"; }
   std::filesystem::path pidFile() const { return root_ / "console.pid"; }
   std::filesystem::path logFile() const { return root_ / "console.log"; }
@@ -25,7 +27,8 @@ class ConsoleTree {
 
   // The folders the nodes live in, created 0700.
   std::error_code prepare() const;
-  // The HID class entry and the sound card entry that make the console present.
+  // The HID device with its hidraw class entry, and the sound card entry, that make the
+  // console present.
   std::error_code writeDeviceEntries() const;
   void removeDeviceEntries() const;
 

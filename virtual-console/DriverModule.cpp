@@ -8,7 +8,9 @@
 
 #include "api/vxtdriver.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleRoot.h"
+#include "virtual-console/ConsoleTree.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ using vxt::console::ConsoleDsp;
 constexpr uint32_t kReadRequest = 0x80000000u;
 constexpr uint32_t kItemRecordSize = 8;
 constexpr uint32_t kGainTableSize = ConsoleDsp::kGainCount * 4;
+constexpr int kPingTimeoutMs = 1000;
 
 const VxtGuid kClsid = VXT_CLSID_DRIVER_CONTROL_INIT;
 const VxtGuid kIid = VXT_IID_DRIVER_CONTROL_INIT;
@@ -126,6 +129,11 @@ extern "C" __attribute__((visibility("default"))) int32_t VxtGetClassObject(cons
   std::error_code ec;
   std::filesystem::path root = vxt::console::defaultConsoleRoot(ec);
   if (ec) return VXT_DRIVER_E_CLASSNOTAVAILABLE;
+  // This module drives the virtual console's effect processor alone: without a running
+  // virtual console there is nothing to drive, and writes must not look as if they went
+  // somewhere (a real console's own protocol is not spoken here).
+  if (!vxt::console::sendConsoleCommand(vxt::console::ConsoleTree(root).controlSocket(), {"ping"}, kPingTimeoutMs))
+    return VXT_DRIVER_E_CLASSNOTAVAILABLE;
   auto dsp = ConsoleDsp::open(root, ec);
   if (!dsp) return VXT_DRIVER_E_CLASSNOTAVAILABLE;
   auto* obj = new DriverObject;

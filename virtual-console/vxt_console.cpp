@@ -18,6 +18,7 @@
 #include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleSetup.h"
+#include "virtual-console/DeviceFileSystem.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr const char* kUsage =
     "  hold A|B [alt]        press a hold button and keep it down\n"
     "  release [alt]         release the hold buttons\n"
     "  report HEX...         send one raw input report, such as: report 00 80 08 04\n"
+    "  fail-read             make the next read of each program reading the console fail\n"
+    "  write-delay MS        make the console take each output report only after MS ms\n"
     "  state [--json]        show the effect processor, reports, sounds and keystrokes\n"
     "  buttons               list the button names\n"
     "  mixer [LINE VALUE...] show the console's mixer, or change lines of it\n"
@@ -101,6 +104,11 @@ int start(const ConsoleTree& tree, bool foreground) {
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
   }
+  if (std::string why = DeviceFileSystem::unavailableReason(); !why.empty()) {
+    std::fprintf(stderr, "vxt-console: cannot start: %s\n", why.c_str());
+    return 1;
+  }
+  DeviceFileSystem::clearStaleMount(tree.deviceDir());
   std::error_code ec = tree.prepare();
   std::string detail;
   if (!ec) ec = registerDriver(tree, &detail);
@@ -128,8 +136,10 @@ int start(const ConsoleTree& tree, bool foreground) {
     }
   }
   ConsoleDaemon daemon(tree);
-  if ((ec = daemon.start(true))) {
-    std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(), ec.message().c_str());
+  std::string why;
+  if ((ec = daemon.start(true, why))) {
+    std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(),
+                 why.empty() ? ec.message().c_str() : why.c_str());
     return 1;
   }
   daemon.run();
@@ -213,7 +223,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  static const char* kForwarded[] = {"stop", "plug", "unplug", "press", "hold", "release", "report"};
+  static const char* kForwarded[] = {"stop",    "plug",   "unplug",    "press",      "hold",
+                                     "release", "report", "fail-read", "write-delay"};
   for (const char* f : kForwarded) {
     if (cmd == f) return printReply(sendConsoleCommand(tree.controlSocket(), words));
   }

@@ -24,7 +24,8 @@ TEST_F(HidTransportTest, OwnerOpensTheConsoleAndSendsTheStartReport) {
   ClientProcess c;
   ASSERT_EQ(c.open(kPanelMessage).result, VXT_OK);
   ASSERT_TRUE(waitForDeviceOpened(1));
-  EXPECT_EQ(state()["lastOutputReport"].toString(), "00 30 00 00 00");
+  // Report number 0 stays out of what the device receives, as usbhid sends it.
+  EXPECT_EQ(state()["lastOutputReport"].toString(), "30 00 00 00");
   // A raw report with bytes beyond the fourth is the same button.
   ASSERT_EQ(console({"report", "00", "80", "09", "05", "7f", "01"}), 0);
   EXPECT_EQ(c.wait(2), (std::vector<Note>{{1, kPanelMessage, VXT_NOTIFY_MASK_LEFT_VOICE, 0},

@@ -36,6 +36,21 @@ TEST_F(DeviceFaultsTest, KilledConsoleDaemonHangsNoClient) {
   EXPECT_EQ(console({"start"}), 0);  // for the fixture's stop
 }
 
+TEST_F(DeviceFaultsTest, AConsoleDaemonKilledAndStartedAgainServesTheRunningOwner) {
+  ClientProcess c;
+  ASSERT_EQ(c.open(kPanelMessage).result, VXT_OK);
+  ASSERT_TRUE(waitForDeviceOpened(1));
+  pid_t daemon = consoleDaemonPid(root());
+  ASSERT_GT(daemon, 0);
+  ASSERT_EQ(::kill(daemon, SIGKILL), 0);
+  ASSERT_EQ(console({"start"}), 0);
+  ASSERT_TRUE(waitForDeviceOpened(1));
+  // Whether the console was seen away and back or not, the button reaches the client.
+  press("mask-left-voice");
+  EXPECT_EQ(lastOf(c.collect(std::chrono::seconds(2))), (Note{1, kPanelMessage, VXT_NOTIFY_BUTTON, 8}));
+  EXPECT_EQ(c.close(1), VXT_OK);
+}
+
 TEST_F(DeviceFaultsTest, ReceiverThatNeverReadsSlowsNobodyDown) {
   constexpr int kCalls = 20000;
   ClientProcess stalled, reader;

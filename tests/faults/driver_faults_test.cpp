@@ -77,5 +77,22 @@ TEST_F(DriverFaultsTest, MissingOrFailingModuleGivesNotReadyThenDeviceErrors) {
   }
 }
 
+// A console whose HID interface is there but which is not the virtual one: the registered
+// module has no effect processor to drive, so nothing may look written.
+TEST_F(DriverFaultsTest, WithoutTheVirtualConsoleTheModuleCreatesNoObject) {
+  const fs::path real = root() / "real";
+  fs::create_directories(real / "dev");
+  fs::copy(root() / "sys", real / "sys", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  std::ofstream(real / "dev/hidraw0").flush();
+  ClientProcess c({"VXT_DEVICE_ROOT=" + real.string()});
+  auto opened = c.open(kPanelMessage);
+  ASSERT_EQ(opened.result, VXT_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its refresh had its chance
+  EXPECT_EQ(c.get("karaoke").first, VXT_E_NOT_READY);
+  EXPECT_EQ(c.set("echo-reverb", opened.index, 5), VXT_E_NOT_READY);
+  EXPECT_EQ(c.close(opened.index), VXT_OK);
+  EXPECT_TRUE(c.exit());
+}
+
 }  // namespace
 }  // namespace vxt::test

@@ -1,7 +1,7 @@
 // Another user of the machine (root's tests run the checks as nobody) gets nowhere: not
-// into the runtime folder's files and windows, not at the virtual console's HID node or
+// into the runtime folder's files and windows, not at the virtual console's device nodes or
 // control socket; and where permissions are opened up by mistake, the peer-credential
-// checks still turn it away.
+// checks (and the device folder's mount) still turn it away.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,7 +64,8 @@ TEST_F(OtherUserTest, PrivateFoldersKeepAnotherUserOut) {
                               folder / (std::string(api::kMutexName) + ".lock")};
   for (const fs::path& file : targets) EXPECT_EQ(runAsOtherUser([&] { return tryOpen(file); }), 0) << file;
   EXPECT_EQ(runAsOtherUser([&] { return tryConnect(windowNode()); }), 0);
-  EXPECT_EQ(runAsOtherUser([&] { return tryConnect(root() / "dev/hidraw0"); }), 0);
+  EXPECT_EQ(runAsOtherUser([&] { return tryOpen(root() / "dev/hidraw0"); }), 0);
+  EXPECT_EQ(runAsOtherUser([&] { return tryOpen(root() / "dev/uinput"); }), 0);
   EXPECT_EQ(runAsOtherUser([&] { return tryConnect(root() / "control.sock"); }), 0);
 }
 
@@ -91,7 +92,6 @@ TEST_F(OtherUserTest, OpenedUpWindowStillIgnoresAnotherUsersMessages) {
 
 TEST_F(OtherUserTest, OpenedUpConsoleIgnoresAnotherUser) {
   openUp(root(), fs::perms(0755));
-  openUp(root() / "dev", fs::perms(0755));
   openUp(root() / "dev/hidraw0", fs::perms(0666));
   openUp(root() / "control.sock", fs::perms(0666));
   int control = runAsOtherUser([&] {
@@ -99,15 +99,8 @@ TEST_F(OtherUserTest, OpenedUpConsoleIgnoresAnotherUser) {
   });
   EXPECT_EQ(control, 0);
   EXPECT_TRUE(state()["plugged"].toBool());
-  int hid = runAsOtherUser([&] {
-    std::error_code ec;
-    platform::UniqueFd fd = platform::connectPacket(root() / "dev/hidraw0", ec);
-    if (!fd) return 2;
-    // The console drops the connection instead of serving it input reports.
-    std::vector<uint8_t> got = platform::receivePacket(fd.get(), 64, 10000, ec);
-    return got.empty() && !ec ? 0 : 1;
-  });
-  EXPECT_EQ(hid, 0);
+  // The device folder is served to the console's user alone, whatever a node's mode says.
+  EXPECT_EQ(runAsOtherUser([&] { return tryOpen(root() / "dev/hidraw0"); }), 0);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +17,6 @@
 #include "platform/HidrawDevice.h"
 #include "platform/HidrawEnumeration.h"
 #include "platform/UniqueFd.h"
-#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
 
@@ -71,18 +68,6 @@ class FakeTree {
     return {name, entry, root() / "dev" / name};
   }
 
-  // The device node as the virtual console makes it: a listening SOCK_SEQPACKET socket.
-  UniqueFd listen(const std::string& name) const {
-    UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = (root() / "dev" / name).string();
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd.get(), 4) != 0)
-      ADD_FAILURE() << "cannot listen at " << path << ": " << std::strerror(errno);
-    return fd;
-  }
-
   // A node with a character device's stream semantics, so the hidraw rules apply to it.
   UniqueFd fifo(const std::string& name) const {
     const fs::path path = root() / "dev" / name;
@@ -93,12 +78,6 @@ class FakeTree {
  private:
   test::TempDir dir_;
 };
-
-UniqueFd acceptOne(const UniqueFd& listener) {
-  pollfd pfd{listener.get(), POLLIN, 0};
-  if (::poll(&pfd, 1, 10000) != 1) return UniqueFd();
-  return UniqueFd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-}
 
 Bytes receive(int fd, std::size_t max = 1024) {
   pollfd pfd{fd, POLLIN, 0};
@@ -190,51 +169,13 @@ TEST(HidrawEnumeration, RejectsBadUeventsAndDescriptors) {
   EXPECT_EQ(ec, make_error_code(HidError::UnbalancedCollection));
 }
 
-TEST(HidrawDevice, SocketNodeCarriesWholeReportsBothWays) {
-  FakeTree tree;
-  const auto interface = tree.add("hidraw0", kConsoleUevent, kConsoleDescriptor);
-  const UniqueFd listener = tree.listen("hidraw0");
-
-  std::error_code ec;
-  auto device = HidrawDevice::open(interface, ec);
-  ASSERT_TRUE(device) << ec.message();
-  EXPECT_EQ(device->caps().inputReportByteLength, 4);
-  EXPECT_EQ(device->caps().outputReportByteLength, 5);
-  UniqueFd console = acceptOne(listener);
-  ASSERT_TRUE(console);
-
-  const Bytes start = {0x00, 0x30, 0x00, 0x00, 0x00};
-  EXPECT_FALSE(device->write(start, 100ms));
-  EXPECT_EQ(receive(console.get()), start);
-
-  Bytes buffer(1024, 0);
-  EXPECT_EQ(device->read(buffer, 0ms, ec), 0u);
-  EXPECT_EQ(ec, std::errc::timed_out);
-
-  const Bytes press = {0x00, 0x80, 0x08, 0x04};
-  const Bytes longer = {0x00, 0x80, 0x0A, 0x01, 0xEE, 0xEE};
-  ASSERT_EQ(::send(console.get(), press.data(), press.size(), 0), 4);
-  ASSERT_EQ(::send(console.get(), longer.data(), longer.size(), 0), 6);
-  ASSERT_EQ(device->read(buffer, 10s, ec), 4u) << ec.message();
-  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), press);
-  Bytes small(4);
-  EXPECT_EQ(device->read(small, 10s, ec), 4u) << ec.message();  // cut to the buffer
-  EXPECT_EQ(small, Bytes(longer.begin(), longer.begin() + 4));
-
-  console.reset();
-  EXPECT_EQ(device->read(buffer, 10s, ec), 0u);
-  EXPECT_EQ(ec, std::errc::no_such_device);
-  EXPECT_EQ(device->write(start, 100ms), std::errc::no_such_device);
-}
-
 TEST(HidrawDevice, StopWakesABlockedReaderAndFailsLaterCalls) {
   FakeTree tree;
   const auto interface = tree.add("hidraw0", kConsoleUevent, kConsoleDescriptor);
-  const UniqueFd listener = tree.listen("hidraw0");
+  const UniqueFd node = tree.fifo("hidraw0");
   std::error_code ec;
   auto device = HidrawDevice::open(interface, ec);
   ASSERT_TRUE(device) << ec.message();
-  const UniqueFd console = acceptOne(listener);
 
   auto reader = std::async(std::launch::async, [&] {
     std::error_code readError;
@@ -268,8 +209,9 @@ TEST(HidrawDevice, HidrawNodeAddsAndDropsTheMissingReportId) {
   ASSERT_EQ(device->read(buffer, 10s, ec), 4u) << ec.message();
   EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), (Bytes{0x00, 0x80, 0x08, 0x04}));
 
+  // The kernel takes the report number in byte 0, also when it is 0.
   EXPECT_FALSE(device->write(Bytes{0x00, 0x30, 0x00, 0x00, 0x00}, 100ms));
-  EXPECT_EQ(receive(node.get()), (Bytes{0x30, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(receive(node.get()), (Bytes{0x00, 0x30, 0x00, 0x00, 0x00}));
   EXPECT_EQ(device->write(Bytes{0x01, 0x30}, 100ms), make_error_code(HidError::BadReportId));
   Bytes one(1);
   device->read(one, 0ms, ec);
@@ -318,25 +260,33 @@ TEST(HidrawDevice, OpenWaitsBrieflyForTheNodeToAppear) {
   EXPECT_TRUE(opener.get());
 }
 
-TEST(HidrawDevice, RefusesASocketOfAnotherUser) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to serve the node as another user";
+TEST(HidrawDevice, AWriteTheDeviceDoesNotTakeTimesOutWithoutBlockingTheCaller) {
   FakeTree tree;
   const auto interface = tree.add("hidraw0", kConsoleUevent, kConsoleDescriptor);
-  fs::permissions(tree.root(), fs::perms::all);
-  fs::permissions(tree.root() / "dev", fs::perms::all);
-  test::Beacon listening, done;
-  test::ForkedChild child([&] {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 1;
-    const UniqueFd listener = tree.listen("hidraw0");
-    listening.notify();
-    return done.waitFor() ? 0 : 1;
-  });
-  ASSERT_TRUE(listening.waitFor());
+  const UniqueFd node = tree.fifo("hidraw0");
   std::error_code ec;
-  EXPECT_FALSE(HidrawDevice::open(interface, ec));
-  EXPECT_EQ(ec, make_error_code(HidError::UntrustedPeer));
-  done.notify();
-  EXPECT_EQ(child.wait(), 0);
+  auto device = HidrawDevice::open(interface, ec);
+  ASSERT_TRUE(device) << ec.message();
+  // A full pipe takes nothing more, as a device that does not answer.
+  const Bytes filler(4096, 0xEE);
+  while (::write(node.get(), filler.data(), filler.size()) > 0) {
+  }
+  const Bytes start = {0x00, 0x30, 0x00, 0x00, 0x00};
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(device->write(start, 100ms), std::errc::timed_out);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+  EXPECT_EQ(device->write(start, 100ms), std::errc::device_or_resource_busy);
+
+  // Once the device takes it, the pending write ends and the next one goes through.
+  Bytes drain(65536);
+  while (::read(node.get(), drain.data(), drain.size()) > 0) {
+  }
+  for (int i = 0; i < 1000 && device->write(start, 100ms) == std::errc::device_or_resource_busy; ++i)
+    std::this_thread::sleep_for(10ms);
+  while (::read(node.get(), drain.data(), drain.size()) > 0) {
+  }
+  EXPECT_FALSE(device->write(start, 1s));
+  EXPECT_EQ(receive(node.get()), start);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 using vxt::platform::UserProblem;
 
-TEST(SystemLog, EachProblemIsLoggedOncePerProcess) {
-  EXPECT_TRUE(vxt::platform::logUserProblemOnce(UserProblem::SoundCard, "test: the card refuses"));
-  EXPECT_FALSE(vxt::platform::logUserProblemOnce(UserProblem::SoundCard, "test: the card refuses again"));
-  EXPECT_TRUE(vxt::platform::logUserProblemOnce(UserProblem::DriverModule, "test: another problem is its own"));
+TEST(SystemLog, AProblemIsLoggedOnceWhileItLastsAndAgainAfterItCleared) {
+  using vxt::platform::logUserProblemOnce;
+  EXPECT_TRUE(logUserProblemOnce(UserProblem::SoundCard, "test: the card refuses"));
+  EXPECT_FALSE(logUserProblemOnce(UserProblem::SoundCard, "test: the card refuses"));
+  EXPECT_TRUE(logUserProblemOnce(UserProblem::DriverModule, "test: the card refuses"));
+  EXPECT_TRUE(logUserProblemOnce(UserProblem::SoundCard, "test: the card refuses another format"));
+  vxt::platform::clearUserProblem(UserProblem::SoundCard);
+  EXPECT_TRUE(logUserProblemOnce(UserProblem::SoundCard, "test: the card refuses another format"));
 }

@@ -37,9 +37,9 @@ void writeUsbId(const fs::path& root, int card, uint16_t vendor, uint16_t produc
 // A listening PCM node of card `card` under a device root: what the virtual console's
 // audio sink offers, read here directly by the test.
 platform::UniqueFd listenPcm(const fs::path& root, int card) {
-  fs::create_directories(root / "dev/snd");
+  fs::create_directories(root / "snd");
   std::error_code ec;
-  return platform::listenPacket(root / "dev/snd" / ("pcmC" + std::to_string(card) + "D0p"), ec);
+  return platform::listenPacket(root / "snd" / ("pcmC" + std::to_string(card) + "D0p"), ec);
 }
 
 struct Received {

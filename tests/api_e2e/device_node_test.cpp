@@ -1,0 +1,229 @@
+// The virtual console's hidraw node as any hidraw client sees it, and the device API on it
+// where a real console's node misbehaves: refused access, failed reads, slow writes, a
+// console that goes away and comes back.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "api_e2e/support/ClientProcess.h"
+#include "api_e2e/support/VirtualConsoleFixture.h"
+#include "platform/UniqueFd.h"
+#include "virtual-console/ConsoleReportDescriptor.h"
+
+namespace vxt::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kMessage = 0x600;
+
+Note button(uint32_t index, long action) { return {index, kMessage, VXT_NOTIFY_BUTTON, action}; }
+
+// What a call on the node gave: its result, or -errno.
+long result(long r) { return r < 0 ? -errno : r; }
+
+short pollEvents(int fd, short events, int timeoutMs) {
+  pollfd pfd{fd, events, 0};
+  return ::poll(&pfd, 1, timeoutMs) == 1 ? pfd.revents : 0;
+}
+
+Bytes readReport(int fd, size_t size) {
+  Bytes data(size);
+  const ssize_t n = ::read(fd, data.data(), data.size());
+  data.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return data;
+}
+
+class DeviceNodeTest : public VirtualConsoleFixture {
+ protected:
+  fs::path node() const { return root() / "dev/hidraw0"; }
+  platform::UniqueFd openNode(int flags = O_RDWR | O_NONBLOCK) const {
+    return platform::UniqueFd(::open(node().c_str(), flags | O_CLOEXEC));
+  }
+  std::vector<std::string> keystrokes() {
+    std::vector<std::string> keys;
+    for (const auto& k : state()["keystrokes"].toArray())
+      keys.push_back(k.toObject()["key"].toString().toStdString() + (k.toObject()["down"].toBool() ? "v" : "^"));
+    return keys;
+  }
+  bool waitForKeystrokes(size_t count) {
+    return waitForState([count](const QJsonObject& s) { return s["keystrokes"].toArray().size() >= qsizetype(count); });
+  }
+};
+
+const std::vector<std::string> kCtrlB = {"0x11v", "0x42v", "0x42^", "0x11^"};
+
+TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
+  platform::UniqueFd fd = openNode(), second = openNode();
+  ASSERT_TRUE(fd) << std::strerror(errno);
+  ASSERT_TRUE(second) << std::strerror(errno);
+
+  int descriptorSize = 0;
+  ASSERT_EQ(::ioctl(fd.get(), HIDIOCGRDESCSIZE, &descriptorSize), 0);
+  EXPECT_EQ(descriptorSize, int(console::kConsoleReportDescriptor.size()));
+  hidraw_report_descriptor descriptor{};
+  descriptor.size = static_cast<uint32_t>(descriptorSize);
+  ASSERT_EQ(::ioctl(fd.get(), HIDIOCGRDESC, &descriptor), 0);
+  EXPECT_EQ(Bytes(descriptor.value, descriptor.value + descriptor.size),
+            Bytes(console::kConsoleReportDescriptor.begin(), console::kConsoleReportDescriptor.end()));
+  hidraw_devinfo info{};
+  ASSERT_EQ(::ioctl(fd.get(), HIDIOCGRAWINFO, &info), 0);
+  EXPECT_EQ(info.bustype, 3u);  // BUS_USB
+  EXPECT_EQ(uint16_t(info.vendor), VXT_VENDOR_ID);
+  EXPECT_EQ(uint16_t(info.product), VXT_PRODUCT_ID);
+  char name[64] = {}, shortName[4] = {}, phys[64] = {};
+  EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof name), name), long(std::strlen("Velmora Voxtrel") + 1));
+  EXPECT_STREQ(name, "Velmora Voxtrel");
+  EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof shortName), shortName), 4);  // cut, without its NUL
+  EXPECT_EQ(std::string(shortName, 4), "Velm");
+  EXPECT_GT(::ioctl(fd.get(), HIDIOCGRAWPHYS(sizeof phys), phys), 0);
+  EXPECT_EQ(result(::ioctl(fd.get(), _IOR('H', 0x7F, int), &descriptorSize)), -ENOTTY);
+
+  // Nothing yet: EAGAIN, and poll says writable only.
+  EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EAGAIN);
+  EXPECT_EQ(pollEvents(fd.get(), POLLIN | POLLOUT, 0), POLLOUT);
+
+  // Every open file gets every report, one per read, without the id byte, cut to the buffer.
+  ASSERT_EQ(console({"report", "00", "80", "08", "04"}), 0);
+  ASSERT_EQ(console({"report", "00", "80", "0a", "01", "ee"}), 0);
+  EXPECT_EQ(pollEvents(fd.get(), POLLIN, 5000), POLLIN);
+  EXPECT_EQ(readReport(fd.get(), 64), (Bytes{0x80, 0x08, 0x04}));
+  EXPECT_EQ(readReport(fd.get(), 2), (Bytes{0x80, 0x0A}));
+  EXPECT_EQ(readReport(second.get(), 64), (Bytes{0x80, 0x08, 0x04}));
+  EXPECT_EQ(readReport(second.get(), 64), (Bytes{0x80, 0x0A, 0x01, 0xEE}));
+
+  // Writes: report number first; the device gets the data without a 0 number.
+  const Bytes start = {0x00, 0x30, 0x00, 0x00, 0x00};
+  EXPECT_EQ(::write(fd.get(), start.data(), start.size()), 5);
+  EXPECT_EQ(state()["lastOutputReport"].toString(), "30 00 00 00");
+  EXPECT_EQ(result(::write(fd.get(), start.data(), 1)), -EINVAL);
+
+  // A blocking read waits for the next report.
+  platform::UniqueFd blocking = openNode(O_RDWR);
+  ASSERT_TRUE(blocking);
+  ASSERT_EQ(console({"press", "mask-left-voice"}), 0);
+  EXPECT_EQ(readReport(blocking.get(), 64), (Bytes{0x80, 0x09, 0x05}));
+
+  // Pulled out: the open files are dead for good, and the node is gone.
+  ASSERT_EQ(console({"unplug"}), 0);
+  EXPECT_EQ(pollEvents(fd.get(), POLLIN, 5000) & (POLLERR | POLLHUP), POLLERR | POLLHUP);
+  EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EIO);
+  EXPECT_EQ(result(::write(fd.get(), start.data(), start.size())), -ENODEV);
+  EXPECT_EQ(result(::ioctl(fd.get(), HIDIOCGRDESCSIZE, &descriptorSize)), -ENODEV);
+  EXPECT_FALSE(openNode());
+  EXPECT_EQ(errno, ENOENT);
+  ASSERT_EQ(console({"plug"}), 0);
+  EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EIO);
+  EXPECT_TRUE(openNode());
+}
+
+TEST_F(DeviceNodeTest, SysfsEntriesAreLaidOutAsTheKernelLaysThemOut) {
+  const fs::path entry = root() / "sys/class/hidraw/hidraw0";
+  ASSERT_TRUE(fs::is_symlink(entry));
+  const fs::path target = fs::canonical(entry);
+  EXPECT_EQ(target.filename(), "hidraw0");
+  EXPECT_EQ(target.parent_path().filename(), "hidraw");
+  char hidName[32];
+  std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.0001", VXT_VENDOR_ID, VXT_PRODUCT_ID);
+  EXPECT_EQ(fs::canonical(entry / "device").filename(), hidName);
+  std::ifstream dev(entry / "dev"), uevent(entry / "uevent"), hidUevent(entry / "device/uevent");
+  std::string majorMinor, text((std::istreambuf_iterator<char>(uevent)), {}),
+      hidText((std::istreambuf_iterator<char>(hidUevent)), {});
+  dev >> majorMinor;
+  EXPECT_NE(majorMinor.find(':'), std::string::npos);
+  EXPECT_NE(text.find("DEVNAME=hidraw0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("MAJOR=" + majorMinor.substr(0, majorMinor.find(':')) + "\n"), std::string::npos) << text;
+  char hidId[40];
+  std::snprintf(hidId, sizeof hidId, "HID_ID=0003:%08X:%08X\n", VXT_VENDOR_ID, VXT_PRODUCT_ID);
+  EXPECT_NE(hidText.find(hidId), std::string::npos) << hidText;
+  EXPECT_EQ(fs::file_size(entry / "device/report_descriptor"), console::kConsoleReportDescriptor.size());
+}
+
+TEST_F(DeviceNodeTest, ANodeRefusedAtStartIsUsedOnceItsPermissionsAllowIt) {
+  fs::permissions(node(), fs::perms::none, fs::perm_options::replace);
+  ASSERT_FALSE(openNode());
+  ASSERT_EQ(errno, EACCES);
+  ClientProcess c;
+  ASSERT_EQ(c.open(kMessage).result, VXT_OK_NO_DEVICE);
+  EXPECT_EQ(c.collect(500ms), std::vector<Note>{});
+  EXPECT_EQ(state()["outputReports"].toInteger(), 0);
+
+  fs::permissions(node(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  EXPECT_EQ(c.wait(1), (std::vector<Note>{{1, kMessage, VXT_NOTIFY_DEVICE_READY, 0}}));
+  ASSERT_TRUE(waitForDeviceOpened(1));
+  press("mask-left-voice");
+  EXPECT_EQ(lastOf(c.wait(2)), button(1, 8));
+}
+
+TEST_F(DeviceNodeTest, AReadErrorPostsAReleaseAndReadingGoesOn) {
+  ClientProcess c;
+  ASSERT_EQ(c.open(kMessage).result, VXT_OK);
+  ASSERT_TRUE(waitForDeviceOpened(1));
+  ASSERT_EQ(console({"hold", "A"}), 0);
+  EXPECT_EQ(c.wait(1), (std::vector<Note>{button(1, 12)}));
+  // The failed read posts code 0, a release code: the held button is let go.
+  ASSERT_EQ(console({"fail-read"}), 0);
+  EXPECT_EQ(c.wait(1), (std::vector<Note>{button(1, 13)}));
+  press("mask-left-voice");
+  EXPECT_EQ(lastOf(c.wait(2)), button(1, 8));
+}
+
+TEST_F(DeviceNodeTest, AStartReportTheDeviceIsSlowToTakeBlocksNothing) {
+  ASSERT_EQ(console({"write-delay", "3000"}), 0);
+  ClientProcess c;
+  ASSERT_EQ(c.open(kMessage).result, VXT_OK);
+  ASSERT_TRUE(waitForState([](const QJsonObject& s) { return s["hidReaders"].toInt() == 1; }));
+  // The write is still with the device, yet the buttons work.
+  press("mask-left-voice");
+  EXPECT_EQ(lastOf(c.wait(2)), button(1, 8));
+  EXPECT_EQ(state()["outputReports"].toInteger(), 0);
+  EXPECT_TRUE(waitForState([](const QJsonObject& s) { return s["lastOutputReport"].toString() == "30 00 00 00"; }));
+  EXPECT_EQ(c.close(1), VXT_OK);
+}
+
+TEST_F(DeviceNodeTest, TheFirstShortcutAfterAHandOverArrives) {
+  ClientProcess a, b;
+  ASSERT_EQ(a.open(kMessage).result, VXT_OK);
+  ASSERT_TRUE(waitForDeviceOpened(1));
+  ASSERT_EQ(b.open(kMessage).result, VXT_OK);
+  EXPECT_EQ(state()["keyboards"].toInt(), 1);  // made when a became the owner
+  ASSERT_EQ(a.close(1), VXT_OK);
+  ASSERT_TRUE(waitForDeviceOpened(2));
+  EXPECT_TRUE(waitForState([](const QJsonObject& s) { return s["keyboards"].toInt() == 1; }));
+  press("ctrl-b");
+  EXPECT_EQ(lastOf(b.wait(1)), button(2, 23));
+  ASSERT_TRUE(waitForKeystrokes(kCtrlB.size()));
+  EXPECT_EQ(keystrokes(), kCtrlB);
+}
+
+TEST_F(DeviceNodeTest, AConsoleRestartedWhileClientsRunBringsButtonsAndKeystrokesBack) {
+  ClientProcess c;
+  ASSERT_EQ(c.open(kMessage).result, VXT_OK);
+  ASSERT_TRUE(waitForDeviceOpened(1));
+  ASSERT_EQ(console({"stop"}), 0);
+  EXPECT_EQ(c.wait(1), (std::vector<Note>{{1, kMessage, VXT_NOTIFY_DEVICE_REMOVED, 0}}));
+  ASSERT_EQ(console({"start"}), 0);
+  EXPECT_EQ(c.wait(1), (std::vector<Note>{{1, kMessage, VXT_NOTIFY_DEVICE_READY, 0}}));
+  ASSERT_TRUE(waitForDeviceOpened(1));
+  press("ctrl-b");
+  EXPECT_EQ(lastOf(c.wait(1)), button(1, 23));
+  ASSERT_TRUE(waitForKeystrokes(kCtrlB.size()));
+  EXPECT_EQ(keystrokes(), kCtrlB);
+}
+
+}  // namespace
+}  // namespace vxt::test
