@@ -26,15 +26,30 @@ WindowHandle randomHandle() {
   return handle;
 }
 
-// Binding creates the node atomically, so a handle in use by another window fails
-// with EADDRINUSE and another one is drawn.
-WindowHandle bindUniqueHandle(int fd, const std::filesystem::path& dir, std::error_code& ec) {
+// Binding creates the node atomically, so a name in use fails with EADDRINUSE and
+// another one is drawn.
+std::filesystem::path bindPending(int fd, const std::filesystem::path& dir, std::error_code& ec) {
+  for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
+    std::filesystem::path node = dir / (std::string(kPendingNodePrefix) + handleName(randomHandle()));
+    std::optional<SocketAddress> address = socketAddress(node, ec);
+    if (!address) return {};
+    if (::bind(fd, address->get(), address->length) == 0) return node;
+    if (errno != EADDRINUSE) {
+      ec = lastError();
+      return {};
+    }
+  }
+  ec = std::make_error_code(std::errc::address_in_use);
+  return {};
+}
+
+// link() fails with EEXIST on a handle in use by another window: another one is drawn.
+WindowHandle publishUniqueHandle(const std::filesystem::path& pending, const std::filesystem::path& dir,
+                                 std::error_code& ec) {
   for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
     WindowHandle handle = randomHandle();
-    std::optional<SocketAddress> address = socketAddress(dir / handleName(handle), ec);
-    if (!address) return 0;
-    if (::bind(fd, address->get(), address->length) == 0) return handle;
-    if (errno != EADDRINUSE) {
+    if (::link(pending.c_str(), (dir / handleName(handle)).c_str()) == 0) return handle;
+    if (errno != EEXIST) {
       ec = lastError();
       return 0;
     }
@@ -70,15 +85,15 @@ std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std
     ec = lastError();
     return nullptr;
   }
-  WindowHandle handle = bindUniqueHandle(listener.get(), dir, ec);
+  std::filesystem::path pending = bindPending(listener.get(), dir, ec);
+  if (pending.empty()) return nullptr;
+  WindowHandle handle = 0;
+  if (::chmod(pending.c_str(), 0600) != 0 || ::listen(listener.get(), SOMAXCONN) != 0) ec = lastError();
+  else handle = publishUniqueHandle(pending, dir, ec);
+  ::unlink(pending.c_str());
   if (!handle) return nullptr;
   // From here the destructor removes the node on every failure path.
   std::unique_ptr<MessageWindow> window(new MessageWindow(std::move(listener), handle, dir));
-  if (::chmod((dir / handleName(handle)).c_str(), 0600) != 0 ||
-      ::listen(window->listener_.get(), SOMAXCONN) != 0) {
-    ec = lastError();
-    return nullptr;
-  }
   window->epoll_.reset(::epoll_create1(EPOLL_CLOEXEC));
   if (!window->epoll_) {
     ec = lastError();
