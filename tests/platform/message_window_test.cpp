@@ -1,5 +1,6 @@
 #include "platform/MessageWindow.h"
 
+#include "platform/DeadWindows.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageRecord.h"
 #include "platform/WindowConnections.h"
@@ -15,7 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -318,6 +322,19 @@ TEST_F(MessageWindowTest, FindByTitle) {
   }
 }
 
+// A child makes a titled window and is killed, which leaves its node and title behind.
+bool leaveKilledWindow(const char* title) {
+  Beacon ready;
+  ForkedChild ghost([&] {
+    std::error_code childEc;
+    auto window = MessageWindow::create(title, childEc);
+    ready.notify();
+    ::pause();
+    return 0;
+  });
+  return ready.waitFor() && awaitTitle(title) != 0 && ghost.kill();
+}
+
 TEST_F(MessageWindowTest, FindSkipsAndRemovesWindowsOfEndedProcesses) {
   auto first = makeWindow("shared title");
   auto second = makeWindow("shared title");
@@ -329,21 +346,44 @@ TEST_F(MessageWindowTest, FindSkipsAndRemovesWindowsOfEndedProcesses) {
   EXPECT_EQ(findWindow("shared title", ec), second->handle());
   second.reset();
 
-  Beacon ready;
-  ForkedChild ghost([&] {
-    std::error_code childEc;
-    auto window = MessageWindow::create("ghost", childEc);
-    ready.notify();
-    ::pause();
-    return 0;
-  });
-  ASSERT_TRUE(ready.waitFor());
-  ASSERT_NE(awaitTitle("ghost"), 0u);
-  ASSERT_TRUE(ghost.kill());  // leaves its node and title behind
+  ASSERT_TRUE(leaveKilledWindow("ghost"));
   EXPECT_EQ(windowEntries().size(), 2u);
   EXPECT_EQ(findWindow("ghost", ec), 0u);
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
   EXPECT_TRUE(windowEntries().empty());
+}
+
+TEST_F(MessageWindowTest, DeadWindowsAreRemovedAndLiveOnesKept) {
+  auto live = makeWindow("live title");
+  ASSERT_TRUE(live);
+  ASSERT_TRUE(leaveKilledWindow("ghost"));
+  // Nodes bound but never published: one left long ago, one whose window is being made.
+  const auto unpublished = [&](const std::string& name, time_t age) {
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    std::error_code ec;
+    auto address = vxt::platform::socketAddress(windowDir() / name, ec);
+    ASSERT_TRUE(address);
+    ASSERT_EQ(::bind(fd, address->get(), address->length), 0);
+    ::close(fd);
+    const timespec when{::time(nullptr) - age, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (windowDir() / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  unpublished("new-0badf00d", 3600);
+  unpublished("new-0000beef", 0);
+  const std::string liveNode = vxt::platform::handleName(live->handle());
+  std::vector<std::string> before = windowEntries();
+  ASSERT_EQ(before.size(), 6u) << "two windows, each with a title, and two unpublished nodes";
+
+  vxt::platform::removeDeadWindows();
+  std::vector<std::string> after = windowEntries();
+  std::sort(after.begin(), after.end());
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], liveNode);  // hexadecimal digits sort before the prefixes
+  EXPECT_EQ(after[1], "new-0000beef");
+  EXPECT_EQ(after[2].substr(0, 6), "title-");
+  EXPECT_EQ(after[2].substr(after[2].size() - 8), liveNode);
+  EXPECT_FALSE(postMessage(live->handle(), kCounted, 0, 0));
 }
 
 TEST_F(MessageWindowTest, BadTitlesAreRefused) {
