@@ -4,6 +4,8 @@
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,8 @@ namespace vxt::platform {
 namespace {
 
 constexpr int kHandleAttempts = 64;
+// How long accepting rests when the process is out of descriptors.
+constexpr long kAcceptPauseMs = 100;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
@@ -99,7 +103,13 @@ std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std
     ec = lastError();
     return nullptr;
   }
+  window->acceptPause_.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  if (!window->acceptPause_) {
+    ec = lastError();
+    return nullptr;
+  }
   ec = watch(window->epoll_.get(), window->listener_.get());
+  if (!ec) ec = watch(window->epoll_.get(), window->acceptPause_.get());
   if (ec) return nullptr;
   if (!title.empty()) {
     ec = registerTitle(dir, title, handle);
@@ -158,12 +168,17 @@ bool MessageWindow::receive(Incoming& incoming, int timeoutMs, std::error_code& 
         progress |= acceptPending(ec);
         continue;
       }
+      if (fd == acceptPause_.get()) {
+        resumeAccepting();
+        progress = true;
+        continue;
+      }
       bool closed = false;
       if (readRecord(fd, incoming, closed)) return true;
       progress |= closed;
     }
-    // Only connections came or went; a failing accept (out of descriptors) ends the
-    // call instead of spinning on the listening socket.
+    // Only connections came or went; a failing accept ends the call instead of spinning
+    // on the listening socket.
     if (!progress) return false;
     ec.clear();
   }
@@ -175,7 +190,8 @@ bool MessageWindow::acceptPending(std::error_code& ec) {
     UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno != EAGAIN) ec = lastError();
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pauseAccepting();
+      else if (errno != EAGAIN) ec = lastError();
       return accepted;
     }
     accepted = true;
@@ -184,6 +200,24 @@ bool MessageWindow::acceptPending(std::error_code& ec) {
     int key = fd.get();
     links_.emplace(key, Link{std::move(fd), ++nextSerial_});
   }
+}
+
+// Out of descriptors: the connection stays in the backlog, and the listener, readable
+// still, would make every wait return at once. It rests for a moment, in which
+// connections may close, instead; nothing queued is lost.
+void MessageWindow::pauseAccepting() {
+  ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listener_.get(), nullptr);
+  const itimerspec once{{0, 0}, {0, kAcceptPauseMs * 1000000}};
+  ::timerfd_settime(acceptPause_.get(), 0, &once, nullptr);
+  if (reportedNoDescriptors_) return;
+  reportedNoDescriptors_ = true;
+  syslog(LOG_WARNING, "message window %08x: out of file descriptors, connections wait", handle_);
+}
+
+void MessageWindow::resumeAccepting() {
+  uint64_t expiries = 0;
+  if (::read(acceptPause_.get(), &expiries, sizeof expiries) != sizeof expiries) return;
+  watch(epoll_.get(), listener_.get());
 }
 
 bool MessageWindow::readRecord(int fd, Incoming& incoming, bool& closed) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -384,6 +385,50 @@ TEST_F(MessageWindowTest, DeadWindowsAreRemovedAndLiveOnesKept) {
   EXPECT_EQ(after[2].substr(0, 6), "title-");
   EXPECT_EQ(after[2].substr(after[2].size() - 8), liveNode);
   EXPECT_FALSE(postMessage(live->handle(), kCounted, 0, 0));
+}
+
+TEST_F(MessageWindowTest, AFloodPastTheDescriptorLimitNeitherSpinsNorLosesAMessage) {
+  constexpr rlim_t kDescriptors = 48;
+  ForkedChild server([&] {
+    const rlimit limit{kDescriptors, kDescriptors};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 30;
+    if (int r = serveWindow("crowded")) return r;
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    long cpuMs = usage.ru_utime.tv_sec * 1000 + usage.ru_utime.tv_usec / 1000 + usage.ru_stime.tv_sec * 1000 +
+                 usage.ru_stime.tv_usec / 1000;
+    return cpuMs < 500 ? 0 : 20;  // a second of flood: spinning would use all of it
+  });
+  const WindowHandle target = awaitTitle("crowded");
+  ASSERT_NE(target, 0u);
+  std::error_code ec;
+  auto address = vxt::platform::socketAddress(windowDir() / vxt::platform::handleName(target), ec);
+  ASSERT_TRUE(address);
+  auto connectRaw = [&] {
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::connect(fd, address->get(), address->length), 0) << std::strerror(errno);
+    return fd;
+  };
+  std::vector<int> flood;
+  for (rlim_t i = 0; i < 2 * kDescriptors; ++i) flood.push_back(connectRaw());
+  // Made while the window is out of descriptors: it waits behind the flood.
+  int late = connectRaw();
+  auto bytes = vxt::platform::encodeRecord(MessageRecord{kCounted, 0, 0, 0, 0});
+  ASSERT_EQ(::send(late, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+  std::this_thread::sleep_for(1s);
+  for (int fd : flood) ::close(fd);
+
+  intptr_t counted = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (counted == 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_FALSE(sendMessage(target, kCount, 0, 0, 10s, counted));
+    if (counted == 0) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(counted, 1) << "the message sent during the flood was lost";
+  intptr_t result = 0;
+  ASSERT_FALSE(sendMessage(target, kQuit, 0, 0, 10s, result));
+  EXPECT_EQ(server.wait(), 0) << "20: the window spun while out of descriptors";
+  ::close(late);
 }
 
 TEST_F(MessageWindowTest, BadTitlesAreRefused) {
