@@ -7,6 +7,7 @@
 #include "api/EventThread.h"
 #include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
+#include "platform/DeadWindows.h"
 #include "platform/OsVersion.h"
 #include "platform/WindowConnections.h"
 
@@ -21,20 +22,29 @@ constexpr auto kQuitGrace = std::chrono::milliseconds(50);
 // the closing process for ever.
 constexpr auto kTakeDeviceTimeout = std::chrono::milliseconds(kMutexWaitMs);
 
+// Gives the process its serial, under the mutex as every liveness lock is taken.
+VXTRESULT registerProcess(ApiProcess& p) {
+  BlockLock lock(p);
+  if (!lock.held()) return VXT_E_TIMEOUT;
+  SharedState& b = p.block();
+  removeDeadLivenessFiles();
+  uint32_t serial = b.processSerialCounter + 1;
+  // Held before the serial shows in the block, so no one takes this process for dead.
+  if (!p.holdLiveness(livenessFile(serial))) return VXT_E_FAIL;
+  b.processSerialCounter = serial;
+  p.setSerial(serial);
+  if (b.ownerSerial == 0) b.ownerSerial = serial;
+  return VXT_OK;
+}
+
 VXTRESULT openProcess(ApiProcess& p) {
   if (!p.isOpen()) {
     if (VXTRESULT r = p.openNamedObjects(); r != VXT_OK) return r;
   }
   if (p.serial() == 0) {
-    BlockLock lock(p);
-    if (!lock.held()) return VXT_E_TIMEOUT;
-    SharedState& b = p.block();
-    uint32_t serial = b.processSerialCounter + 1;
-    // Held before the serial shows in the block, so no one takes this process for dead.
-    if (!p.holdLiveness(livenessFile(serial))) return VXT_E_FAIL;
-    b.processSerialCounter = serial;
-    p.setSerial(serial);
-    if (b.ownerSerial == 0) b.ownerSerial = serial;
+    if (VXTRESULT r = registerProcess(p); r != VXT_OK) return r;
+    // Killed processes leave their window nodes behind; each new process clears them.
+    platform::removeDeadWindows();
   }
   openMixer(p);
   p.driver().create();

@@ -123,12 +123,17 @@ void EventThread::onDeviceChange() {
 
 void EventThread::onSettled() {
   loop_->killTimer(kSettleTimer);
-  openMixer(process_);
   process_.hid.setNotifyWindow(window());
-  if (process_.isOwner()) {
-    lastPresence_ = openDevice(process_);
-    process_.driver().create();
+  // A console pulled out as it settled never arrived: the owner's open fails, or it is
+  // already gone from the device list. Marking it present then would leave it present
+  // for good, since its removal was seen already.
+  if ((process_.isOwner() && !openDevice(process_)) || !findConsole(process_)) {
+    if (process_.isOwner()) closeDevice(process_);
+    lastPresence_ = false;
+    return;
   }
+  openMixer(process_);
+  if (process_.isOwner()) process_.driver().create();
   process_.block().present = 1;
   refreshSettings();
   notifyOwnClients(VXT_NOTIFY_DEVICE_READY);

@@ -1,6 +1,8 @@
 #include "api/ProcessLiveness.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/LivenessLock.h"
 #include "platform/RuntimeDir.h"
@@ -8,9 +10,26 @@
 
 namespace vxt::api {
 
+namespace {
+
+std::string livenessPrefix() { return std::string(kSectionName) + ".live-"; }
+
+}  // namespace
+
 std::filesystem::path livenessFile(uint32_t serial) {
   std::error_code ec;
-  return platform::runtimeDirectory(ec) / (std::string(kSectionName) + ".live-" + std::to_string(serial));
+  return platform::runtimeDirectory(ec) / (livenessPrefix() + std::to_string(serial));
+}
+
+void removeDeadLivenessFiles() {
+  std::error_code ec;
+  const std::filesystem::path dir = platform::runtimeDirectory(ec);
+  if (ec) return;
+  const std::string prefix = livenessPrefix();
+  std::vector<std::filesystem::path> files;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().native().rfind(prefix, 0) == 0) files.push_back(it->path());
+  for (const auto& file : files) platform::LivenessLock::isHeld(file);  // removes a free one
 }
 
 int nextOwnerSlot(const SharedState& b) {

@@ -9,6 +9,10 @@ namespace vxt::api {
 // Every process with a serial holds a liveness lock in this file while it lives.
 std::filesystem::path livenessFile(uint32_t serial);
 
+// Removes the liveness files of processes that ended, whether or not the block still
+// names them. The caller holds the shared mutex, under which every lock is taken.
+void removeDeadLivenessFiles();
+
 // The slot whose process takes the device next: the smallest serial, the
 // lowest slot on a tie; -1 when no slot has a process.
 int nextOwnerSlot(const SharedState& block);

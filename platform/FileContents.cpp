@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/UniqueFd.h"
 
@@ -14,6 +15,18 @@ namespace vxt::platform {
 namespace {
 
 std::error_code lastError() { return {errno, std::system_category()}; }
+
+// The suffix mkostemp puts in place of "XXXXXX".
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+bool isTemporaryOf(std::string_view name, std::string_view file) {
+  if (name.size() != file.size() + kTemporarySuffix.size() || name.substr(0, file.size()) != file ||
+      name[file.size()] != '.')
+    return false;
+  for (char c : name.substr(file.size() + 1))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
 
 std::error_code writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -63,13 +76,15 @@ std::error_code readFileLimited(const std::filesystem::path& path, size_t limit,
   }
 }
 
-std::error_code replaceFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode) {
-  std::string temporary = path.string() + ".XXXXXX";
+std::error_code replaceFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode,
+                                      const std::function<bool()>& mayRename) {
+  std::string temporary = path.string() + std::string(kTemporarySuffix);
   UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return lastError();
   std::error_code ec = writeTemporary(fd.get(), data, mode);
   // close() reports what a delayed write-back failed with.
   if (!ec && ::close(fd.release()) != 0) ec = lastError();
+  if (!ec && mayRename && !mayRename()) ec = std::make_error_code(std::errc::operation_canceled);
   if (!ec && ::rename(temporary.c_str(), path.c_str()) != 0) ec = lastError();
   if (ec) {
     ::unlink(temporary.c_str());
@@ -77,6 +92,20 @@ std::error_code replaceFileAtomically(const std::filesystem::path& path, std::st
   }
   std::filesystem::path folder = path.parent_path();
   return syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+}
+
+void removeAbandonedTemporaries(const std::filesystem::path& path, std::chrono::seconds age) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string file = path.filename().string();
+  const time_t before = ::time(nullptr) - time_t(age.count());
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& entry = it->path();
+    if (!isTemporaryOf(entry.filename().native(), file)) continue;
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before) ::unlink(entry.c_str());
+  }
 }
 
 std::error_code createDirectories(const std::filesystem::path& dir, mode_t mode) {

@@ -1,11 +1,10 @@
 #include "platform/HiveFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+
+#include "platform/ExclusiveLock.h"
 #include "platform/FileContents.h"
 #include "platform/RegistryError.h"
 #include "platform/UniqueFd.h"
@@ -17,13 +16,6 @@ namespace {
 mode_t fileMode(Hive hive) { return hive == Hive::User ? 0600 : 0644; }
 mode_t folderMode(Hive hive) { return hive == Hive::User ? 0700 : 0755; }
 
-// Takes a flock on the side file; it is released when the descriptor closes.
-std::error_code lockFile(const UniqueFd& fd, int operation) {
-  while (::flock(fd.get(), operation) != 0)
-    if (errno != EINTR) return {errno, std::system_category()};
-  return {};
-}
-
 std::filesystem::path lockPath(const std::filesystem::path& hive) { return hive.string() + ".lock"; }
 
 std::error_code describe(std::error_code ec, std::string* detail, const std::string& what) {
@@ -33,7 +25,7 @@ std::error_code describe(std::error_code ec, std::string* detail, const std::str
 
 }  // namespace
 
-std::error_code HiveFile::readLocked(RegistryHive& out, std::string& text, std::string* detail) const {
+std::error_code HiveFile::read(RegistryHive& out, std::string& text, std::string* detail) const {
   std::error_code ec = readFileLimited(path_, kMaxBytes, text);
   if (ec == std::errc::no_such_file_or_directory) {
     text.clear();
@@ -49,30 +41,32 @@ std::error_code HiveFile::readLocked(RegistryHive& out, std::string& text, std::
 }
 
 std::error_code HiveFile::load(RegistryHive& out, std::string* detail) const {
-  std::filesystem::path lock = lockPath(path_);
-  UniqueFd fd(::open(lock.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd && errno == ENOENT) fd.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, fileMode(hive_)));
-  // Without a lock file we may not create (the machine hive for a user) the read goes on
-  // unlocked: writers replace the file by rename, so it still sees one whole version.
-  if (fd) {
-    if (auto ec = lockFile(fd, LOCK_SH)) return describe(ec, detail, "cannot lock " + lock.string());
-  }
   std::string text;
-  return readLocked(out, text, detail);
+  return read(out, text, detail);
 }
 
 std::error_code HiveFile::update(const Change& change, std::string* detail) {
   std::filesystem::path folder = path_.parent_path();
   if (auto ec = createDirectories(folder, folderMode(hive_)))
     return describe(ec, detail, "cannot create " + folder.string());
-  std::filesystem::path lock = lockPath(path_);
-  UniqueFd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, fileMode(hive_)));
-  if (!fd) return describe({errno, std::system_category()}, detail, "cannot open " + lock.string());
-  if (auto ec = lockFile(fd, LOCK_EX)) return describe(ec, detail, "cannot lock " + lock.string());
+  const std::filesystem::path lock = lockPath(path_);
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    std::error_code locked;
+    UniqueFd fd = lockExclusive(lock, std::max(left, std::chrono::milliseconds(0)), locked);
+    if (!fd) return describe(locked, detail, "cannot lock " + lock.string());
+    bool lost = false;
+    std::error_code ec = changeLocked(change, fd, lost, detail);
+    if (!lost) return ec;
+  }
+}
 
+std::error_code HiveFile::changeLocked(const Change& change, const UniqueFd& lock, bool& lost, std::string* detail) {
+  removeAbandonedTemporaries(path_, kWriterLifetime);
   RegistryHive hive(hive_);
   std::string before;
-  if (auto ec = readLocked(hive, before, detail)) {
+  if (auto ec = read(hive, before, detail)) {
     if (detail) *detail += " (the hive was not changed)";
     return ec;
   }
@@ -89,8 +83,9 @@ std::error_code HiveFile::update(const Change& change, std::string* detail) {
   }
   struct stat st {};
   mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : fileMode(hive_);
-  if (auto ec = replaceFileAtomically(path_, after, mode))
-    return describe(ec, detail, "cannot write " + path_.string());
+  std::error_code ec = replaceFileAtomically(path_, after, mode, [&] { return isStillAt(lock, lockPath(path_)); });
+  lost = ec == std::errc::operation_canceled;
+  if (ec && !lost) return describe(ec, detail, "cannot write " + path_.string());
   return {};
 }
 

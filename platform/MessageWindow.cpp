@@ -4,6 +4,8 @@
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,8 @@ namespace vxt::platform {
 namespace {
 
 constexpr int kHandleAttempts = 64;
+// How long accepting rests when the process is out of descriptors.
+constexpr long kAcceptPauseMs = 100;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
@@ -26,15 +30,30 @@ WindowHandle randomHandle() {
   return handle;
 }
 
-// Binding creates the node atomically, so a handle in use by another window fails
-// with EADDRINUSE and another one is drawn.
-WindowHandle bindUniqueHandle(int fd, const std::filesystem::path& dir, std::error_code& ec) {
+// Binding creates the node atomically, so a name in use fails with EADDRINUSE and
+// another one is drawn.
+std::filesystem::path bindPending(int fd, const std::filesystem::path& dir, std::error_code& ec) {
+  for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
+    std::filesystem::path node = dir / (std::string(kPendingNodePrefix) + handleName(randomHandle()));
+    std::optional<SocketAddress> address = socketAddress(node, ec);
+    if (!address) return {};
+    if (::bind(fd, address->get(), address->length) == 0) return node;
+    if (errno != EADDRINUSE) {
+      ec = lastError();
+      return {};
+    }
+  }
+  ec = std::make_error_code(std::errc::address_in_use);
+  return {};
+}
+
+// link() fails with EEXIST on a handle in use by another window: another one is drawn.
+WindowHandle publishUniqueHandle(const std::filesystem::path& pending, const std::filesystem::path& dir,
+                                 std::error_code& ec) {
   for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
     WindowHandle handle = randomHandle();
-    std::optional<SocketAddress> address = socketAddress(dir / handleName(handle), ec);
-    if (!address) return 0;
-    if (::bind(fd, address->get(), address->length) == 0) return handle;
-    if (errno != EADDRINUSE) {
+    if (::link(pending.c_str(), (dir / handleName(handle)).c_str()) == 0) return handle;
+    if (errno != EEXIST) {
       ec = lastError();
       return 0;
     }
@@ -70,21 +89,27 @@ std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std
     ec = lastError();
     return nullptr;
   }
-  WindowHandle handle = bindUniqueHandle(listener.get(), dir, ec);
+  std::filesystem::path pending = bindPending(listener.get(), dir, ec);
+  if (pending.empty()) return nullptr;
+  WindowHandle handle = 0;
+  if (::chmod(pending.c_str(), 0600) != 0 || ::listen(listener.get(), SOMAXCONN) != 0) ec = lastError();
+  else handle = publishUniqueHandle(pending, dir, ec);
+  ::unlink(pending.c_str());
   if (!handle) return nullptr;
   // From here the destructor removes the node on every failure path.
   std::unique_ptr<MessageWindow> window(new MessageWindow(std::move(listener), handle, dir));
-  if (::chmod((dir / handleName(handle)).c_str(), 0600) != 0 ||
-      ::listen(window->listener_.get(), SOMAXCONN) != 0) {
-    ec = lastError();
-    return nullptr;
-  }
   window->epoll_.reset(::epoll_create1(EPOLL_CLOEXEC));
   if (!window->epoll_) {
     ec = lastError();
     return nullptr;
   }
+  window->acceptPause_.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  if (!window->acceptPause_) {
+    ec = lastError();
+    return nullptr;
+  }
   ec = watch(window->epoll_.get(), window->listener_.get());
+  if (!ec) ec = watch(window->epoll_.get(), window->acceptPause_.get());
   if (ec) return nullptr;
   if (!title.empty()) {
     ec = registerTitle(dir, title, handle);
@@ -143,12 +168,17 @@ bool MessageWindow::receive(Incoming& incoming, int timeoutMs, std::error_code& 
         progress |= acceptPending(ec);
         continue;
       }
+      if (fd == acceptPause_.get()) {
+        resumeAccepting();
+        progress = true;
+        continue;
+      }
       bool closed = false;
       if (readRecord(fd, incoming, closed)) return true;
       progress |= closed;
     }
-    // Only connections came or went; a failing accept (out of descriptors) ends the
-    // call instead of spinning on the listening socket.
+    // Only connections came or went; a failing accept ends the call instead of spinning
+    // on the listening socket.
     if (!progress) return false;
     ec.clear();
   }
@@ -160,7 +190,8 @@ bool MessageWindow::acceptPending(std::error_code& ec) {
     UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno != EAGAIN) ec = lastError();
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pauseAccepting();
+      else if (errno != EAGAIN) ec = lastError();
       return accepted;
     }
     accepted = true;
@@ -169,6 +200,24 @@ bool MessageWindow::acceptPending(std::error_code& ec) {
     int key = fd.get();
     links_.emplace(key, Link{std::move(fd), ++nextSerial_});
   }
+}
+
+// Out of descriptors: the connection stays in the backlog, and the listener, readable
+// still, would make every wait return at once. It rests for a moment, in which
+// connections may close, instead; nothing queued is lost.
+void MessageWindow::pauseAccepting() {
+  ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listener_.get(), nullptr);
+  const itimerspec once{{0, 0}, {0, kAcceptPauseMs * 1000000}};
+  ::timerfd_settime(acceptPause_.get(), 0, &once, nullptr);
+  if (reportedNoDescriptors_) return;
+  reportedNoDescriptors_ = true;
+  syslog(LOG_WARNING, "message window %08x: out of file descriptors, connections wait", handle_);
+}
+
+void MessageWindow::resumeAccepting() {
+  uint64_t expiries = 0;
+  if (::read(acceptPause_.get(), &expiries, sizeof expiries) != sizeof expiries) return;
+  watch(epoll_.get(), listener_.get());
 }
 
 bool MessageWindow::readRecord(int fd, Incoming& incoming, bool& closed) {

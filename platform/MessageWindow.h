@@ -64,12 +64,18 @@ class MessageWindow {
   MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir);
   bool receive(Incoming& incoming, int timeoutMs, std::error_code& ec);
   bool acceptPending(std::error_code& ec);
+  void pauseAccepting();
+  void resumeAccepting();
   bool readRecord(int fd, Incoming& incoming, bool& closed);
   void close(int fd);
   void answer(const Incoming& incoming, intptr_t result);
 
   UniqueFd listener_;
   UniqueFd epoll_;
+  // Armed while accepting is paused for want of descriptors; made with the window, since
+  // none can be made then.
+  UniqueFd acceptPause_;
+  bool reportedNoDescriptors_ = false;
   WindowHandle handle_;
   std::filesystem::path dir_;
   std::string title_;

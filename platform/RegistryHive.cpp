@@ -1,6 +1,6 @@
 #include "platform/RegistryHive.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/RegistryError.h"
 
@@ -8,30 +8,25 @@ namespace vxt::platform {
 
 namespace {
 
-bool isInSubtree(std::string_view path, std::string_view key) {
-  if (key.empty()) return true;
-  return path.size() >= key.size() && equalsNoCase(path.substr(0, key.size()), key) &&
-         (path.size() == key.size() || path[key.size()] == '\\');
-}
-
 std::string_view hiveDescription(Hive hive) { return hive == Hive::User ? "the per-user hive" : "the machine hive"; }
 
-// The key's values, or nullptr when it is missing.
-template <class Keys>
-auto valuesOf(Keys& keys, std::string_view key) {
-  auto it = keys.find(key);
-  return it == keys.end() ? nullptr : &it->second;
-}
+// Splits a normalised path into its components, one per call.
+class Components {
+ public:
+  explicit Components(std::string_view path) : rest_(path), done_(path.empty()) {}
+  bool next(std::string_view& component) {
+    if (done_) return false;
+    size_t end = rest_.find('\\');
+    component = rest_.substr(0, end);
+    done_ = end == std::string_view::npos;
+    if (!done_) rest_.remove_prefix(end + 1);
+    return true;
+  }
 
-// The key and its subkeys, [first, last): keys with a common prefix are adjacent.
-template <class Keys>
-auto subtree(Keys& keys, std::string_view key) {
-  auto first = keys.find(key);
-  if (first == keys.end()) return std::pair(first, first);
-  auto last = std::next(first);
-  while (last != keys.end() && isInSubtree(last->first, key)) ++last;
-  return std::pair(first, last);
-}
+ private:
+  std::string_view rest_;
+  bool done_;
+};
 
 }  // namespace
 
@@ -55,57 +50,64 @@ std::error_code RegistryHive::parse(std::string_view text, std::string_view sour
 
 std::string RegistryHive::format() const { return formatRegText(exportKey("")); }
 
-bool RegistryHive::hasKey(std::string_view key) const { return keys_.find(key) != keys_.end(); }
+const RegistryHive::Key* RegistryHive::find(std::string_view path, std::string* spelled) const {
+  const Key* key = &root_;
+  Components components(path);
+  std::string_view component;
+  while (components.next(component)) {
+    auto it = key->subkeys.find(component);
+    if (it == key->subkeys.end()) return nullptr;
+    if (spelled) *spelled += (spelled->empty() ? "" : "\\") + it->first;
+    key = it->second.get();
+  }
+  return key;
+}
+
+RegistryHive::Key* RegistryHive::find(std::string_view path) {
+  return const_cast<Key*>(std::as_const(*this).find(path));
+}
+
+bool RegistryHive::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 const RegistryValue* RegistryHive::findValue(std::string_view key, std::string_view name) const {
-  const auto* values = valuesOf(keys_, key);
-  if (!values) return nullptr;
-  auto it = values->find(name);
-  return it == values->end() ? nullptr : &it->second;
+  const Key* found = find(key);
+  if (!found) return nullptr;
+  auto it = found->values.find(name);
+  return it == found->values.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> RegistryHive::subkeys(std::string_view key) const {
   std::vector<std::string> names;
-  auto [first, last] = subtree(keys_, key);
-  if (first == last) return names;
-  size_t skip = key.empty() ? 0 : key.size() + 1;
-  for (auto it = std::next(first); it != last; ++it) {
-    std::string_view rest = std::string_view(it->first).substr(skip);
-    if (rest.find('\\') == std::string_view::npos) names.emplace_back(rest);
-  }
+  if (const Key* found = find(key))
+    for (const auto& [name, subkey] : found->subkeys) names.push_back(name);
   return names;
 }
 
 std::vector<RegistryHive::NamedValue> RegistryHive::values(std::string_view key) const {
   std::vector<NamedValue> named;
-  if (const auto* values = valuesOf(keys_, key))
-    for (const auto& [name, value] : *values) named.push_back({name, value});
+  if (const Key* found = find(key))
+    for (const auto& [name, value] : found->values) named.push_back({name, value});
   return named;
 }
 
 bool RegistryHive::createKey(std::string_view key) {
   // Only valid names reach the file: a bad one would make the whole hive unreadable.
   if (!normaliseKeyPath(key) || (!key.empty() && key.back() == '\\')) return false;
-  std::string spelled;
-  size_t start = 0;
-  while (start < key.size()) {
-    size_t end = std::min(key.find('\\', start), key.size());
-    std::string_view prefix = key.substr(0, end);
-    auto it = keys_.find(prefix);
-    if (it == keys_.end()) {
-      std::string path = spelled.empty() ? std::string() : spelled + "\\";
-      path += key.substr(start, end - start);
-      it = keys_.emplace(std::move(path), Values{}).first;
-    }
-    spelled = it->first;
-    start = end + 1;
+  Key* current = &root_;
+  Components components(key);
+  std::string_view component;
+  while (components.next(component)) {
+    auto it = current->subkeys.find(component);
+    if (it == current->subkeys.end())
+      it = current->subkeys.emplace(std::string(component), std::make_unique<Key>()).first;
+    current = it->second.get();
   }
   return true;
 }
 
 bool RegistryHive::setValue(std::string_view key, std::string_view name, RegistryValue value) {
   if (!isValidValueName(name) || !createKey(key)) return false;
-  auto& values = *valuesOf(keys_, key);
+  Values& values = find(key)->values;
   auto it = values.find(name);
   if (it != values.end()) it->second = std::move(value);
   else values.emplace(std::string(name), std::move(value));
@@ -113,33 +115,47 @@ bool RegistryHive::setValue(std::string_view key, std::string_view name, Registr
 }
 
 bool RegistryHive::deleteValue(std::string_view key, std::string_view name) {
-  auto* values = valuesOf(keys_, key);
-  if (!values) return false;
-  auto it = values->find(name);
-  if (it == values->end()) return false;
-  values->erase(it);
+  Key* found = find(key);
+  if (!found) return false;
+  auto it = found->values.find(name);
+  if (it == found->values.end()) return false;
+  found->values.erase(it);
   return true;
 }
 
 bool RegistryHive::deleteKey(std::string_view key) {
   if (key.empty()) return false;
-  auto [first, last] = subtree(keys_, key);
-  if (first == last) return false;
-  keys_.erase(first, last);
+  size_t split = key.rfind('\\');
+  Key* parent = split == std::string_view::npos ? &root_ : find(key.substr(0, split));
+  if (!parent) return false;
+  auto it = parent->subkeys.find(split == std::string_view::npos ? key : key.substr(split + 1));
+  if (it == parent->subkeys.end()) return false;
+  parent->subkeys.erase(it);
   return true;
+}
+
+void RegistryHive::exportTree(const Key& key, std::string& path, Hive hive, RegDocument& out) {
+  if (!key.values.empty() || (key.subkeys.empty() && !path.empty())) {
+    RegSection section;
+    section.root = hive;
+    section.key = path;
+    for (const auto& [name, value] : key.values) section.entries.push_back({name, value, 0});
+    out.sections.push_back(std::move(section));
+  }
+  // Depth-first with subkeys sorted by name: the order of the full paths (NoCaseLess).
+  const size_t length = path.size();
+  for (const auto& [name, subkey] : key.subkeys) {
+    if (length > 0) path += '\\';
+    path += name;
+    exportTree(*subkey, path, hive, out);
+    path.resize(length);
+  }
 }
 
 RegDocument RegistryHive::exportKey(std::string_view key) const {
   RegDocument document;
-  auto [first, last] = subtree(keys_, key);
-  for (auto it = first; it != last; ++it) {
-    if (it->first.empty() && it->second.empty()) continue;
-    RegSection section;
-    section.root = hive_;
-    section.key = it->first;
-    for (const auto& [name, value] : it->second) section.entries.push_back({name, value, 0});
-    document.sections.push_back(std::move(section));
-  }
+  std::string path;
+  if (const Key* found = find(key, &path)) exportTree(*found, path, hive_, document);
   return document;
 }
 
@@ -148,8 +164,8 @@ void RegistryHive::apply(const RegSection& section) {
     deleteKey(section.key);
     return;
   }
-  createKey(section.key);
-  auto& values = *valuesOf(keys_, section.key);
+  if (!createKey(section.key)) return;
+  Values& values = find(section.key)->values;
   for (const auto& entry : section.entries) {
     auto it = values.find(entry.name);
     if (!entry.value) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,10 +28,10 @@ class RegistryHive {
 
   // Text of a hive file; its sections name this hive's root or no root. A section of
   // another root is a ParseError. "[-key]" and "name"=- lines are applied as removals.
+  // Linear in the size of the text: each key holds only its own name.
   static std::error_code parse(std::string_view text, std::string_view source, Hive hive, RegistryHive& out,
                                std::string* detail = nullptr);
-  // The hive file's text: every key with its root, empty keys included, so that an
-  // empty key survives too.
+  // The hive file's text (exportKey("")).
   std::string format() const;
 
   bool hasKey(std::string_view key) const;
@@ -47,18 +48,29 @@ class RegistryHive {
   // Removes the key and its subkeys; false when missing and for the root.
   bool deleteKey(std::string_view key);
 
-  // The key and its subkeys as a document whose sections carry this hive's root.
+  // The key and its subkeys as a document whose sections carry this hive's root, depth
+  // first: a section for every key with values and for every key without subkeys (so an
+  // empty key survives). A key that has only subkeys is implied by theirs, which keeps the
+  // text linear in the hive's size however deep its keys are.
   RegDocument exportKey(std::string_view key) const;
   // Applies a section of a .reg file to this hive, whatever root it names.
   void apply(const RegSection& section);
 
  private:
   using Values = std::map<std::string, RegistryValue, NoCaseLess>;
-  // Each key under its full path, spelled as each of its components was created.
-  using Keys = std::map<std::string, Values, NoCaseLess>;
+  struct Key {
+    Values values;
+    // Each subkey under its own name, spelled as it was created.
+    std::map<std::string, std::unique_ptr<Key>, NoCaseLess> subkeys;
+  };
+
+  // The key at a normalised path, or nullptr; `spelled` gets its path as created.
+  const Key* find(std::string_view path, std::string* spelled = nullptr) const;
+  Key* find(std::string_view path);
+  static void exportTree(const Key& key, std::string& path, Hive hive, RegDocument& out);
 
   Hive hive_;
-  Keys keys_{{"", {}}};
+  Key root_;
 };
 
 }  // namespace vxt::platform

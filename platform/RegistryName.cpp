@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/RegistryError.h"
 
@@ -50,19 +51,26 @@ bool NoCaseLess::operator()(std::string_view a, std::string_view b) const {
                                       [](char x, char y) { return sortKey(x) < sortKey(y); });
 }
 
-std::optional<std::string> normaliseKeyPath(std::string_view path) {
+std::string keyPathProblem(std::string_view path) {
   if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-  if (path.empty()) return std::string();
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('\\', start);
-    if (end == std::string_view::npos) end = path.size();
+  if (path.size() > kMaxKeyPathBytes) return "a key path longer than " + std::to_string(kMaxKeyPathBytes) + " bytes";
+  if (path.empty()) return {};
+  size_t depth = 0;
+  for (size_t start = 0;; ++depth) {
+    size_t end = std::min(path.find('\\', start), path.size());
     std::string_view component = path.substr(start, end - start);
-    if (component.empty() || component.size() > kMaxKeyComponent ||
-        std::any_of(component.begin(), component.end(), isControl))
-      return std::nullopt;
+    if (component.empty()) return "an empty key name";
+    if (component.size() > kMaxKeyComponent) return "a key name longer than " + std::to_string(kMaxKeyComponent) + " bytes";
+    if (std::any_of(component.begin(), component.end(), isControl)) return "a control character in a key name";
+    if (depth == kMaxKeyDepth) return "a key deeper than " + std::to_string(kMaxKeyDepth) + " levels";
+    if (end == path.size()) return {};
     start = end + 1;
   }
+}
+
+std::optional<std::string> normaliseKeyPath(std::string_view path) {
+  if (!keyPathProblem(path).empty()) return std::nullopt;
+  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   return std::string(path);
 }
 

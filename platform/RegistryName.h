@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,14 @@ struct NoCaseLess {
 };
 
 // A key path relative to a hive root: components separated by '\', none empty, none
-// longer than 255 bytes, no control characters; one trailing '\' is dropped. The
-// empty path is the hive root. nullopt when invalid.
+// longer than 255 bytes, no control characters, at most kMaxKeyDepth of them and
+// kMaxKeyPathBytes in all; one trailing '\' is dropped. The empty path is the hive
+// root. nullopt when invalid.
+inline constexpr size_t kMaxKeyDepth = 512;
+inline constexpr size_t kMaxKeyPathBytes = 32767;
 std::optional<std::string> normaliseKeyPath(std::string_view path);
+// Why normaliseKeyPath refuses the path ("" when it does not).
+std::string keyPathProblem(std::string_view path);
 
 // Value names: any text without control characters; "" is the default value.
 bool isValidValueName(std::string_view name);

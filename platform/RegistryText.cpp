@@ -25,6 +25,12 @@ std::string_view trimRight(std::string_view s) {
   return s;
 }
 
+// A name short enough for a message.
+std::string abbreviated(std::string_view s) {
+  constexpr size_t kShown = 64;
+  return s.size() <= kShown ? std::string(s) : std::string(s.substr(0, kShown)) + "...";
+}
+
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && equalsNoCase(s.substr(0, prefix.size()), prefix);
 }
@@ -134,7 +140,10 @@ class Parser {
     std::error_code ec = splitRootedKey(inner, rooted);
     if (ec == RegistryError::UnsupportedRoot)
       return fail("unsupported root in [" + std::string(inner) + "]", RegistryError::UnsupportedRoot);
-    if (ec || (!rooted.hive && rooted.path.empty())) return fail("invalid key name [" + std::string(inner) + "]");
+    if (ec || (!rooted.hive && rooted.path.empty())) {
+      std::string problem = keyPathProblem(inner);
+      return fail("invalid key name [" + abbreviated(inner) + "]" + (problem.empty() ? "" : ": " + problem));
+    }
     section.root = rooted.hive;
     section.key = std::move(rooted.path);
     out.sections.push_back(std::move(section));

@@ -19,6 +19,10 @@ using WindowHandle = uint32_t;
 std::filesystem::path windowDirectory(std::error_code& ec);
 
 std::string handleName(WindowHandle handle);
+// A window's node is bound under this prefix and a random name, and linked to its handle's
+// name only once it listens: a handle node that refuses connections is always one whose
+// process ended.
+inline constexpr std::string_view kPendingNodePrefix = "new-";
 std::optional<WindowHandle> parseHandleName(std::string_view name);
 
 // The address of a socket node; fails with filename_too_long beyond sun_path.

@@ -1,9 +1,11 @@
-// The console's daemon killed while the owner reads, and a client that never reads its
-// window: nothing hangs, nobody else slows down or loses a notification.
+// The console's daemon killed while the owner reads, a client that never reads its
+// window, a console pulled out just as it settles: nothing hangs, nobody else slows
+// down or loses a notification, and no process takes an absent console for present.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <sstream>
+#include <thread>
 
 #include "api_e2e/support/ClientProcess.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
@@ -78,6 +80,34 @@ TEST_F(DeviceFaultsTest, ReceiverThatNeverReadsSlowsNobodyDown) {
   EXPECT_LT(backlog.size(), size_t(kCalls));
   EXPECT_EQ(stalled.set("echo-reverb", s.index, 1), VXT_OK);
   EXPECT_EQ(lastOf(reader.wait(1)).code, uint32_t(VXT_NOTIFY_ECHO_REVERB));
+}
+
+TEST_F(DeviceFaultsTest, UnplugAsTheSettleDelayEndsLeavesTheConsoleAbsent) {
+  ClientProcess owner, other;
+  auto a = owner.open(kPanelMessage);
+  auto b = other.open(kPanelMessage);
+  ASSERT_EQ(a.result, VXT_OK);
+  ASSERT_EQ(b.result, VXT_OK);
+  // The unplug lands around the end of the 250 ms delay (starting the console tool takes
+  // some milliseconds of its own): before it, as it ends, and while the owner opens.
+  for (int delayMs = 170; delayMs <= 300; delayMs += 10) {
+    SCOPED_TRACE("unplugged " + std::to_string(delayMs) + " ms after the plug");
+    ASSERT_EQ(console({"unplug"}), 0);
+    ASSERT_EQ(console({"plug"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ASSERT_EQ(console({"unplug"}), 0);
+    // Past the delay and the owner's open retries: every process has settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(BlockView().read().present, 0u);
+    EXPECT_EQ(other.get("echo-reverb").first, VXT_E_NOT_READY);
+    EXPECT_EQ(owner.get("echo-reverb").first, VXT_E_NOT_READY);
+  }
+  ASSERT_EQ(console({"plug"}), 0);
+  ASSERT_TRUE(waitForState([](const QJsonObject& s) { return s["plugged"].toBool(); }));
+  auto ready = [&] { return other.get("echo-reverb").first == VXT_OK && owner.get("echo-reverb").first == VXT_OK; };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ready() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(ready()) << "a plug after the storm makes the console ready again";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/MessageWindow.h"
 
+#include "platform/DeadWindows.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageRecord.h"
 #include "platform/WindowConnections.h"
@@ -11,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -318,6 +323,19 @@ TEST_F(MessageWindowTest, FindByTitle) {
   }
 }
 
+// A child makes a titled window and is killed, which leaves its node and title behind.
+bool leaveKilledWindow(const char* title) {
+  Beacon ready;
+  ForkedChild ghost([&] {
+    std::error_code childEc;
+    auto window = MessageWindow::create(title, childEc);
+    ready.notify();
+    ::pause();
+    return 0;
+  });
+  return ready.waitFor() && awaitTitle(title) != 0 && ghost.kill();
+}
+
 TEST_F(MessageWindowTest, FindSkipsAndRemovesWindowsOfEndedProcesses) {
   auto first = makeWindow("shared title");
   auto second = makeWindow("shared title");
@@ -329,21 +347,88 @@ TEST_F(MessageWindowTest, FindSkipsAndRemovesWindowsOfEndedProcesses) {
   EXPECT_EQ(findWindow("shared title", ec), second->handle());
   second.reset();
 
-  Beacon ready;
-  ForkedChild ghost([&] {
-    std::error_code childEc;
-    auto window = MessageWindow::create("ghost", childEc);
-    ready.notify();
-    ::pause();
-    return 0;
-  });
-  ASSERT_TRUE(ready.waitFor());
-  ASSERT_NE(awaitTitle("ghost"), 0u);
-  ASSERT_TRUE(ghost.kill());  // leaves its node and title behind
+  ASSERT_TRUE(leaveKilledWindow("ghost"));
   EXPECT_EQ(windowEntries().size(), 2u);
   EXPECT_EQ(findWindow("ghost", ec), 0u);
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
   EXPECT_TRUE(windowEntries().empty());
+}
+
+TEST_F(MessageWindowTest, DeadWindowsAreRemovedAndLiveOnesKept) {
+  auto live = makeWindow("live title");
+  ASSERT_TRUE(live);
+  ASSERT_TRUE(leaveKilledWindow("ghost"));
+  // Nodes bound but never published: one left long ago, one whose window is being made.
+  const auto unpublished = [&](const std::string& name, time_t age) {
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    std::error_code ec;
+    auto address = vxt::platform::socketAddress(windowDir() / name, ec);
+    ASSERT_TRUE(address);
+    ASSERT_EQ(::bind(fd, address->get(), address->length), 0);
+    ::close(fd);
+    const timespec when{::time(nullptr) - age, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (windowDir() / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  unpublished("new-0badf00d", 3600);
+  unpublished("new-0000beef", 0);
+  const std::string liveNode = vxt::platform::handleName(live->handle());
+  std::vector<std::string> before = windowEntries();
+  ASSERT_EQ(before.size(), 6u) << "two windows, each with a title, and two unpublished nodes";
+
+  vxt::platform::removeDeadWindows();
+  std::vector<std::string> after = windowEntries();
+  std::sort(after.begin(), after.end());
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], liveNode);  // hexadecimal digits sort before the prefixes
+  EXPECT_EQ(after[1], "new-0000beef");
+  EXPECT_EQ(after[2].substr(0, 6), "title-");
+  EXPECT_EQ(after[2].substr(after[2].size() - 8), liveNode);
+  EXPECT_FALSE(postMessage(live->handle(), kCounted, 0, 0));
+}
+
+TEST_F(MessageWindowTest, AFloodPastTheDescriptorLimitNeitherSpinsNorLosesAMessage) {
+  constexpr rlim_t kDescriptors = 48;
+  ForkedChild server([&] {
+    const rlimit limit{kDescriptors, kDescriptors};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 30;
+    if (int r = serveWindow("crowded")) return r;
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    long cpuMs = usage.ru_utime.tv_sec * 1000 + usage.ru_utime.tv_usec / 1000 + usage.ru_stime.tv_sec * 1000 +
+                 usage.ru_stime.tv_usec / 1000;
+    return cpuMs < 500 ? 0 : 20;  // a second of flood: spinning would use all of it
+  });
+  const WindowHandle target = awaitTitle("crowded");
+  ASSERT_NE(target, 0u);
+  std::error_code ec;
+  auto address = vxt::platform::socketAddress(windowDir() / vxt::platform::handleName(target), ec);
+  ASSERT_TRUE(address);
+  auto connectRaw = [&] {
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::connect(fd, address->get(), address->length), 0) << std::strerror(errno);
+    return fd;
+  };
+  std::vector<int> flood;
+  for (rlim_t i = 0; i < 2 * kDescriptors; ++i) flood.push_back(connectRaw());
+  // Made while the window is out of descriptors: it waits behind the flood.
+  int late = connectRaw();
+  auto bytes = vxt::platform::encodeRecord(MessageRecord{kCounted, 0, 0, 0, 0});
+  ASSERT_EQ(::send(late, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+  std::this_thread::sleep_for(1s);
+  for (int fd : flood) ::close(fd);
+
+  intptr_t counted = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (counted == 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_FALSE(sendMessage(target, kCount, 0, 0, 10s, counted));
+    if (counted == 0) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(counted, 1) << "the message sent during the flood was lost";
+  intptr_t result = 0;
+  ASSERT_FALSE(sendMessage(target, kQuit, 0, 0, 10s, result));
+  EXPECT_EQ(server.wait(), 0) << "20: the window spun while out of descriptors";
+  ::close(late);
 }
 
 TEST_F(MessageWindowTest, BadTitlesAreRefused) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <optional>
 
 #include <fstream>
 #include <sstream>
@@ -147,4 +153,125 @@ TEST_F(RegistryFile, ConcurrentWritersLoseNothingAndTheFileAlwaysParses) {
                 uint32_t(w * 1000 + i));
   for (const auto& entry : fs::directory_iterator(dir.path()))
     EXPECT_TRUE(entry.path() == user || entry.path() == user.string() + ".lock") << "left behind: " << entry.path();
+}
+
+namespace {
+
+// Holds a flock on `file` in a child process until `release` is notified.
+class LockHolder {
+ public:
+  LockHolder(const fs::path& file, int operation)
+      : child_([this, file, operation] {
+          int fd = ::open(file.c_str(), O_RDONLY | O_CREAT, 0644);
+          if (fd < 0 || ::flock(fd, operation) != 0) return 1;
+          held_.notify();
+          release_.waitFor();
+          return 0;
+        }) {}
+  bool held() { return held_.waitFor(std::chrono::seconds(10)); }
+  std::optional<int> release() {
+    release_.notify();
+    return child_.wait();
+  }
+
+ private:
+  Beacon held_;
+  Beacon release_;
+  ForkedChild child_;
+};
+
+mode_t modeOf(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST_F(RegistryFile, AHeldLockDelaysNoReaderAndAWriterOnlyForABoundedTime) {
+  const struct {
+    const char* what;
+    int operation;
+  } holders[] = {{"shared", LOCK_SH}, {"exclusive", LOCK_EX}};
+  ASSERT_FALSE(registry.setValue("K", "v", RegistryValue::dword(1)));
+  const std::string before = readAll(user);
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h.what);
+    LockHolder holder(user.string() + ".lock", h.operation);
+    ASSERT_TRUE(holder.held());
+    EXPECT_EQ(registry.lookupDword("K", "v"), 1u);
+    auto start = std::chrono::steady_clock::now();
+    std::string detail;
+    EXPECT_EQ(registry.setValue("K", "v", RegistryValue::dword(2), Hive::User, &detail), std::errc::timed_out);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, HiveFile::kLockWait);
+    EXPECT_LT(waited, std::chrono::milliseconds(4000)) << "a writer under the shared mutex must stay within its bound";
+    EXPECT_NE(detail.find(user.string() + ".lock"), std::string::npos) << detail;
+    EXPECT_EQ(readAll(user), before);
+    EXPECT_EQ(holder.release(), 0);
+  }
+  EXPECT_FALSE(registry.setValue("K", "v", RegistryValue::dword(3)));
+  EXPECT_EQ(registry.lookupDword("K", "v"), 3u);
+}
+
+TEST_F(RegistryFile, LockFilesArePrivateToTheWriter) {
+  for (Hive hive : {Hive::User, Hive::Machine}) {
+    ASSERT_FALSE(registry.setValue("K", "v", RegistryValue::dword(1), hive));
+    fs::path lock = registry.hivePath(hive).string() + ".lock";
+    EXPECT_EQ(modeOf(lock), 0600u) << lock;
+    ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);  // as an earlier version made the machine's
+    ASSERT_FALSE(registry.setValue("K", "v", RegistryValue::dword(2), hive));
+    EXPECT_EQ(modeOf(lock), 0600u) << lock;
+  }
+  EXPECT_EQ(modeOf(machine), 0644u) << "every user still reads the machine hive";
+}
+
+TEST_F(RegistryFile, ALockFileDeletedDuringWritesLosesNothing) {
+  constexpr int kWriters = 4;
+  constexpr int kValues = 150;
+  Beacon writersDone;
+  ForkedChild deleter([&] {
+    while (!writersDone.waitFor(std::chrono::milliseconds(30))) ::unlink((user.string() + ".lock").c_str());
+    return 0;
+  });
+  std::vector<std::unique_ptr<ForkedChild>> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(std::make_unique<ForkedChild>([&, w] {
+      Registry own(user, machine);
+      for (int i = 0; i < kValues; ++i)
+        if (own.setValue("Software\\Race", "w" + std::to_string(w) + "_" + std::to_string(i), RegistryValue::dword(1)))
+          return 1;
+      return 0;
+    }));
+  }
+  for (auto& writer : writers) EXPECT_EQ(writer->wait(std::chrono::seconds(100)), 0);
+  writersDone.notify();
+  EXPECT_EQ(deleter.wait(), 0);
+  for (int w = 0; w < kWriters; ++w)
+    for (int i = 0; i < kValues; ++i)
+      EXPECT_EQ(registry.lookupDword("Software\\Race", "w" + std::to_string(w) + "_" + std::to_string(i)), 1u)
+          << w << "_" << i;
+}
+
+TEST_F(RegistryFile, TemporariesOfKilledWritersAreRemovedByTheNextWriter) {
+  const auto aged = [](const fs::path& file, std::chrono::seconds age) {
+    writeAll(file, "partly written");
+    const timespec when{::time(nullptr) - time_t(age.count()), 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  };
+  const auto old = HiveFile::kWriterLifetime + std::chrono::seconds(60);
+  const struct {
+    std::string name;
+    std::chrono::seconds age;
+    bool removed;
+  } files[] = {
+      {"user.reg.a1B2c3", old, true},
+      {"user.reg.Zz9yX8", std::chrono::seconds(0), false},  // may be a writer's at work
+      {"user.reg.lock", old, false},
+      {"user.reg.a1B2c", old, false},
+      {"system.reg.a1B2c3", old, false},  // the other hive's, left to its own writers
+  };
+  for (const auto& f : files) aged(dir / f.name, f.age);
+  ASSERT_FALSE(registry.setValue("K", "v", RegistryValue::dword(1)));
+  for (const auto& f : files) EXPECT_EQ(fs::exists(dir / f.name), !f.removed) << f.name;
 }

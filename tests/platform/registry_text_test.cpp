@@ -196,3 +196,67 @@ TEST(RegistryText, NamesTheFormatCannotCarryAreRefused) {
   RegistryHive back(Hive::User);
   EXPECT_FALSE(RegistryHive::parse(hive.format(), "t", Hive::User, back));
 }
+
+namespace {
+
+// "a\a\...\a" of `depth` components.
+std::string chain(size_t depth, const std::string& component = "a") {
+  std::string path = component;
+  for (size_t i = 1; i < depth; ++i) path += "\\" + component;
+  return path;
+}
+
+}  // namespace
+
+TEST(RegistryText, KeysBeyondTheDepthAndLengthCapsAreRefused) {
+  struct CapCase {
+    const char* what;
+    std::string key;
+    const char* problem;  // nullptr: accepted
+  };
+  const std::vector<CapCase> cases = {
+      {"512 levels", chain(512), nullptr},
+      {"513 levels", chain(513), "deeper than 512 levels"},
+      {"20000 levels", chain(20000), "longer than 32767 bytes"},
+      {"a path of 32767 bytes", chain(128, std::string(255, 'k')), nullptr},
+      {"a path of 32768 bytes", chain(127, std::string(255, 'k')) + "\\" + std::string(254, 'k') + "\\k",
+       "longer than 32767 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\" + c.key + "]\n\"v\"=dword:1\n";
+    RegistryHive hive(Hive::User);
+    std::string detail;
+    std::error_code ec = RegistryHive::parse(text, "t.reg", Hive::User, hive, &detail);
+    RegistryHive direct(Hive::User);
+    if (!c.problem) {
+      EXPECT_FALSE(ec) << detail;
+      EXPECT_NE(hive.findValue(c.key, "v"), nullptr);
+      EXPECT_TRUE(direct.createKey(c.key));
+      continue;
+    }
+    EXPECT_EQ(ec, RegistryError::ParseError);
+    EXPECT_EQ(detail.rfind("t.reg:3: invalid key name [", 0), 0u) << detail;
+    EXPECT_NE(detail.find(c.problem), std::string::npos) << detail;
+    EXPECT_LT(detail.size(), 200u) << "the message quotes the whole key";
+    EXPECT_FALSE(direct.createKey(c.key));
+    EXPECT_FALSE(direct.setValue(c.key, "v", RegistryValue::dword(1)));
+  }
+}
+
+TEST(RegistryText, DeepKeysFormatToTextOfTheirOwnSize) {
+  // Keys that only lead to deeper ones are implied by those: a file of deep keys formats
+  // to about its own size, not to one section per level.
+  std::string text = "REGEDIT4\n";
+  for (int i = 0; i < 50; ++i) text += "\n[HKEY_CURRENT_USER\\" + chain(511) + "\\leaf" + std::to_string(i) + "]\n";
+  RegistryHive hive(Hive::User);
+  std::string detail;
+  ASSERT_FALSE(RegistryHive::parse(text, "t", Hive::User, hive, &detail)) << detail;
+  const std::string formatted = hive.format();
+  EXPECT_LE(formatted.size(), text.size() + 64);
+  RegistryHive back(Hive::User);
+  ASSERT_FALSE(RegistryHive::parse(formatted, "t", Hive::User, back, &detail)) << detail;
+  EXPECT_EQ(back.subkeys(chain(511)).size(), 50u);
+  EXPECT_TRUE(back.hasKey(chain(300)));
+  EXPECT_EQ(back.format(), formatted);
+}
