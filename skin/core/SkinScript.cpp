@@ -185,10 +185,9 @@ void CPXSkinScript::CheckMandatorySettings(CPXSkinLog& log) const {
 void CPXSkinScript::AddObject(const std::string& name, void* settings, std::size_t family) {
   objects_.push_back({name, settings, family});
   byName_.Add(objects_.size() - 1);
-  lowerCaseNames_ = lowerCaseNames_ || ToUpperAscii(name) != name;
+  const auto lowerCase = [](char c) { return c >= 'a' && c <= 'z'; };
+  lowerCaseNames_ = lowerCaseNames_ || std::any_of(name.begin(), name.end(), lowerCase);
 }
-
-
 
 void* CPXSkinScript::FindObjectSettings(std::string_view name) const {
   if (lowerCaseNames_) {

@@ -53,7 +53,8 @@ bool CutStrips(const PixelStore& pixels, int width, int height, COLORREF transpa
   std::size_t budget = CPXImage::kMaxShapeRectangles;
   for (const Strip& strip : strips) {
     PxRect bounds;
-    std::optional<QRegion> shape = ShapeOfStrip(pixels, width, height, strip.left, strip.right, transparent, budget, bounds);
+    std::optional<QRegion> shape =
+        ShapeOfStrip(pixels, width, height, strip.left, strip.right, transparent, budget, bounds);
     if (!shape) return false;
     shapes.push_back(std::move(*shape));
     rects.push_back(bounds);
