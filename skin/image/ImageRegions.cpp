@@ -85,12 +85,12 @@ PxResult CPXImage::CutRegions() {
     complete = CutStrips(pixels_, width_, height_, transparentColor_, strips, regionShapes_, regionRects_);
   } catch (const std::bad_alloc&) {
   }
+  PixelStore().swap(pixels_);
   if (!complete) {
     std::vector<QRegion>().swap(regionShapes_);
     std::vector<PxRect>().swap(regionRects_);
     return PX_E_RESOURCE;
   }
-  PixelStore().swap(pixels_);
   regionCount_ = static_cast<int>(regionRects_.size());
   return PX_OK;
 }
