@@ -1,5 +1,6 @@
-// Parsing a skin script of 10,000 statements: identity, then object statements spread
-// over 200 objects of two object families, as a large skin's script would hold them.
+// Parsing a skin script: identity, then object statements spread over objects of two
+// object families. 10,000 statements over 200 objects is a large skin's script; 1,000,000
+// over 500,000 objects shows that finding an object does not grow with their number.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,9 +14,6 @@
 #include "skin/core/SkinScript.h"
 
 namespace {
-
-constexpr int kStatements = 10000;
-constexpr int kObjects = 200;
 
 struct FontRecord {
   vxt::COLORREF color = 0;
@@ -45,12 +43,12 @@ bool ParseSlider(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& comma
   return true;
 }
 
-std::string ScriptText() {
+std::string ScriptText(int statements, int objects) {
   std::string text =
       "ScriptVersion = 1.0;\nSkinImageType = bmp;\nSkinTransparentColor = 0xFF00FF;\n"
       "SkinName = Velmora Stage; # the default skin\n";
-  for (int i = 4; i < kStatements; ++i) {
-    const int object = i % kObjects;
+  for (int i = 4; i < statements; ++i) {
+    const int object = i % objects;
     if (object % 2 == 0) {
       text += "Font" + std::to_string(object) + (i % 4 == 0 ? ".FontColor = 0x35D0FF;\n" : ".Font Size = 12, 8;\n");
     } else {
@@ -68,7 +66,8 @@ void BM_ParseScript(benchmark::State& state) {
     return;
   }
   const std::filesystem::path folder = pattern;
-  std::ofstream(folder / "vxt_script.txt") << ScriptText();
+  const int statements = static_cast<int>(state.range(0));
+  std::ofstream(folder / "vxt_script.txt") << ScriptText(statements, static_cast<int>(state.range(1)));
 
   vxt::SkinLogReference log;
   vxt::CPXSkinScript script(folder.string() + "/");
@@ -80,10 +79,10 @@ void BM_ParseScript(benchmark::State& state) {
   }
   if (!log->Entries().empty()) state.SkipWithError(log->Entries().front().message.c_str());
   state.counters["statements/s"] =
-      benchmark::Counter(static_cast<double>(kStatements), benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsIterationInvariantRate);
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ParseScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseScript)->Args({10000, 200})->Args({1000000, 500000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,11 +15,12 @@ namespace vxt::fuzz {
 
 class ScratchFile {
  public:
-  explicit ScratchFile(const char* stem) {
+  // `extension` (".bmp") ends the name, for readers that choose by it.
+  explicit ScratchFile(const char* stem, const char* extension = "") {
     const std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                   : std::filesystem::temp_directory_path();
-    path_ = base / (std::string(stem) + "-" + std::to_string(::getpid()));
+    path_ = base / (std::string(stem) + "-" + std::to_string(::getpid()) + extension);
   }
   ~ScratchFile() {
     std::error_code ignored;

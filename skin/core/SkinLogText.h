@@ -109,7 +109,8 @@ inline constexpr char kMsgImageFormatUnknown[] = "Unknown file format \"%s\".";
 // 1511 (file); no extra.
 inline constexpr char kMsgOutOfMemory[] = "Not enough memory when loading the %s file.";
 // 1512, a warning (path asked for, number of files, file used).
-inline constexpr char kMsgFileNameAmbiguous[] = "File name \"%s\" matches %d files that differ only in case; \"%s\" is used.";
+inline constexpr char kMsgFileNameAmbiguous[] =
+    "File name \"%s\" matches %d files that differ only in case; \"%s\" is used.";
 inline constexpr char kExtraFileNameAmbiguous[] = "Rename the other files so that no two names differ only in case.";
 
 }  // namespace vxt::skinlog

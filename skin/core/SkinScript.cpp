@@ -1,5 +1,6 @@
 #include "skin/core/SkinScript.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -145,18 +146,17 @@ PxResult CPXSkinScript::DispatchToObjectFamily(std::size_t family, const std::st
                  FormatLogText(skinlog::kExtraObjectRequired, command.c_str()));
     return PX_E_OBJECT_REQUIRED;
   }
-  const ScriptObject* existing = FindObject(object);
-  if (existing && existing->family != family) {
+  const std::optional<std::size_t> existing = byName_.Find(object);
+  if (existing && objects_[*existing].family != family) {
     log.AddError(skinlog::kObjectNameReused, FormatLogText(skinlog::kMsgObjectNameReused, object.c_str()), "");
     return PX_E_NAME_REUSED;
   }
-  const bool isNew = existing == nullptr;
-  void* settings = isNew ? nullptr : existing->settings;
+  void* settings = existing ? objects_[*existing].settings : nullptr;
   const ObjectParseHandler parse = families_[family].parseObject;
   accepted = parse(*this, log, command, argument, settings);
-  if (!isNew) {
+  if (existing) {
     // Kept even when refused, so that a record the handler replaced is never lost.
-    FindObject(object)->settings = settings;
+    objects_[*existing].settings = settings;
   } else if (accepted) {
     AddObject(object, settings, family);
   } else if (settings) {
@@ -183,19 +183,20 @@ void CPXSkinScript::CheckMandatorySettings(CPXSkinLog& log) const {
 }
 
 void CPXSkinScript::AddObject(const std::string& name, void* settings, std::size_t family) {
-  byName_.emplace(name, objects_.size());
-  byFoldedName_.emplace(ToUpperAscii(name), objects_.size());
   objects_.push_back({name, settings, family});
-}
-
-ScriptObject* CPXSkinScript::FindObject(const std::string& name) {
-  const auto found = byName_.find(name);
-  return found == byName_.end() ? nullptr : &objects_[found->second];
+  byName_.Add(objects_.size() - 1);
+  const auto lowerCase = [](char c) { return c >= 'a' && c <= 'z'; };
+  lowerCaseNames_ = lowerCaseNames_ || std::any_of(name.begin(), name.end(), lowerCase);
 }
 
 void* CPXSkinScript::FindObjectSettings(std::string_view name) const {
-  const auto found = byFoldedName_.find(ToUpperAscii(name));
-  return found == byFoldedName_.end() ? nullptr : objects_[found->second].settings;
+  if (lowerCaseNames_) {
+    const auto same = std::find_if(objects_.begin(), objects_.end(),
+                                   [&](const ScriptObject& object) { return EqualsIgnoringCase(object.name, name); });
+    return same == objects_.end() ? nullptr : same->settings;
+  }
+  const std::optional<std::size_t> found = byName_.Find(ToUpperAscii(name));
+  return found ? objects_[*found].settings : nullptr;
 }
 
 PxResult CPXSkinScript::GetTransparentColor(COLORREF& color) const {

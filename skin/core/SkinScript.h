@@ -1,11 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "skin/core/ScriptObjectIndex.h"
 #include "skin/core/SkinResult.h"
 #include "skin/core/SkinTypes.h"
 
@@ -100,16 +101,17 @@ private:
                                   const std::string& argument, CPXSkinLog& log, bool& accepted);
   void CheckMandatorySettings(CPXSkinLog& log) const;
   void AddObject(const std::string& name, void* settings, std::size_t family);
-  ScriptObject* FindObject(const std::string& name);
 
   ScriptSettings settings_;
   std::int32_t lineNumber_ = 0;
   std::string folder_;
   std::vector<ScriptFamily> families_;
   std::vector<ScriptObject> objects_;
-  // Indices into objects_: by exact name, and the first object of each upper-cased name.
-  std::unordered_map<std::string, std::size_t> byName_;
-  std::unordered_map<std::string, std::size_t> byFoldedName_;
+  // Indices into objects_ by exact name. The reader upper-cases every name, so a search
+  // ignoring case is a look-up of the upper-cased name, unless Dispatch was handed a name
+  // with lower-case letters: only then is the list walked.
+  ScriptObjectIndex byName_{[this](std::size_t position) -> std::string_view { return objects_[position].name; }};
+  bool lowerCaseNames_ = false;
 };
 
 }  // namespace vxt

@@ -69,7 +69,7 @@ public:
   CPXPaletteSet* PaletteSet() const { return paletteSet_; }
 
   // Regions: PX_OK, PX_E_NO_PIXELS, PX_E_EMPTY_IMAGE or PX_E_RESOURCE (out of memory, or
-  // beyond kMaxShapeRectangles: no regions are kept). Frees the pixels.
+  // beyond kMaxShapeRectangles: no regions are kept). Frees the pixels unless the image is empty.
   PxResult CutRegions();
   // Positioning image: PX_OK, PX_E_NO_PIXELS or PX_E_RESOURCE (out of memory, or more
   // than kMaxPositionColors colours: no positions are kept). Frees the pixels.

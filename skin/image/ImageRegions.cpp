@@ -53,7 +53,8 @@ bool CutStrips(const PixelStore& pixels, int width, int height, COLORREF transpa
   std::size_t budget = CPXImage::kMaxShapeRectangles;
   for (const Strip& strip : strips) {
     PxRect bounds;
-    std::optional<QRegion> shape = ShapeOfStrip(pixels, width, height, strip.left, strip.right, transparent, budget, bounds);
+    std::optional<QRegion> shape =
+        ShapeOfStrip(pixels, width, height, strip.left, strip.right, transparent, budget, bounds);
     if (!shape) return false;
     shapes.push_back(std::move(*shape));
     rects.push_back(bounds);
@@ -84,12 +85,12 @@ PxResult CPXImage::CutRegions() {
     complete = CutStrips(pixels_, width_, height_, transparentColor_, strips, regionShapes_, regionRects_);
   } catch (const std::bad_alloc&) {
   }
+  PixelStore().swap(pixels_);
   if (!complete) {
     std::vector<QRegion>().swap(regionShapes_);
     std::vector<PxRect>().swap(regionRects_);
     return PX_E_RESOURCE;
   }
-  PixelStore().swap(pixels_);
   regionCount_ = static_cast<int>(regionRects_.size());
   return PX_OK;
 }

@@ -200,7 +200,8 @@ TEST_F(ParserLogWindowTest, ShowsWindows1252TextAndScrollsByTheComputedExtent) {
   ASSERT_EQ(texts.size(), 3);
   EXPECT_EQ(texts[0], QString::fromUtf8("Error (#1002) : Unknown script command \"CAF\u00C9\" at line number 3."));
   EXPECT_EQ(texts[1], QString::fromUtf8("Warning (#1004) : Object not required at line number 4 (caf\u00E9)."));
-  EXPECT_EQ(extra, QString::fromUtf8("Extra info: Object=\"\", Function=\"CAF\u00C9\", Argument=\"\u201Cx\u201D \u20AC\"."));
+  EXPECT_EQ(extra,
+            QString::fromUtf8("Extra info: Object=\"\", Function=\"CAF\u00C9\", Argument=\"\u201Cx\u201D \u20AC\"."));
   EXPECT_EQ(model.HorizontalExtent(), int(model.Lines()[2].size()) * 5);
   EXPECT_EQ(scrollRange, model.HorizontalExtent());
 }

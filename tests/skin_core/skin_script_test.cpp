@@ -329,6 +329,12 @@ TEST_F(SkinScriptTest, DispatchResults) {
   // The refused FONTSIZE left the existing record in place.
   ASSERT_NE(Font(script, "Title"), nullptr);
   EXPECT_EQ(Font(script, "Title")->updates, 1);
+  // A name handed straight to Dispatch keeps its case, so "Title" is an object of its own;
+  // a search ignoring case still finds the first of the two.
+  EXPECT_EQ(script.Dispatch("Title", "FONTCOLOR", "2"), PX_OK);
+  EXPECT_EQ(log_.Codes(), (std::vector<std::int32_t>{1009, 1010, 1002, 1002}));
+  EXPECT_EQ(Font(script, "title"), Font(script, "TITLE"));
+  EXPECT_EQ(Font(script, "title")->color, 0x00010000u);
 }
 
 }  // namespace

@@ -130,5 +130,41 @@ TEST_F(Regions, WindowShapeIsTheRegionJoinedWithTheExtraRegion) {
   EXPECT_EQ(image->SetWindowShape(nullptr, 0, {}), PX_E_WINDOW_SHAPE);
 }
 
+// The budgets end exactly at their limits: a checkerboard of the key and ink whose rows
+// hold 1024 runs needs 1,048,576 rectangles over 1024 rows, one more run per row is too
+// many; a positioning image may hold 65,536 colours, not one more. Refused images keep
+// neither regions, positions nor pixels.
+TEST_F(Regions, ShapeAndColourBudgetsEndAtTheirLimits) {
+  struct Case {
+    int width;
+    int height;
+    bool positioning;
+    PxResult result;
+  };
+  const Case cases[] = {
+      {2048, 1024, false, PX_OK},
+      {2050, 1024, false, PX_E_RESOURCE},
+      {256, 256, true, PX_OK},
+      {257, 256, true, PX_E_RESOURCE},
+  };
+  for (const Case& c : cases) {
+    Picture picture(c.width, c.height, kKey);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        if (c.positioning) picture.At(x, y) = COLORREF(y * c.width + x);
+        else if ((x + y) % 2 == 0) picture.At(x, y) = kInk;
+      }
+    }
+    const auto image = Loaded(picture);
+    const PxResult result = c.positioning ? image->ComputePositions(false, 0) : image->CutRegions();
+    EXPECT_EQ(result, c.result) << c.width << " x " << c.height;
+    EXPECT_EQ(image->GetRegionCount(), !c.positioning && c.result == PX_OK ? 1 : 0) << c.width;
+    PxRect rect;
+    const PxResult lastColour = image->GetPositionRect(COLORREF(c.width * c.height - 1), rect);
+    EXPECT_EQ(lastColour, c.positioning && c.result == PX_OK ? PX_OK : PX_E_COLOR_NOT_FOUND) << c.width;
+    EXPECT_TRUE(image->Pixels().empty()) << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace vxt

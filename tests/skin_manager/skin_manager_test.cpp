@@ -56,7 +56,9 @@ protected:
     if (dialog_.ShownLogs().empty()) return {};
     std::vector<std::string> lines = dialog_.ShownLogs().back().lines;
     for (std::string& line : lines) {
-      for (std::size_t at; (at = line.find(root_.Folder())) != std::string::npos;) line.replace(at, root_.Folder().size(), "ROOT/");
+      for (std::size_t at; (at = line.find(root_.Folder())) != std::string::npos;) {
+        line.replace(at, root_.Folder().size(), "ROOT/");
+      }
     }
     return lines;
   }
@@ -314,7 +316,9 @@ TEST_F(SkinManagerTest, HandMadeSkinFoldersLoadAsOnACaseInsensitiveSystem) {
         "used."},
        8},
       {"the current skin loaded again reports a refused command once, as the first load did",
-       [](const std::string& f) { ReplaceInFile(f + "vxt_script.txt", "vol.SliderType", "vol.SliderColour = 1;\nvol.SliderType"); },
+       [](const std::string& f) {
+         ReplaceInFile(f + "vxt_script.txt", "vol.SliderType", "vol.SliderColour = 1;\nvol.SliderType");
+       },
        {"Error (#1002) : Unknown script command \"SLIDERCOLOUR\" at line number 5."}, 8, 2},
   };
   for (const Case& c : cases) {
