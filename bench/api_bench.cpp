@@ -165,26 +165,32 @@ void BM_ReportToPlainRead(benchmark::State& state) {
     state.SkipWithError("cannot open the node");
     return;
   }
+  // One reader, always back in read() well before the next report is sent.
+  std::atomic<int64_t> readAt{0};
+  std::atomic<int> reads{0};
+  std::thread reader([&] {
+    uint8_t report[64];
+    while (::read(fd, report, sizeof report) > 0) {
+      readAt = Clock::now().time_since_epoch().count();
+      ++reads;
+    }
+  });
   fs::path control = gRoot / "control.sock";
   std::vector<double> samples;
   for (auto _ : state) {
-    std::atomic<int64_t> readAt{0};
-    std::thread reader([&] {
-      uint8_t report[64];
-      if (::read(fd, report, sizeof report) > 0) readAt = Clock::now().time_since_epoch().count();
-    });
-    std::this_thread::sleep_for(std::chrono::microseconds(200));  // the reader waits in read()
+    const int before = reads.load();
     auto start = Clock::now();
     vxt::console::sendConsoleCommand(control, {"report", "00", "80", "08", "12"});
-    reader.join();
-    if (readAt == 0) {
-      state.SkipWithError("no report read");
-      break;
-    }
+    while (reads.load() == before) std::this_thread::yield();
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::duration(readAt.load()) -
                                                                  start.time_since_epoch())
                           .count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  // Pulled out, the node ends the reader's read with EIO.
+  vxt::console::sendConsoleCommand(control, {"unplug"});
+  reader.join();
+  vxt::console::sendConsoleCommand(control, {"plug"});
   ::close(fd);
   reportPercentiles(state, samples);
 }

@@ -1,5 +1,6 @@
 #include "cpl/KaraokePage.h"
 
+#include <optional>
 #include <string>
 
 #include "skin/controls/Button.h"
@@ -17,11 +18,12 @@ struct EffectSettings {
     int32_t pitchShift = 0, pitchValue = 0, attenuation = 0, attenuationValue = 0, maskLeftVoice = 0;
 };
 
-// In the device API's order; a failed read leaves 0.
-EffectSettings ReadSettings()
+// In the device API's order; a failed read leaves 0. Nothing when the settings cannot
+// be read at all (the console's effect processor has no driver).
+std::optional<EffectSettings> ReadSettings()
 {
     EffectSettings s;
-    VXT_IsKaraokeEffectEnabled(&s.karaoke);
+    if (VXT_IsKaraokeEffectEnabled(&s.karaoke) == VXT_E_NOT_READY) return std::nullopt;
     VXT_IsMicEffectEnabled(&s.micEffect);
     VXT_GetMicEffectType(&s.micEffectType);
     VXT_GetEchoReverbValue(&s.echo);
@@ -50,9 +52,10 @@ void ShowAmount(CPXSlider *slider, CPXStatic *text, int32_t value, std::string (
 
 } // namespace
 
-void KaraokePage::Refresh(bool present)
+bool KaraokePage::Refresh(bool present)
 {
-    const EffectSettings s = present ? ReadSettings() : EffectSettings{};
+    const std::optional<EffectSettings> read = present ? ReadSettings() : EffectSettings{};
+    const EffectSettings s = read.value_or(EffectSettings{});
     ShowFlag(controls_.karaoke, s.karaoke);
     ShowFlag(controls_.micEffect, s.micEffect);
     ShowFlag(controls_.pitchShift, s.pitchShift);
@@ -67,6 +70,7 @@ void KaraokePage::Refresh(bool present)
         controls_.echoType->SetValue(s.micEffectType == 0);
     }
     if (s.magicVoice >= 0 && s.magicVoice < KaraokeControls::kMagicVoices) SelectMagicVoice(s.magicVoice);
+    return read.has_value();
 }
 
 void KaraokePage::SelectMagicVoice(int type)

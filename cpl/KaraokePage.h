@@ -40,8 +40,9 @@ public:
     void SetControls(const KaraokeControls &controls) { controls_ = controls; }
     void SetClientIndex(uint32_t index) { clientIndex_ = index; }
 
-    // Reads every setting (all 0 without the console) and shows it; sends nothing.
-    void Refresh(bool present);
+    // Reads every setting (all 0 without the console) and shows it; sends nothing. False
+    // when the console is there but its effect settings cannot be read.
+    bool Refresh(bool present);
     // A click on one of the page's buttons: true when `id` is one of them.
     bool OnCommand(int32_t id);
     // WM_PX_SLIDER_TRACK from `slider`: true when it is an effect slider.

@@ -26,6 +26,7 @@ constexpr unsigned kStaticFormat = 0x25;  // the same, centred
 constexpr int kShadePercent = 30;
 constexpr int kShadeMode = 2;
 constexpr int kTooltipDelay = 500;
+constexpr int32_t kEffectsUnavailableText = 1220;
 constexpr uintptr_t kNotifyDeviceReady = VXT_NOTIFY_DEVICE_READY;
 constexpr uintptr_t kNotifyDeviceRemoved = VXT_NOTIFY_DEVICE_REMOVED;
 
@@ -232,7 +233,7 @@ void CMainDlg::OpenDeviceApi()
         tray_.Remove();
         hidden_ = true;
     }
-    karaokePage_.Refresh(present_);
+    effectsReadable_ = karaokePage_.Refresh(present_);
     mixerPage_.Refresh(present_);
     ApplyEnableRule();
 }
@@ -246,19 +247,26 @@ void CMainDlg::AddTrayIcon()
 void CMainDlg::ApplyEnableRule()
 {
     const bool on = present_;
-    const auto enable = [on](auto &controls) {
-        for (auto &control : controls) control.setEnabled(on);
+    // The console without a driver for its effect processor: the mixer works, the effects
+    // are shown unavailable, and the window's tip says why.
+    const bool effects = on && effectsReadable_;
+    const auto enable = [](auto &controls, bool enabled) {
+        for (auto &control : controls) control.setEnabled(enabled);
     };
-    enable(mutes_);
-    enable(volumes_);
-    enable(balances_);
-    enable(checks_);
-    enable(radios_);
-    enable(magicVoices_);
-    enable(effects_);
-    enable(karaokeStatics_);
-    enable(mixerStatics_);
+    enable(mutes_, on);
+    enable(volumes_, on);
+    enable(balances_, on);
+    enable(checks_, effects);
+    enable(radios_, effects);
+    enable(magicVoices_, effects);
+    enable(effects_, effects);
+    enable(karaokeStatics_, on);
+    enable(mixerStatics_, on);
     source_.setEnabled(on);
+    if (on && !effectsReadable_)
+        AddTooltip(this, Text(kEffectsUnavailableText), kTooltipDelay);
+    else if (Tooltip())
+        ActivateTooltip(false);
 }
 
 std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -329,6 +337,7 @@ void CMainDlg::OnApiNotify(uintptr_t code)
         // What the console holds: a panel started without it shows nothing real yet.
         karaokePage_.Refresh(present_);
         mixerPage_.Refresh(present_);
+        effectsReadable_ = karaokePage_.Refresh(present_);
         ApplyEnableRule();
     } else if (code == kNotifyDeviceRemoved) {
         tray_.Remove();
@@ -337,7 +346,11 @@ void CMainDlg::OnApiNotify(uintptr_t code)
         ApplyEnableRule();
         mixerPage_.Refresh(present_);
     } else if (code >= VXT_NOTIFY_KARAOKE_EFFECT && code <= VXT_NOTIFY_MASK_LEFT_VOICE) {
-        karaokePage_.Refresh(present_);
+        const bool readable = karaokePage_.Refresh(present_);
+        if (readable != effectsReadable_) {
+            effectsReadable_ = readable;
+            ApplyEnableRule();
+        }
     }
 }
 

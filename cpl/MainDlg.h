@@ -53,6 +53,8 @@ public:
 
     // What the page and the tests look at.
     bool Present() const { return present_; }
+    // The console's effect settings could be read at the last look.
+    bool EffectsAvailable() const { return effectsReadable_; }
     uint32_t ClientIndex() const { return clientIndex_; }
     VXTHWND MessageWindow() const { return messageWindow_.Handle(); }
     const CTrayIcon &TrayIcon() const { return tray_; }
@@ -115,6 +117,7 @@ private:
     QIcon icon_;
     bool hidden_ = false;
     bool present_ = false;
+    bool effectsReadable_ = true;
     bool ended_ = false;
     uint32_t clientIndex_ = 0;
 };

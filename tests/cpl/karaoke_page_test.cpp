@@ -60,6 +60,29 @@ TEST_F(KaraokePageTest, EachSwitchReachesTheConsoleAndTheOtherProgram)
     EXPECT_EQ(Value(40040), 0);
 }
 
+TEST_F(KaraokePageTest, EffectsThatCannotBeReadAreShownUnavailableWithTheReason)
+{
+    // As with a console whose effect processor has no driver: no setting can be read.
+    ASSERT_EQ(console({"refuse", "read", "16", "all"}), 0);
+    CMainDlg &dlg = StartPanel(false, false);
+    ASSERT_TRUE(dlg.Present());
+    EXPECT_FALSE(dlg.EffectsAvailable());
+    for (int32_t id : {40040, 40050, 40060, 40070}) EXPECT_FALSE(control<QWidget>(id).isEnabled()) << id;
+    EXPECT_TRUE(control<QWidget>(40020).isEnabled());  // the mixer works
+    ASSERT_TRUE(dlg.Tooltip());
+    EXPECT_TRUE(dlg.TooltipActive());
+    EXPECT_EQ(dlg.Tooltip()->Text(), "Voice effects unavailable: no driver for the console's effect processor");
+
+    // Readable again at the next arrival: the effects come back and the tip goes.
+    ASSERT_EQ(console({"refuse", "clear"}), 0);
+    ASSERT_EQ(console({"unplug"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !dlg.Present(); }));
+    ASSERT_EQ(console({"plug"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return dlg.Present() && dlg.EffectsAvailable(); }));
+    EXPECT_TRUE(control<QWidget>(40040).isEnabled());
+    EXPECT_FALSE(dlg.TooltipActive());
+}
+
 TEST_F(KaraokePageTest, DraggingTheEchoSliderSendsEveryValueAndTheEnd)
 {
     StartPanel();

@@ -101,13 +101,13 @@ void PanelFixture::DestroyPanel()
     if (index) VXT_Close(index);
 }
 
-cpl::CMainDlg &PanelFixture::StartPanel(bool hide)
+cpl::CMainDlg &PanelFixture::StartPanel(bool hide, bool readable)
 {
     panel_ = std::make_unique<cpl::CMainDlg>(cpl::kMainDialogId);
     panel_->SetHidden(hide);
     panel_->CreateModeless();
     // A console present at the start becomes ready once this process has opened it.
-    if (panel_->Present() && panel_->ClientIndex() != 0) {
+    if (readable && panel_->Present() && panel_->ClientIndex() != 0) {
         EXPECT_TRUE(WaitFor([] {
             int32_t value = 0;
             return VXT_IsKaraokeEffectEnabled(&value) == VXT_OK;

@@ -27,8 +27,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The main window initialised and shown (unless hidden), as the modal run does it.
-    cpl::CMainDlg &StartPanel(bool hide = false);
+    // The main window initialised and shown (unless hidden), as the modal run does it;
+    // with readable, once the console's settings can be read.
+    cpl::CMainDlg &StartPanel(bool hide = false, bool readable = true);
     cpl::CMainDlg &panel() { return *panel_; }
     void DestroyPanel();
 
