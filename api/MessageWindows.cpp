@@ -1,5 +1,7 @@
 #include "api/MessageWindows.h"
 
+#include <pthread.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,13 +14,29 @@ namespace vxt::api {
 
 namespace {
 
+using WindowMap = std::map<VXTHWND, std::shared_ptr<platform::MessageWindow>>;
+
 struct ClientWindows {
   std::mutex mutex;
-  std::map<VXTHWND, std::shared_ptr<platform::MessageWindow>> windows;
+  WindowMap windows;
+
+  ClientWindows() { ::pthread_atfork(&lockForFork, &unlockAfterFork, &resetInChild); }
 
   static ClientWindows& process() {
     static ClientWindows instance;
     return instance;
+  }
+
+  static void lockForFork() { process().mutex.lock(); }
+  static void unlockAfterFork() { process().mutex.unlock(); }
+  // The windows are the parent's: a child made by fork() must never destroy them (that
+  // would take their nodes away from the parent), so it starts with none and its copies
+  // are kept, unused, for its lifetime.
+  static void resetInChild() {
+    ClientWindows& self = process();
+    new WindowMap(std::move(self.windows));
+    self.windows.clear();
+    self.mutex.unlock();
   }
 
   std::shared_ptr<platform::MessageWindow> get(VXTHWND handle) {

@@ -17,8 +17,10 @@
  * it ends, they are given up and the console passes to the next process. A child made
  * by fork() inherits no client: its parent's indexes mean nothing in it (VXT_Close
  * answers VXT_E_NOT_OPEN), its exit leaves them alone, and it may register clients of
- * its own with VXT_Open, with windows it creates itself (the parent's windows must not
- * be used in the child).
+ * its own with VXT_Open, with windows it creates itself (the parent's windows are not
+ * the child's: VXTWIN_ calls on them answer VXT_E_INVALIDARG). Until it execs or ends,
+ * the child holds copies of the parent's descriptors; a live child never delays the
+ * parent's hand-over when the parent ends.
  *
  * Null pointers. An out pointer that is NULL gives VXT_E_INVALIDARG and nothing else
  * happens; the only pointer that may be NULL is the title of VXTWIN_Create.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api_e2e/support/ClientProcess.h"
@@ -146,6 +147,30 @@ TEST_F(ButtonsTest, SecondResetWithinTwoSecondsIsNotPosted) {
                                     button(3, 0x600, 18)}))
       << describe(inB);
   EXPECT_EQ(b->collect(300ms), std::vector<Note>{});
+}
+
+TEST_F(ButtonsTest, TheDoublePressWindowLastsTwoSeconds) {
+  struct Case {
+    std::chrono::milliseconds gap;
+    bool told;
+  };
+  ASSERT_NO_FATAL_FAILURE(openClients());
+  press("reset");
+  b->wait(2);  // the microphone effect type, then the button
+  for (Case c : {Case{1500ms, false}, Case{2500ms, true}}) {
+    SCOPED_TRACE(c.gap.count());
+    // Each case starts from a told press, the first of a pair.
+    if (!c.told) {
+      std::this_thread::sleep_for(2500ms);
+      press("reset");
+      ASSERT_EQ(b->wait(1), std::vector<Note>{button(3, 0x600, 18)});
+    }
+    auto first = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(c.gap);
+    press("reset-alt");
+    if (!c.told && std::chrono::steady_clock::now() - first > 1900ms) GTEST_SKIP() << "the press came too late";
+    EXPECT_EQ(b->collect(300ms), c.told ? std::vector<Note>{button(3, 0x600, 18)} : std::vector<Note>{});
+  }
 }
 
 TEST_F(ButtonsTest, ResetWithEventAlsoTellsFullEventClients) {

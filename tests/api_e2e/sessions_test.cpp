@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "api_e2e/support/ClientProcess.h"
@@ -28,6 +29,27 @@ TEST_F(SessionsTest, SameWindowTwiceKeepsItsFirstIndex) {
   EXPECT_EQ(c.close(1), VXT_OK);
   EXPECT_EQ(c.close(1), VXT_E_INVALIDARG);
   EXPECT_EQ(c.open(kPanelMessage).index, 1u);
+}
+
+TEST_F(SessionsTest, ManyThreadsOpenAndCloseAtOnce) {
+  constexpr int kThreads = 8;
+  ClientProcess owner, c;
+  ASSERT_EQ(owner.open(kPanelMessage).result, VXT_OK);
+  ASSERT_EQ(c.storm(kThreads, 25), "ok");
+  // Every thread's client is registered once, all with the process's one event window.
+  api::SharedState s = BlockView().read();
+  std::set<uint32_t> windows, eventWindows;
+  for (int slot = 1; slot < api::kClientSlots; ++slot) {
+    if (s.clientWindow[slot] == 0) continue;
+    EXPECT_EQ(s.clientProcessSerial[slot], s.clientProcessSerial[1]) << slot;
+    windows.insert(s.clientWindow[slot]);
+    eventWindows.insert(s.clientEventWindow[slot]);
+  }
+  EXPECT_EQ(windows.size(), size_t(kThreads));
+  EXPECT_EQ(eventWindows.size(), 1u);
+  EXPECT_NE(*eventWindows.begin(), 0u);
+  EXPECT_EQ(c.set("echo-reverb", 2, 3), VXT_OK);
+  EXPECT_EQ(owner.get("echo-reverb"), std::make_pair(VXT_OK, 3));
 }
 
 TEST_F(SessionsTest, MessageNumberMustLieIn1024To32767) {

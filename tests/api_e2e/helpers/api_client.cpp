@@ -7,19 +7,33 @@
 //   set NAME INDEX VALUE  -> "RESULT"
 //   get NAME              -> "RESULT VALUE"
 //   wait N MS             -> "ok|timeout" and the notifications received, each " INDEX:MSG:WPARAM:LPARAM"
+//   open-handle MSG HANDLE -> "RESULT INDEX"  (VXT_Open of a window handle made elsewhere)
+//   fork WHAT             -> the child's answer: a child made by fork() runs WHAT, with
+//                            WHAT = exit | _exit (it just ends that way), open-exit |
+//                            open-_exit (VXT_Open of a window of its own first; answers
+//                            "RESULT INDEX"), or sleep (answers its pid at once and waits
+//                            to be killed)
+//   storm THREADS ROUNDS  -> "ok", or the first unexpected result: every thread makes a
+//                            window, then all open and close it at once ROUNDS times and
+//                            open it once more, which stays open
 //   exit                  -> "bye", then the program ends without closing anything
 //
 // RESULT is the result code in 8 hexadecimal digits, MSG and WPARAM are hexadecimal.
 #include <poll.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <barrier>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vxtapi.h"
@@ -95,6 +109,97 @@ std::string open(std::istringstream& in) {
   return code(r) + " " + std::to_string(index);
 }
 
+std::string openHandle(std::istringstream& in) {
+  uint32_t message = 0;
+  VXTHWND window = 0;
+  if (!(in >> message >> window)) return "error: open-handle MSG HANDLE";
+  uint32_t index = 0;
+  VXTRESULT r = VXT_Open(window, message, &index);
+  return code(r) + " " + std::to_string(index);
+}
+
+// The child's part of `fork`: its answer, or nothing for `sleep`.
+std::string childRuns(const std::string& what, int answerFd) {
+  std::string answer = "ok";
+  if (what == "open-exit" || what == "open-_exit") {
+    VXTHWND window = 0;
+    uint32_t index = 0;
+    VXTRESULT r = VXTWIN_Create(nullptr, &window);
+    if (r == VXT_OK) r = VXT_Open(window, 0x600, &index);
+    answer = code(r) + " " + std::to_string(index);
+  }
+  if (what == "sleep") answer = std::to_string(getpid());
+  answer += "\n";
+  if (write(answerFd, answer.data(), answer.size()) < 0) _exit(3);
+  if (what == "sleep") {
+    for (;;) pause();
+  }
+  return answer;
+}
+
+std::string forkChild(std::istringstream& in) {
+  std::string what;
+  in >> what;
+  int fds[2];
+  if (pipe(fds) != 0) return "error: pipe";
+  std::cout.flush();
+  pid_t child = fork();
+  if (child < 0) return "error: fork";
+  if (child == 0) {
+    close(fds[0]);
+    childRuns(what, fds[1]);
+    if (what.ends_with("_exit")) _exit(0);
+    exit(0);
+  }
+  close(fds[1]);
+  std::string answer;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') answer += c;
+  close(fds[0]);
+  if (what != "sleep") {
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "error: child ended with status " + std::to_string(status);
+  }
+  return answer;
+}
+
+std::string storm(std::istringstream& in) {
+  int threads = 0, rounds = 0;
+  if (!(in >> threads >> rounds) || threads < 1) return "error: storm THREADS ROUNDS";
+  std::barrier start(threads);
+  std::mutex failed;
+  std::string failure;
+  // A thread that fails leaves the others' rounds.
+  auto fail = [&](const std::string& what, VXTRESULT r) {
+    {
+      std::lock_guard lock(failed);
+      if (failure.empty()) failure = what + " " + code(r);
+    }
+    start.arrive_and_drop();
+  };
+  std::vector<std::thread> all;
+  for (int t = 0; t < threads; ++t) {
+    all.emplace_back([&] {
+      VXTHWND window = 0;
+      if (VXTRESULT r = VXTWIN_Create(nullptr, &window); r != VXT_OK) return fail("VXTWIN_Create", r);
+      for (int round = 0; round <= rounds; ++round) {
+        start.arrive_and_wait();
+        uint32_t index = 0;
+        int32_t value = 0;
+        if (VXTRESULT r = VXT_Open(window, 0x600, &index); VXT_FAILED(r) || r == VXT_S_ALREADY_OPEN)
+          return fail("VXT_Open", r);
+        if (VXTRESULT r = VXT_GetEchoReverbValue(&value); VXT_FAILED(r) && r != VXT_E_NOT_READY)
+          return fail("VXT_GetEchoReverbValue", r);
+        if (round == rounds) break;
+        if (VXTRESULT r = VXT_Close(index); r != VXT_OK) return fail("VXT_Close", r);
+      }
+    });
+  }
+  for (std::thread& t : all) t.join();
+  return failure.empty() ? "ok" : failure;
+}
+
 std::string wait(std::istringstream& in) {
   int count = 0, timeoutMs = 0;
   if (!(in >> count >> timeoutMs)) return "error: wait N MS";
@@ -152,6 +257,9 @@ std::string run(const std::string& line) {
     return code(r) + " " + std::to_string(value);
   }
   if (command == "wait") return wait(in);
+  if (command == "open-handle") return openHandle(in);
+  if (command == "fork") return forkChild(in);
+  if (command == "storm") return storm(in);
   return "error: unknown command " + command;
 }
 

@@ -1,14 +1,16 @@
-// Takes the device API's shared mutex and keeps it until it is killed: the stand-in
-// for a client process that hangs, or dies, while it holds the lock.
+// Takes the device API's shared mutex and keeps it until it is killed, or for the
+// milliseconds given as its argument: the stand-in for a client process that hangs,
+// dies, or is slow while it holds the lock.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "api/SharedState.h"
 #include "platform/NamedMutex.h"
 
-int main() {
+int main(int argc, char** argv) {
   std::error_code ec;
   auto mutex = vxt::platform::NamedMutex::open(vxt::api::kMutexName, ec);
   if (!mutex) {
@@ -22,5 +24,9 @@ int main() {
   }
   std::printf("locked\n");
   std::fflush(stdout);
+  if (argc > 1) {
+    usleep(static_cast<useconds_t>(std::atoi(argv[1])) * 1000);
+    mutex->unlock();
+  }
   for (;;) pause();
 }

@@ -24,6 +24,17 @@ VXTRESULT firstResult(const std::string& answer) {
   return parseResult(word);
 }
 
+ClientProcess::Opened parseOpened(const std::string& answer) {
+  std::istringstream in(answer);
+  std::string result;
+  uint32_t index = 0;
+  if (!(in >> result >> index) || result.size() != 8) {
+    ADD_FAILURE() << "open answered: " << answer;
+    return {VXT_E_FAIL, 0};
+  }
+  return {parseResult(result), index};
+}
+
 }  // namespace
 
 std::string describe(const std::vector<Note>& notes) {
@@ -65,15 +76,11 @@ std::string ClientProcess::ask(const std::string& command, std::chrono::millisec
 ClientProcess::Opened ClientProcess::open(uint32_t message, uint32_t sameWindowAs) {
   std::string command = "open " + std::to_string(message);
   if (sameWindowAs) command += " " + std::to_string(sameWindowAs);
-  std::string answer = ask(command);
-  std::istringstream in(answer);
-  std::string result;
-  uint32_t index = 0;
-  if (!(in >> result >> index) || result.size() != 8) {
-    ADD_FAILURE() << "open answered: " << answer;
-    return {VXT_E_FAIL, 0};
-  }
-  return {parseResult(result), index};
+  return parseOpened(ask(command));
+}
+
+ClientProcess::Opened ClientProcess::openHandle(uint32_t message, VXTHWND window) {
+  return parseOpened(ask("open-handle " + std::to_string(message) + " " + std::to_string(window)));
 }
 
 VXTRESULT ClientProcess::close(uint32_t index) { return firstResult(ask("close " + std::to_string(index))); }

@@ -45,6 +45,15 @@ class ClientProcess {
   std::vector<Note> wait(int count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Everything that arrives within `period`; for checks that nothing (more) comes.
   std::vector<Note> collect(std::chrono::milliseconds period);
+  // VXT_Open of a window handle this process did not make.
+  Opened openHandle(uint32_t message, VXTHWND window);
+  // A child made by fork() runs `what` (see helpers/api_client.cpp); its answer.
+  std::string forkChild(const std::string& what) { return ask("fork " + what); }
+  // `threads` threads open and close a client each at once, `rounds` times, and leave it
+  // open; "ok" or the first unexpected result.
+  std::string storm(int threads, int rounds) {
+    return ask("storm " + std::to_string(threads) + " " + std::to_string(rounds));
+  }
   // Ends the program without closing its clients; true when it ended by itself with 0.
   bool exit();
   void kill() { program_.kill(); }

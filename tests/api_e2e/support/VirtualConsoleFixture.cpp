@@ -167,4 +167,11 @@ api::SharedState BlockView::read() {
   return copy;
 }
 
+void BlockView::update(const std::function<void(api::SharedState&)>& change) {
+  if (!mutex_ || !block_) return;
+  platform::NamedMutexGuard guard(*mutex_, std::chrono::milliseconds(5000));
+  ASSERT_TRUE(guard.owns());
+  change(*static_cast<api::SharedState*>(block_->data()));
+}
+
 }  // namespace vxt::test

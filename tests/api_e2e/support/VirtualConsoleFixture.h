@@ -68,6 +68,8 @@ class BlockView {
   BlockView();
   ~BlockView();
   api::SharedState read();
+  // Changes the block under the mutex, as a process would have left it.
+  void update(const std::function<void(api::SharedState&)>& change);
 
  private:
   std::unique_ptr<platform::NamedMutex> mutex_;
