@@ -10,6 +10,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev libasound2-dev libpulse-dev libudev-dev libevdev-dev xvfb x11-apps
           zlib1g-dev fonts-dejavu-core dpkg-dev clang libclang-rt-14-dev imagemagick xdotool)
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
+packages+=(qt6-svg-dev)  # the icons' PNG sizes are rendered from their SVG at build time
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -40,6 +40,9 @@ grep -q 'Exec=.*vxtcpl -hide' "$prefix/etc/xdg/autostart/vxtcpl.desktop"
 grep -qx "Exec=$prefix/bin/vxt-applet-host $prefix/$libdir/velmora/Generic.so --run" \
   "$prefix/share/applications/vxt-applet.desktop"
 [ -e "$prefix/share/velmora/vxtcpl.resources/128.png" ] && [ ! -e "$prefix/bin/vxtcpl.resources" ]
+# The installed applet finds its icon resource in the data folder.
+"$prefix/bin/vxt-applet-host" "$prefix/$libdir/velmora/Generic.so" |
+  grep -qF "icon = 129 ($prefix/share/velmora/Generic.resources/129.png)"
 
 # The installed virtual console with its driver module, and vxtctl talking to it.
 export XDG_RUNTIME_DIR="$work/runtime"

@@ -87,6 +87,10 @@ for library_package in libvxtapi1 libqt6widgets6 fonts-dejavu-core; do
 done
 depends=$(dpkg-deb -f "$work"/out/libvxtapi1_*.deb Depends)
 if grep -q "qt6" <<<"$depends"; then fail "the library pulls in Qt: $depends"; fi
+for command in vxt-console vxtctl vxtreg; do
+  bash -c "source '$root/usr/share/bash-completion/completions/$command' && complete -p $command" >/dev/null ||
+    fail "the bash completion of $command does not load"
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/invalid.velmora.voxtrel.metainfo.xml" >/dev/null ||
   fail "appstreamcli rejects the metainfo"
 
