@@ -64,7 +64,9 @@ std::vector<std::filesystem::path> machineHivePaths() {
 
 std::filesystem::path installedMachineHivePath() {
   static const char anchor = 0;
-  return installationSysconfDir(moduleFileOf(&anchor)) / "velmora" / "system.reg";
+  // Every registry lookup asks; the module does not move.
+  static const std::filesystem::path path = installationSysconfDir(moduleFileOf(&anchor)) / "velmora" / "system.reg";
+  return path;
 }
 
 }  // namespace vxt::platform

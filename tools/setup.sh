@@ -12,6 +12,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 packages+=(libxcb1-dev openbox trayer x11-utils dbus-daemon)  # window manager hints; the panel's tests: a window manager, a tray, xprop, a bus
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
 packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
+packages+=(qt6-svg-dev)  # the icons' PNG sizes are rendered from their SVG at build time
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

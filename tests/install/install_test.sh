@@ -41,34 +41,21 @@ grep -q 'Exec=.*vxtcpl -hide' "$prefix/etc/xdg/autostart/vxtcpl.desktop"
 grep -qx "Exec=$prefix/bin/vxt-applet-host $prefix/$libdir/velmora/Generic.so --run" \
   "$prefix/share/applications/vxt-applet.desktop"
 [ -e "$prefix/share/velmora/vxtcpl.resources/128.png" ] && [ ! -e "$prefix/bin/vxtcpl.resources" ]
+# The installed applet finds its icon resource in the data folder.
+"$prefix/bin/vxt-applet-host" "$prefix/$libdir/velmora/Generic.so" |
+  grep -qF "icon = 129 ($prefix/share/velmora/Generic.resources/129.png)"
+
+# getting-started's "Trying it without a console", with the installed programs.
+mkdir "$work/guide"
+"$source_dir/guide_test.sh" "$prefix/bin" "$work/guide" >/dev/null
 
 # The installed virtual console with its driver module, and vxtctl talking to it.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 console="$prefix/bin/vxt-console"
-# getting-started's "Trying it without a console", with the installed programs: the
-# installation's settings stay visible, the user's own go to ~/.config.
-export HOME="$work/home" XDG_CONFIG_HOME=""
-unset VXT_REGISTRY_USER VXT_REGISTRY_MACHINE VXT_DEVICE_ROOT
 "$console" start --root "$work/console" >/dev/null
 trap '"$console" stop --root "$work/console" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 eval "$("$console" env --root "$work/console")"
-"$prefix/bin/vxtreg" query 'HKLM\Software\Velmora Technologies\Voxtrel' /v cplFullPath | grep -q "$prefix/bin/vxtcpl"
-"$prefix/bin/vxtreg" add 'HKCU\Software\Velmora Technologies\Voxtrel' /v curSkinPath \
-  /d "$prefix/share/velmora/skins/daylight/" /f >/dev/null
-grep -q daylight "$HOME/.config/velmora/user.reg"
-QT_QPA_PLATFORM=offscreen "$prefix/bin/vxtcpl" >"$work/vxtcpl.out" 2>&1 &
-panel=$!
-for _ in $(seq 100); do
-  "$console" state --json --root "$work/console" | grep -q '"hidReaders":1' && break
-  sleep 0.1
-done
-"$console" state --json --root "$work/console" | grep -q '"hidReaders":1' || { cat "$work/vxtcpl.out"; exit 1; }
-"$console" press echo-up --root "$work/console" >/dev/null
-"$prefix/bin/vxtctl" get echo-reverb | grep -qx 'echo-reverb=1'
-kill -0 "$panel" || { cat "$work/vxtcpl.out"; echo "the panel ended"; exit 1; }
-kill "$panel"
-wait "$panel" || true
 "$prefix/bin/vxtctl" set echo-reverb 5
 "$console" state --json --root "$work/console" | grep -q '"group24":\[[0-9]*,[0-9]*,[0-9]*,327680'
 

@@ -79,6 +79,13 @@ grep -qx "activate-noawait ldconfig" "$root/var/lib/dpkg/info/libvxtapi1.trigger
 grep -q ' VXT_Open@VXTAPI_1 ' "$root/var/lib/dpkg/info/libvxtapi1.symbols" || fail "no symbols file"
 grep -qx /etc/velmora/system.reg "$root/var/lib/dpkg/info/velmora-voxtrel-common.conffiles" || fail "hive not a conffile"
 if file -L "$root"/usr/bin/* "$root/$library" | grep -q "not stripped"; then fail "unstripped files"; fi
+# A search path only where the device API is linked, and leading to it.
+for elf in "$root"/usr/bin/* "$root/$library" "$root/$libdir"/velmora/*.so; do
+  runpath=$(readelf -d "$elf" | sed -n 's/.*Library runpath: \[\(.*\)\]/\1/p')
+  [ -z "$runpath" ] && continue
+  [ -e "${runpath/\$ORIGIN/$(dirname "$elf")}/libvxtapi.so.1" ] || fail "$elf searches $runpath"
+  readelf -d "$elf" | grep -q 'NEEDED.*libvxtapi' || fail "$elf has a search path it does not need"
+done
 if grep -rq "$build\|/usr/local" "$root/etc/velmora/system.reg" "$root/usr/share/applications"; then
   fail "the package holds paths of the build"
 fi
