@@ -315,6 +315,11 @@ TEST_F(SkinManagerTest, HandMadeSkinFoldersLoadAsOnACaseInsensitiveSystem) {
        {"Warning (#1512) : File name \"ROOT/a/mute.bmp\" matches 2 files that differ only in case; \"MUTE.bmp\" is "
         "used."},
        8},
+      {"an image two buttons share is missing: each of them reports it",
+       [](const std::string& f) { std::filesystem::remove(f + "mute.bmp"); },
+       {"Error (#1504) : Image file \"ROOT/a/mute.bmp\" not found.",
+        "Error (#1504) : Image file \"ROOT/a/mute.bmp\" not found."},
+       0},
       {"the current skin loaded again reports a refused command once, as the first load did",
        [](const std::string& f) {
          ReplaceInFile(f + "vxt_script.txt", "vol.SliderType", "vol.SliderColour = 1;\nvol.SliderType");
