@@ -208,6 +208,7 @@ TEST_F(DeviceNodeTest, TheFirstShortcutAfterAHandOverArrives) {
   EXPECT_EQ(lastOf(b.wait(1)), button(2, 23));
   ASSERT_TRUE(waitForKeystrokes(kCtrlB.size()));
   EXPECT_EQ(keystrokes(), kCtrlB);
+  EXPECT_EQ(state()["lostKeystrokes"].toInteger(), 0);  // none sent before the desktop saw the keyboard
 }
 
 TEST_F(DeviceNodeTest, AConsoleRestartedWhileClientsRunBringsButtonsAndKeystrokesBack) {
