@@ -65,8 +65,8 @@ bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
   readThread_ = std::thread([this] { inputThread(); });
 
   // The write side has a descriptor of its own, kept open while the device is: a write
-  // the device is slow to take goes on in the background, and must not hold up reads
-  // (calls on one open file may be serialised, as they are on a FUSE node).
+  // the device is slow to take goes on in the background, and must not hold up reads (a
+  // kernel may serialise the reads and writes of one open file).
   write_ = platform::HidrawDevice::open(*devicePath_, ec);
   outputReportLength_ = write_ ? write_->caps().outputReportByteLength : 0;
   if (outputReportLength_ == 0) {

@@ -93,6 +93,8 @@ tools vxt-skin-check and vxt-skin-gallery.")
 
 set(CPACK_COMPONENT_CONSOLE_DEPENDS lib)
 set(CPACK_DEBIAN_CONSOLE_PACKAGE_SECTION utils)
+# fuse3 brings fusermount3, with which the virtual console mounts its device folder as a user.
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_DEPENDS "fuse3")
 set(CPACK_COMPONENT_CONSOLE_DESCRIPTION "virtual console and command-line tools for the Velmora Voxtrel
 vxt-console plays the karaoke console for every program pointed at it, so
 that the software can be tried and tested without one; vxtctl reads, changes

@@ -103,7 +103,7 @@ std::error_code HidrawDevice::waitFor(short events, Clock::time_point deadline, 
 }
 
 std::error_code HidrawDevice::failure(int error) {
-  if (error == ENODEV || error == ENOTCONN || error == EPIPE) return std::make_error_code(std::errc::no_such_device);
+  if (error == ENODEV || error == ENOTCONN) return std::make_error_code(std::errc::no_such_device);
   pollfd pfd{fd_.get(), 0, 0};
   if (::poll(&pfd, 1, 0) == 1 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
     return std::make_error_code(std::errc::no_such_device);

@@ -30,6 +30,7 @@ constexpr int kReplyTimeoutMs = 1000;
 constexpr uint32_t kBusUsb = 3;
 constexpr mode_t kNodeMode = 0600;
 constexpr long kMaxWriteDelayMs = 60000;
+constexpr auto kKeyboardPickUp = std::chrono::milliseconds(100);
 
 std::optional<std::vector<uint8_t>> parseHexBytes(const std::vector<std::string>& words, size_t first) {
   std::vector<uint8_t> bytes;
@@ -261,25 +262,28 @@ void ConsoleDaemon::acceptKeys() {
   if (!conn || platform::peerUid(conn.get()) != static_cast<long>(::geteuid())) return;
   int fd = conn.get();
   loop_->watch(fd, [this, fd] { onKeysReadable(fd); });
-  keyConnections_.emplace(fd, std::move(conn));
+  keyConnections_.emplace(fd, KeyConnection{std::move(conn), std::chrono::steady_clock::now()});
 }
 
 void ConsoleDaemon::onKeysReadable(int fd) {
   std::error_code ec;
   std::vector<uint8_t> packet = platform::receivePacket(fd, kMaxPacket, 0, ec);
   if (ec == std::errc::timed_out) return;
+  auto it = keyConnections_.find(fd);
+  if (it == keyConnections_.end()) return;
   if (ec || packet.empty()) {
-    dropConnection(keyConnections_, fd);
+    loop_->unwatch(fd);
+    keyConnections_.erase(it);
     return;
   }
   if (packet.size() != platform::kKeyPacketSize) return;
+  // A desktop picks a new keyboard up a moment after it appeared: keys sent sooner reach no one.
+  if (std::chrono::steady_clock::now() - it->second.since < kKeyboardPickUp) {
+    ++lostKeys_;
+    return;
+  }
   keys_.push_back({static_cast<uint16_t>(packet[0] | packet[1] << 8), packet[2] != 0});
   if (keys_.size() > kKeptKeys) keys_.pop_front();
-}
-
-void ConsoleDaemon::dropConnection(std::map<int, platform::UniqueFd>& set, int fd) {
-  loop_->unwatch(fd);
-  set.erase(fd);
 }
 
 std::string ConsoleDaemon::stateText(bool) const {
@@ -320,6 +324,7 @@ std::string ConsoleDaemon::stateText(bool) const {
     keys.append(QJsonObject{{"key", QString::asprintf("0x%02x", k.virtualKey)}, {"down", k.down}});
   state["keystrokes"] = keys;
   state["keyboards"] = static_cast<int>(keyConnections_.size());
+  state["lostKeystrokes"] = static_cast<qint64>(lostKeys_);
   return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -49,6 +49,10 @@ class ConsoleDaemon {
   void run();
 
  private:
+  struct KeyConnection {
+    platform::UniqueFd fd;
+    std::chrono::steady_clock::time_point since;  // the keyboard appeared
+  };
   struct SinkStream {
     platform::UniqueFd fd;
     std::chrono::steady_clock::time_point started;
@@ -67,7 +71,6 @@ class ConsoleDaemon {
   void recordPlay(SinkStream& stream);
   void acceptKeys();
   void onKeysReadable(int fd);
-  void dropConnection(std::map<int, platform::UniqueFd>& set, int fd);
 
   ConsoleTree tree_;
   std::unique_ptr<platform::EventLoop> loop_;
@@ -75,7 +78,8 @@ class ConsoleDaemon {
   std::unique_ptr<DeviceFileSystem> devices_;
   std::unique_ptr<HidrawNode> hidraw_;
   platform::UniqueFd control_, sinkListener_, keysListener_;
-  std::map<int, platform::UniqueFd> keyConnections_;
+  std::map<int, KeyConnection> keyConnections_;
+  uint64_t lostKeys_ = 0;
   std::map<int, SinkStream> sinkStreams_;
   bool plugged_ = false;
   uint64_t reportsSent_ = 0;

@@ -16,8 +16,9 @@ class EventLoop;
 namespace vxt::console {
 
 // The virtual console's device folder: a FUSE file system, served on the console's event
-// loop, whose files are device nodes. They are regular files (a FUSE mount does not allow
-// device nodes) that take the system calls of the kernel's character devices.
+// loop, whose files are device nodes (and links to nodes served elsewhere). The nodes are
+// regular files (a FUSE mount does not allow device nodes) that take the system calls of
+// the kernel's character devices.
 //
 // Permissions are checked here against each file's mode for the caller's user and group,
 // without the override root has, so that a test running as root meets a refused node as a

@@ -15,11 +15,11 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api_e2e/support/ClientProcess.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
-#include "platform/UniqueFd.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
 
 namespace vxt::test {
@@ -41,6 +41,23 @@ short pollEvents(int fd, short events, int timeoutMs) {
   return ::poll(&pfd, 1, timeoutMs) == 1 ? pfd.revents : 0;
 }
 
+// A descriptor of the node, closed at the end: the plain client uses nothing of this project.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 Bytes readReport(int fd, size_t size) {
   Bytes data(size);
   const ssize_t n = ::read(fd, data.data(), data.size());
@@ -51,9 +68,7 @@ Bytes readReport(int fd, size_t size) {
 class DeviceNodeTest : public VirtualConsoleFixture {
  protected:
   fs::path node() const { return root() / "dev/hidraw0"; }
-  platform::UniqueFd openNode(int flags = O_RDWR | O_NONBLOCK) const {
-    return platform::UniqueFd(::open(node().c_str(), flags | O_CLOEXEC));
-  }
+  Fd openNode(int flags = O_RDWR | O_NONBLOCK) const { return Fd(::open(node().c_str(), flags | O_CLOEXEC)); }
   std::vector<std::string> keystrokes() {
     std::vector<std::string> keys;
     for (const auto& k : state()["keystrokes"].toArray())
@@ -68,7 +83,7 @@ class DeviceNodeTest : public VirtualConsoleFixture {
 const std::vector<std::string> kCtrlB = {"0x11v", "0x42v", "0x42^", "0x11^"};
 
 TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
-  platform::UniqueFd fd = openNode(), second = openNode();
+  Fd fd = openNode(), second = openNode();
   ASSERT_TRUE(fd) << std::strerror(errno);
   ASSERT_TRUE(second) << std::strerror(errno);
 
@@ -113,7 +128,7 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   EXPECT_EQ(result(::write(fd.get(), start.data(), 1)), -EINVAL);
 
   // A blocking read waits for the next report.
-  platform::UniqueFd blocking = openNode(O_RDWR);
+  Fd blocking = openNode(O_RDWR);
   ASSERT_TRUE(blocking);
   ASSERT_EQ(console({"press", "mask-left-voice"}), 0);
   EXPECT_EQ(readReport(blocking.get(), 64), (Bytes{0x80, 0x09, 0x05}));
@@ -208,6 +223,7 @@ TEST_F(DeviceNodeTest, TheFirstShortcutAfterAHandOverArrives) {
   EXPECT_EQ(lastOf(b.wait(1)), button(2, 23));
   ASSERT_TRUE(waitForKeystrokes(kCtrlB.size()));
   EXPECT_EQ(keystrokes(), kCtrlB);
+  EXPECT_EQ(state()["lostKeystrokes"].toInteger(), 0);  // none sent before the desktop saw the keyboard
 }
 
 TEST_F(DeviceNodeTest, AConsoleRestartedWhileClientsRunBringsButtonsAndKeystrokesBack) {
