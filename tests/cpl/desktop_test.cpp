@@ -5,11 +5,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <regex>
 #include <thread>
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QObject>
+#include <QScopeGuard>
+#include <QThread>
+#include <QStringList>
 
 #include "cpl/PanelConstants.h"
 #include "cpl/support/Desktop.h"
 #include "cpl/support/PanelFixture.h"
+#include "cpl/strlib/PxStrLib.h"
 
 namespace vxt::test {
 namespace {
@@ -26,6 +36,39 @@ constexpr QPoint kFace{300, 20};
 const QRect kCaptions{20, 60, 380, 230};
 
 void Sleep(milliseconds time) { std::this_thread::sleep_for(time); }
+
+// The part of a StatusNotifierItem host that a desktop's tray (an AppIndicator extension,
+// a KDE panel) offers on the session bus: items register with it, and it says that a host
+// is there to show them. It answers on a thread of its own, so that the test's blocking
+// calls to the program never wait on the program's calls to it.
+class NotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const
+    {
+        std::lock_guard lock(mutex_);
+        return items_;
+    }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &service)
+    {
+        std::lock_guard lock(mutex_);
+        items_.append(service);
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+private:
+    mutable std::mutex mutex_;
+    QStringList items_;
+};
 
 class DesktopTest : public PanelFixture {
 protected:
@@ -214,5 +257,57 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsThePr
     EXPECT_EQ(panel->wait(seconds(30)), 0);
 }
 
+// On a desktop whose tray host speaks StatusNotifierItem the menu is the one the item
+// exports (com.canonical.dbusmenu): it holds the three items, and its Exit ends the program.
+TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
+{
+    StartDesktop({24, false});
+    if (IsSkipped()) return;
+    ChildProgram bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const auto address = bus.readLine(seconds(20));
+    if (!address) GTEST_SKIP() << "needs dbus-daemon";
+    QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(*address), "host");
+    ASSERT_TRUE(connection.isConnected());
+    NotifierWatcher watcher;
+    QThread host;
+    watcher.moveToThread(&host);
+    host.start();
+    const auto stop = qScopeGuard([&] {
+        host.quit();
+        host.wait();
+    });
+    ASSERT_TRUE(connection.registerService("org.kde.StatusNotifierWatcher"));
+    ASSERT_TRUE(connection.registerObject("/StatusNotifierWatcher", &watcher,
+                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+
+    auto panel = StartProgram({}, {"DBUS_SESSION_BUS_ADDRESS=" + *address});
+    ASSERT_TRUE(WaitFor([&] { return !watcher.items().isEmpty(); }));
+    const QString item = watcher.items().front();
+    QDBusInterface notifier(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", connection);
+    const QString menu = notifier.property("Menu").value<QDBusObjectPath>().path();
+    ASSERT_FALSE(menu.isEmpty());
+
+    const auto gdbus = [&](const std::vector<std::string> &call) {
+        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--address", *address, "--dest", item.toStdString(),
+                                      "--object-path", menu.toStdString(), "--method", call.front(), "--"};
+        argv.insert(argv.end(), call.begin() + 1, call.end());
+        return runProgram(argv, seconds(20)).out;
+    };
+    const std::string layout = gdbus({"com.canonical.dbusmenu.GetLayout", "0", "-1", "[]"});
+    std::vector<std::pair<std::string, std::string>> labels;
+    const std::regex entry(R"(\((\d+), \{[^}]*'label': <'([^']*)'>)");
+    for (auto it = std::sregex_iterator(layout.begin(), layout.end(), entry); it != std::sregex_iterator(); ++it) {
+        labels.emplace_back((*it)[1], (*it)[2]);
+    }
+    ASSERT_EQ(labels.size(), 3u) << layout;
+    EXPECT_EQ(labels[0].second, PxGetMLString(1130));
+    EXPECT_EQ(labels[1].second, PxGetMLString(1131));
+    EXPECT_EQ(labels[2].second, PxGetMLString(1132));
+    gdbus({"com.canonical.dbusmenu.Event", labels[2].first, "clicked", "<0>", "0"});
+    EXPECT_EQ(panel->wait(seconds(30)), 0);
+}
+
 } // namespace
 } // namespace vxt::test
+
+#include "desktop_test.moc"
