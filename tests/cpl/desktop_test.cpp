@@ -72,12 +72,22 @@ private:
 
 class DesktopTest : public PanelFixture {
 protected:
-    void StartDesktop(const Desktop::Options &options)
+    static void Skip(const std::string &why) { GTEST_SKIP() << why; }
+    // False when the test is to end here (skipped or failed).
+    bool StartDesktop(const Desktop::Options &options)
     {
         const std::string missing = desktop_.Start(options);
-        if (!missing.empty()) GTEST_SKIP() << "needs " << missing;
+        if (missing.rfind("failed: ", 0) == 0) {
+            ADD_FAILURE() << missing;
+            return false;
+        }
+        if (!missing.empty()) {
+            Skip("needs " + missing);
+            return false;
+        }
         // The pointer rests in a corner, away from every tooltip.
         desktop_.Xdotool({"mousemove", "1", "400"});
+        return true;
     }
     std::unique_ptr<ChildProgram> StartProgram(const std::vector<std::string> &arguments = {},
                                                std::vector<std::string> environment = {})
@@ -142,7 +152,7 @@ protected:
 
 TEST_F(DesktopTest, ExitFromTheTrayMenuEndsCleanlyAndTheWindowReopensWhereItWasLeft)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     for (const QPoint &placed : {QPoint(301, 157), QPoint(17, 402)}) {
         auto panel = StartProgram();
         const std::string window = MainWindow();
@@ -173,7 +183,7 @@ TEST_F(DesktopTest, ExitFromTheTrayMenuEndsCleanlyAndTheWindowReopensWhereItWasL
 
 TEST_F(DesktopTest, StartedByItsNameItsWindowsStayOffTheTaskbarWithTheInstalledIcon)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     const std::string folder = std::filesystem::path(VXT_VXTCPL).parent_path().string();
     std::vector<std::string> environment = {"PATH=" + folder + ":/usr/bin:/bin"};
     for (const std::string &entry : desktop_.Environment()) environment.push_back(entry);
@@ -195,7 +205,7 @@ TEST_F(DesktopTest, StartedByItsNameItsWindowsStayOffTheTaskbarWithTheInstalledI
 
 TEST_F(DesktopTest, HiddenWithTheCloseButtonAndShownFromTheTrayTheButtonIsNotLit)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     auto panel = StartProgram();
     const std::string window = MainWindow();
     ASSERT_FALSE(window.empty());
@@ -209,13 +219,14 @@ TEST_F(DesktopTest, HiddenWithTheCloseButtonAndShownFromTheTrayTheButtonIsNotLit
 
 TEST_F(DesktopTest, ARightClickOnTheTrayRightAfterAClickInThePanelOpensTheTrayMenu)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     auto panel = StartProgram();
     const std::string window = MainWindow();
     ASSERT_FALSE(window.empty());
+    const QPoint icon = TrayIcon();
     desktop_.Click(At(window, kKaraokeCheck));
-    desktop_.Xdotool({"mousemove", "1", "400"});
-    OpenTrayMenu();
+    // The pointer jumps from the panel straight onto the icon and clicks there.
+    desktop_.Xdotool({"mousemove", std::to_string(icon.x()), std::to_string(icon.y()), "click", "3"});
     EXPECT_TRUE(WaitFor([&] { return MenuOpen(); }, seconds(5)));
     desktop_.Key("Escape");
 }
@@ -227,8 +238,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
     QImage reference;
     for (const int depth : {24, 16}) {
         desktop_.Stop();
-        StartDesktop({depth, true});
-        if (IsSkipped()) return;
+        if (!StartDesktop({depth, true})) return;
         auto panel = StartProgram();
         const std::string window = MainWindow();
         ASSERT_FALSE(window.empty());
@@ -237,7 +247,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
         EXPECT_TRUE(LooksAlike(reference, shot, 8)) << depth << " bits";
     }
     desktop_.Stop();
-    StartDesktop({16, true});
+    if (!StartDesktop({16, true})) return;
     desktop_.Xdotool({"mousemove", "640", "400"});
     auto panel = StartProgram({}, {"QT_SCALE_FACTOR=2"});
     ASSERT_FALSE(MainWindow().empty());
@@ -247,7 +257,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
 
 TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsTheProgram)
 {
-    StartDesktop({24, false});
+    if (!StartDesktop({24, false})) return;
     auto panel = StartProgram();
     const std::string window = MainWindow();
     ASSERT_FALSE(window.empty());
@@ -261,8 +271,7 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsThePr
 // exports (com.canonical.dbusmenu): it holds the three items, and its Exit ends the program.
 TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
 {
-    StartDesktop({24, false});
-    if (IsSkipped()) return;
+    if (!StartDesktop({24, false})) return;
     ChildProgram bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
     const auto address = bus.readLine(seconds(20));
     if (!address) GTEST_SKIP() << "needs dbus-daemon";

@@ -54,16 +54,17 @@ std::string Desktop::Start(const Options &options)
     server_ = std::make_unique<ChildProgram>(std::vector<std::string>{FindProgram("Xvfb"), "-displayfd", "1",
         "-nolisten", "tcp", "-screen", "0", "1280x800x" + std::to_string(options.depth)});
     const auto number = server_->readLine(seconds(30));
-    if (!number) return "a running Xvfb";
+    if (!number) return "failed: Xvfb did not start";
     display_ = ":" + *number;
-    windowManager_ = Launch("openbox", {});
-    if (!Poll([&] { return Property("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; })) {
-        return "a running openbox";
-    }
+    // The tray first: a window manager that is still starting may leave a new dock unmapped.
     if (options.tray) {
         tray_ = Launch("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
                                   "--height", "24", "--SetDockType", "true"});
-        if (!Poll([&] { return !Windows("trayer", true).empty(); })) return "a running trayer";
+        if (!Poll([&] { return !Windows("trayer", true).empty(); })) return "failed: no trayer on the screen";
+    }
+    windowManager_ = Launch("openbox", {});
+    if (!Poll([&] { return Property("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; })) {
+        return "failed: openbox did not start";
     }
     return {};
 }

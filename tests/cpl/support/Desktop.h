@@ -22,7 +22,8 @@ public:
     };
     ~Desktop();
 
-    // Empty when it runs; otherwise what is missing (the test is then skipped).
+    // Empty when it runs; otherwise the missing program (the test is then skipped) or
+    // "failed: " and what did not start.
     std::string Start(const Options &options);
     void Stop();
     // What a program started on this desktop adds to its environment.
