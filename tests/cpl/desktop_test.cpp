@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include "cpl/PanelConstants.h"
+#include "api_e2e/support/ConsoleEnvironment.h"
 #include "cpl/support/Desktop.h"
 #include "cpl/support/PanelFixture.h"
 #include "cpl/strlib/PxStrLib.h"
@@ -265,6 +268,31 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsThePr
     desktop_.Click(At(window, kFace), 3);
     ChooseExit();
     EXPECT_EQ(panel->wait(seconds(30)), 0);
+}
+
+// A skin with an error opens the parser log under the window manager: nothing in it is
+// chosen until the user chooses (its first line is not lit).
+TEST_F(DesktopTest, TheParserLogOpensWithNoLineChosen)
+{
+    if (!StartDesktop({24, false})) return;
+    const std::filesystem::path skin = makeTempDir("/tmp/vxt-broken-skin-XXXXXX") / "stage";
+    std::filesystem::copy(VXT_STAGE_SKIN, skin, std::filesystem::copy_options::recursive);
+    const std::filesystem::path script = skin / "vxt_script.txt";
+    std::ifstream in(script);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    text.replace(text.find("volume.SliderType = VERTICAL;"), 29, "volume.SliderType = DIAGONAL;");
+    std::ofstream(script) << text;
+    setProductText("curSkinPath", skin.string());
+
+    auto panel = StartProgram();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    ASSERT_LT(desktop_.Geometry(window).width(), 620);  // the log, not the skinned panel
+    const QImage firstLine = Shot(window, QRect(450, 33, 100, 10));
+    const QImage emptyLines = Shot(window, QRect(450, 120, 100, 10));
+    EXPECT_TRUE(LooksAlike(firstLine, emptyLines, 8));
+    std::filesystem::remove_all(skin.parent_path());
 }
 
 // On a desktop whose tray host speaks StatusNotifierItem the menu is the one the item

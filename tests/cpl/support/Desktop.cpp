@@ -119,16 +119,17 @@ std::string Desktop::WaitForWindow(const std::string &title) const
 
 QRect Desktop::Geometry(const std::string &window) const
 {
-    const ProgramOutput shape = Run({"xdotool", "getwindowgeometry", "--shell", window});
+    // xwininfo's absolute corner is the window's own, inside any frame of the window manager.
+    const ProgramOutput shape = Run({"xwininfo", "-id", window});
     std::map<std::string, int> values;
     std::istringstream lines(shape.out);
     for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos && line.substr(0, equals) != "SCREEN") {
-            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        }
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string name = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        values[name] = std::atoi(line.c_str() + colon + 1);
     }
-    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    return {values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]};
 }
 
 std::string Desktop::Property(const std::string &window, const std::string &name) const
