@@ -13,17 +13,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-std::string FindProgram(const std::string &name)
-{
-    const char *path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
 template <typename Ready> bool Poll(Ready ready, milliseconds timeout = seconds(20))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -35,6 +24,17 @@ template <typename Ready> bool Poll(Ready ready, milliseconds timeout = seconds(
 }
 
 } // namespace
+
+std::string FindProgram(const std::string &name)
+{
+    const char *path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
 
 Desktop::~Desktop() { Stop(); }
 

@@ -55,6 +55,9 @@ private:
     std::unique_ptr<ChildProgram> tray_;
 };
 
+// The full name of a program found through PATH; empty when it is not installed.
+std::string FindProgram(const std::string &name);
+
 // Whether two pictures of the same place agree: no channel of more than a small share of
 // the pixels differs by more than `tolerance`.
 bool LooksAlike(const QImage &a, const QImage &b, int tolerance, double share = 0.01);
