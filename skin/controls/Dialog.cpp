@@ -192,6 +192,7 @@ void CPXDialog::showEvent(QShowEvent* event) {
 }
 
 void CPXDialog::mousePressEvent(QMouseEvent* event) {
+  if (PxForwardStrayClick(this, event)) return;
   if (event->button() == Qt::RightButton) {
     PxSetCapture(this);
     if (groupIndex_ > 0) group_->BringForward(groupIndex_);
@@ -221,6 +222,7 @@ void CPXDialog::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPXDialog::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragging_ && PxForwardStrayClick(this, event)) return;
   if (event->button() != Qt::LeftButton) return;
   dragging_ = false;
   PxReleaseCapture();

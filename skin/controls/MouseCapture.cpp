@@ -1,5 +1,7 @@
 #include "skin/controls/MouseCapture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "skin/controls/PxMessages.h"
@@ -27,5 +29,18 @@ void PxReleaseCapture() {
 }
 
 QWidget* PxGetCapture() { return QWidget::mouseGrabber(); }
+
+bool PxForwardStrayClick(QWidget* receiver, QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  if (receiver->rect().contains(receiver->mapFromGlobal(global))) return false;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == receiver || !window->isVisible() || !window->rect().contains(window->mapFromGlobal(global))) continue;
+    QMouseEvent moved(event->type(), window->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                      event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(window, &moved);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace vxt

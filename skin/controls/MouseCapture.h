@@ -1,5 +1,6 @@
 #pragma once
 
+class QMouseEvent;
 class QWidget;
 
 namespace vxt {
@@ -11,5 +12,10 @@ namespace vxt {
 void PxSetCapture(QWidget* window);
 void PxReleaseCapture();
 QWidget* PxGetCapture();
+
+// A click that the display server sent to `receiver` because a capture was still held when
+// the pointer jumped away (onto the tray icon, say) goes on to the process's own window
+// under the pointer; true when it went there.
+bool PxForwardStrayClick(QWidget* receiver, QMouseEvent* event);
 
 }  // namespace vxt

@@ -25,7 +25,8 @@ namespace vxt {
 namespace {
 
 constexpr int kButtonTop = 280;
-constexpr std::array<int, 3> kButtonLeft = {240, 360, 480};
+constexpr int kButtonRowRight = 580;
+constexpr int kButtonGap = 20;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 24;
 
@@ -58,6 +59,18 @@ QFont LogFont() {
   font.setWeight(QFont::Normal);
   font.setStyleHint(QFont::SansSerif);
   return font;
+}
+
+// The buttons' row from the right edge: each as wide as the template's 100 pixels or as its
+// caption needs in the log's font, so that no caption is cut.
+void LayOutButtons(QDialog& dialog) {
+  int right = kButtonRowRight;
+  for (int number = 3; number >= 1; --number) {
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("button%1").arg(number));
+    const int width = std::max(kButtonWidth, button->sizeHint().width());
+    button->setGeometry(right - width, kButtonTop, width, kButtonHeight);
+    right -= width + kButtonGap;
+  }
 }
 
 QIcon LogIcon(const std::string& icon) {
@@ -110,13 +123,13 @@ ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::
     const ParserLogButton& spec = model.Button(number);
     auto* button = new QPushButton(QString::fromStdString(spec.text), &dialog);
     button->setObjectName(QStringLiteral("button%1").arg(number));
-    button->setGeometry(kButtonLeft[std::size_t(number - 1)], kButtonTop, kButtonWidth, kButtonHeight);
     button->setAutoDefault(false);
     button->setVisible(spec.visible);
     const ParserLogResult answer = spec.result;
     QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, answer] { dialog.Finish(answer); });
   }
   for (QWidget* child : dialog.findChildren<QWidget*>()) child->setFont(font);
+  LayOutButtons(dialog);
   // The chosen line, not the current one: a window manager's focus makes the first line
   // current without anyone choosing it.
   QObject::connect(list, &QListWidget::itemSelectionChanged, extra, [&model, list, extra] {
@@ -125,6 +138,9 @@ ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::
     extra->setText(DecodeScriptText(model.ExtraInfo(row >= 0 ? std::optional<std::size_t>(row) : std::nullopt)));
   });
 
+  // The first button, not the list, has the focus: a list that takes it makes its first
+  // line current, which reads as chosen.
+  if (QWidget* first = dialog.findChild<QPushButton*>(QStringLiteral("button3"))) first->setFocus();
   dialog.show();
   loop.exec();
 

@@ -5,11 +5,24 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <regex>
 #include <thread>
 
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QObject>
+#include <QScopeGuard>
+#include <QThread>
+#include <QStringList>
+
 #include "cpl/PanelConstants.h"
+#include "api_e2e/support/ConsoleEnvironment.h"
 #include "cpl/support/Desktop.h"
 #include "cpl/support/PanelFixture.h"
+#include "cpl/strlib/PxStrLib.h"
 
 namespace vxt::test {
 namespace {
@@ -27,14 +40,57 @@ const QRect kCaptions{20, 60, 380, 230};
 
 void Sleep(milliseconds time) { std::this_thread::sleep_for(time); }
 
+// The part of a StatusNotifierItem host that a desktop's tray (an AppIndicator extension,
+// a KDE panel) offers on the session bus: items register with it, and it says that a host
+// is there to show them. It answers on a thread of its own, so that the test's blocking
+// calls to the program never wait on the program's calls to it.
+class NotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const
+    {
+        std::lock_guard lock(mutex_);
+        return items_;
+    }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &service)
+    {
+        std::lock_guard lock(mutex_);
+        items_.append(service);
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+private:
+    mutable std::mutex mutex_;
+    QStringList items_;
+};
+
 class DesktopTest : public PanelFixture {
 protected:
-    void StartDesktop(const Desktop::Options &options)
+    static void Skip(const std::string &why) { GTEST_SKIP() << why; }
+    // False when the test is to end here (skipped or failed).
+    bool StartDesktop(const Desktop::Options &options)
     {
         const std::string missing = desktop_.Start(options);
-        if (!missing.empty()) GTEST_SKIP() << "needs " << missing;
+        if (missing.rfind("failed: ", 0) == 0) {
+            ADD_FAILURE() << missing;
+            return false;
+        }
+        if (!missing.empty()) {
+            Skip("needs " + missing);
+            return false;
+        }
         // The pointer rests in a corner, away from every tooltip.
         desktop_.Xdotool({"mousemove", "1", "400"});
+        return true;
     }
     std::unique_ptr<ChildProgram> StartProgram(const std::vector<std::string> &arguments = {},
                                                std::vector<std::string> environment = {})
@@ -99,7 +155,7 @@ protected:
 
 TEST_F(DesktopTest, ExitFromTheTrayMenuEndsCleanlyAndTheWindowReopensWhereItWasLeft)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     for (const QPoint &placed : {QPoint(301, 157), QPoint(17, 402)}) {
         auto panel = StartProgram();
         const std::string window = MainWindow();
@@ -130,7 +186,7 @@ TEST_F(DesktopTest, ExitFromTheTrayMenuEndsCleanlyAndTheWindowReopensWhereItWasL
 
 TEST_F(DesktopTest, StartedByItsNameItsWindowsStayOffTheTaskbarWithTheInstalledIcon)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     const std::string folder = std::filesystem::path(VXT_VXTCPL).parent_path().string();
     std::vector<std::string> environment = {"PATH=" + folder + ":/usr/bin:/bin"};
     for (const std::string &entry : desktop_.Environment()) environment.push_back(entry);
@@ -152,7 +208,7 @@ TEST_F(DesktopTest, StartedByItsNameItsWindowsStayOffTheTaskbarWithTheInstalledI
 
 TEST_F(DesktopTest, HiddenWithTheCloseButtonAndShownFromTheTrayTheButtonIsNotLit)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     auto panel = StartProgram();
     const std::string window = MainWindow();
     ASSERT_FALSE(window.empty());
@@ -166,13 +222,14 @@ TEST_F(DesktopTest, HiddenWithTheCloseButtonAndShownFromTheTrayTheButtonIsNotLit
 
 TEST_F(DesktopTest, ARightClickOnTheTrayRightAfterAClickInThePanelOpensTheTrayMenu)
 {
-    StartDesktop({});
+    if (!StartDesktop({})) return;
     auto panel = StartProgram();
     const std::string window = MainWindow();
     ASSERT_FALSE(window.empty());
+    const QPoint icon = TrayIcon();
     desktop_.Click(At(window, kKaraokeCheck));
-    desktop_.Xdotool({"mousemove", "1", "400"});
-    OpenTrayMenu();
+    // The pointer jumps from the panel straight onto the icon and clicks there.
+    desktop_.Xdotool({"mousemove", std::to_string(icon.x()), std::to_string(icon.y()), "click", "3"});
     EXPECT_TRUE(WaitFor([&] { return MenuOpen(); }, seconds(5)));
     desktop_.Key("Escape");
 }
@@ -184,8 +241,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
     QImage reference;
     for (const int depth : {24, 16}) {
         desktop_.Stop();
-        StartDesktop({depth, true});
-        if (IsSkipped()) return;
+        if (!StartDesktop({depth, true})) return;
         auto panel = StartProgram();
         const std::string window = MainWindow();
         ASSERT_FALSE(window.empty());
@@ -194,7 +250,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
         EXPECT_TRUE(LooksAlike(reference, shot, 8)) << depth << " bits";
     }
     desktop_.Stop();
-    StartDesktop({16, true});
+    if (!StartDesktop({16, true})) return;
     desktop_.Xdotool({"mousemove", "640", "400"});
     auto panel = StartProgram({}, {"QT_SCALE_FACTOR=2"});
     ASSERT_FALSE(MainWindow().empty());
@@ -204,7 +260,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
 
 TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsTheProgram)
 {
-    StartDesktop({24, false});
+    if (!StartDesktop({24, false})) return;
     auto panel = StartProgram();
     const std::string window = MainWindow();
     ASSERT_FALSE(window.empty());
@@ -214,5 +270,81 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsThePr
     EXPECT_EQ(panel->wait(seconds(30)), 0);
 }
 
+// A skin with an error opens the parser log under the window manager: nothing in it is
+// chosen until the user chooses (its first line is not lit).
+TEST_F(DesktopTest, TheParserLogOpensWithNoLineChosen)
+{
+    if (!StartDesktop({24, false})) return;
+    const std::filesystem::path skin = makeTempDir("/tmp/vxt-broken-skin-XXXXXX") / "stage";
+    std::filesystem::copy(VXT_STAGE_SKIN, skin, std::filesystem::copy_options::recursive);
+    const std::filesystem::path script = skin / "vxt_script.txt";
+    std::ifstream in(script);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    text.replace(text.find("volume.SliderType = VERTICAL;"), 29, "volume.SliderType = DIAGONAL;");
+    std::ofstream(script) << text;
+    setProductText("curSkinPath", skin.string());
+
+    auto panel = StartProgram();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    ASSERT_LT(desktop_.Geometry(window).width(), 620);  // the log, not the skinned panel
+    const QImage firstLine = Shot(window, QRect(450, 33, 100, 10));
+    const QImage emptyLines = Shot(window, QRect(450, 120, 100, 10));
+    EXPECT_TRUE(LooksAlike(firstLine, emptyLines, 8));
+    std::filesystem::remove_all(skin.parent_path());
+}
+
+// On a desktop whose tray host speaks StatusNotifierItem the menu is the one the item
+// exports (com.canonical.dbusmenu): it holds the three items, and its Exit ends the program.
+TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
+{
+    if (!StartDesktop({24, false})) return;
+    ChildProgram bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const auto address = bus.readLine(seconds(20));
+    if (!address) GTEST_SKIP() << "needs dbus-daemon";
+    QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(*address), "host");
+    ASSERT_TRUE(connection.isConnected());
+    NotifierWatcher watcher;
+    QThread host;
+    watcher.moveToThread(&host);
+    host.start();
+    const auto stop = qScopeGuard([&] {
+        host.quit();
+        host.wait();
+    });
+    ASSERT_TRUE(connection.registerService("org.kde.StatusNotifierWatcher"));
+    ASSERT_TRUE(connection.registerObject("/StatusNotifierWatcher", &watcher,
+                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+
+    auto panel = StartProgram({}, {"DBUS_SESSION_BUS_ADDRESS=" + *address});
+    ASSERT_TRUE(WaitFor([&] { return !watcher.items().isEmpty(); }));
+    const QString item = watcher.items().front();
+    QDBusInterface notifier(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", connection);
+    const QString menu = notifier.property("Menu").value<QDBusObjectPath>().path();
+    ASSERT_FALSE(menu.isEmpty());
+
+    const auto gdbus = [&](const std::vector<std::string> &call) {
+        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--address", *address, "--dest", item.toStdString(),
+                                      "--object-path", menu.toStdString(), "--method", call.front(), "--"};
+        argv.insert(argv.end(), call.begin() + 1, call.end());
+        return runProgram(argv, seconds(20)).out;
+    };
+    const std::string layout = gdbus({"com.canonical.dbusmenu.GetLayout", "0", "-1", "[]"});
+    std::vector<std::pair<std::string, std::string>> labels;
+    const std::regex entry(R"(\((\d+), \{[^}]*'label': <'([^']*)'>)");
+    for (auto it = std::sregex_iterator(layout.begin(), layout.end(), entry); it != std::sregex_iterator(); ++it) {
+        labels.emplace_back((*it)[1], (*it)[2]);
+    }
+    ASSERT_EQ(labels.size(), 3u) << layout;
+    EXPECT_EQ(labels[0].second, PxGetMLString(1130));
+    EXPECT_EQ(labels[1].second, PxGetMLString(1131));
+    EXPECT_EQ(labels[2].second, PxGetMLString(1132));
+    gdbus({"com.canonical.dbusmenu.Event", labels[2].first, "clicked", "<0>", "0"});
+    EXPECT_EQ(panel->wait(seconds(30)), 0);
+}
+
 } // namespace
 } // namespace vxt::test
+
+#include "desktop_test.moc"

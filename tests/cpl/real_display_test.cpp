@@ -2,12 +2,10 @@
 // on the screen (xdotool). Skipped where Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <sstream>
 
 #include "cpl/PanelConstants.h"
+#include "cpl/support/Desktop.h"
 #include "cpl/support/PanelFixture.h"
 
 namespace vxt::test {
@@ -15,17 +13,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-std::string FindProgram(const std::string &name)
-{
-    const char *path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
 
 struct ScreenWindow {
     std::string id;

@@ -26,6 +26,7 @@ struct Shown {
   std::array<bool, 3> visible{};
   std::array<QString, 3> texts{};
   std::array<QRect, 3> geometry{};
+  std::array<int, 3> needed{};  // the width each caption needs in the window's font
   QString totals;
   QString extraBefore;
   QString extraAfter;
@@ -65,6 +66,7 @@ ParserLogResult RunAndAct(const std::vector<SkinLogEntry>& entries, bool default
       shown.visible[i] = button->isVisible();
       shown.texts[i] = button->text();
       shown.geometry[i] = button->geometry();
+      shown.needed[i] = button->sizeHint().width();
     }
     shown.totals = window->findChild<QLabel*>(QStringLiteral("totals"))->text();
     auto* extra = window->findChild<QLabel*>(QStringLiteral("extraInfo"));
@@ -136,8 +138,14 @@ TEST_F(ParserLogWindowTest, EachButtonLayoutGivesItsResult) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(shown.visible[i], c.visible[i]) << "button " << i + 1;
       EXPECT_EQ(shown.texts[i], QString::fromLatin1(c.texts[i])) << "button " << i + 1;
-      EXPECT_EQ(shown.geometry[i], QRect(240 + 120 * i, 280, 100, 24));
+      // The template's row of 100-pixel buttons, each widened as far as its caption needs.
+      const QRect& place = shown.geometry[i];
+      EXPECT_EQ(place.top(), 280);
+      EXPECT_EQ(place.height(), 24);
+      EXPECT_EQ(place.width(), std::max(100, shown.needed[i])) << "button " << i + 1;
+      EXPECT_EQ(place.right() + 1, i == 2 ? 580 : shown.geometry[i + 1].left() - 20) << "button " << i + 1;
     }
+    EXPECT_GE(shown.geometry[0].left(), 0);
   }
 }
 

@@ -13,17 +13,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-std::string FindProgram(const std::string &name)
-{
-    const char *path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
 template <typename Ready> bool Poll(Ready ready, milliseconds timeout = seconds(20))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -35,6 +24,17 @@ template <typename Ready> bool Poll(Ready ready, milliseconds timeout = seconds(
 }
 
 } // namespace
+
+std::string FindProgram(const std::string &name)
+{
+    const char *path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
 
 Desktop::~Desktop() { Stop(); }
 
@@ -54,16 +54,17 @@ std::string Desktop::Start(const Options &options)
     server_ = std::make_unique<ChildProgram>(std::vector<std::string>{FindProgram("Xvfb"), "-displayfd", "1",
         "-nolisten", "tcp", "-screen", "0", "1280x800x" + std::to_string(options.depth)});
     const auto number = server_->readLine(seconds(30));
-    if (!number) return "a running Xvfb";
+    if (!number) return "failed: Xvfb did not start";
     display_ = ":" + *number;
-    windowManager_ = Launch("openbox", {});
-    if (!Poll([&] { return Property("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; })) {
-        return "a running openbox";
-    }
+    // The tray first: a window manager that is still starting may leave a new dock unmapped.
     if (options.tray) {
         tray_ = Launch("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
                                   "--height", "24", "--SetDockType", "true"});
-        if (!Poll([&] { return !Windows("trayer", true).empty(); })) return "a running trayer";
+        if (!Poll([&] { return !Windows("trayer", true).empty(); })) return "failed: no trayer on the screen";
+    }
+    windowManager_ = Launch("openbox", {});
+    if (!Poll([&] { return Property("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; })) {
+        return "failed: openbox did not start";
     }
     return {};
 }
@@ -118,16 +119,17 @@ std::string Desktop::WaitForWindow(const std::string &title) const
 
 QRect Desktop::Geometry(const std::string &window) const
 {
-    const ProgramOutput shape = Run({"xdotool", "getwindowgeometry", "--shell", window});
+    // xwininfo's absolute corner is the window's own, inside any frame of the window manager.
+    const ProgramOutput shape = Run({"xwininfo", "-id", window});
     std::map<std::string, int> values;
     std::istringstream lines(shape.out);
     for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos && line.substr(0, equals) != "SCREEN") {
-            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        }
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string name = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        values[name] = std::atoi(line.c_str() + colon + 1);
     }
-    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    return {values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]};
 }
 
 std::string Desktop::Property(const std::string &window, const std::string &name) const

@@ -22,7 +22,8 @@ public:
     };
     ~Desktop();
 
-    // Empty when it runs; otherwise what is missing (the test is then skipped).
+    // Empty when it runs; otherwise the missing program (the test is then skipped) or
+    // "failed: " and what did not start.
     std::string Start(const Options &options);
     void Stop();
     // What a program started on this desktop adds to its environment.
@@ -53,6 +54,9 @@ private:
     std::unique_ptr<ChildProgram> windowManager_;
     std::unique_ptr<ChildProgram> tray_;
 };
+
+// The full name of a program found through PATH; empty when it is not installed.
+std::string FindProgram(const std::string &name);
 
 // Whether two pictures of the same place agree: no channel of more than a small share of
 // the pixels differs by more than `tolerance`.
