@@ -50,7 +50,7 @@ std::error_code HiveFile::update(const Change& change, std::string* detail) {
   if (auto ec = createDirectories(folder, folderMode(hive_)))
     return describe(ec, detail, "cannot create " + folder.string());
   const std::filesystem::path lock = lockPath(path_);
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  const auto deadline = std::chrono::steady_clock::now() + lockWait_;
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     std::error_code locked;

@@ -29,10 +29,13 @@ std::error_code notFound(std::string* detail, const std::string& what) {
 
 }  // namespace
 
-Registry::Registry(std::filesystem::path userHive, std::filesystem::path machineHive)
-    : user_(std::move(userHive), Hive::User), machine_(std::move(machineHive), Hive::Machine) {}
+Registry::Registry(std::filesystem::path userHive, std::filesystem::path machineHive,
+                   std::chrono::milliseconds lockWait)
+    : user_(std::move(userHive), Hive::User, lockWait), machine_(std::move(machineHive), Hive::Machine, lockWait) {}
 
-Registry Registry::fromEnvironment() { return Registry(userHivePath(), machineHivePath()); }
+Registry Registry::fromEnvironment(std::chrono::milliseconds lockWait) {
+  return Registry(userHivePath(), machineHivePath(), lockWait);
+}
 
 const std::filesystem::path& Registry::hivePath(Hive hive) const { return file(hive).path(); }
 
