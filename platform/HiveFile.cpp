@@ -55,6 +55,11 @@ std::error_code HiveFile::update(const Change& change, std::string* detail) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     std::error_code locked;
     UniqueFd fd = lockExclusive(lock, std::max(left, std::chrono::milliseconds(0)), locked);
+    if (locked == std::errc::timed_out && detail) {
+      *detail = "cannot lock " + lock.string() + ": another process held it for over " +
+                std::to_string(lockWait_.count()) + " ms";
+      return locked;
+    }
     if (!fd) return describe(locked, detail, "cannot lock " + lock.string());
     bool lost = false;
     std::error_code ec = changeLocked(change, fd, lost, detail);
