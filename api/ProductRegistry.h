@@ -7,7 +7,8 @@ namespace vxt::api {
 
 // Values under the product key, read per-user first, then machine; a value
 // counts only with the expected type. Writes go to the per-user hive and
-// their failures are ignored by the callers, as the device does not depend on them.
+// their failures (a hive lock not had within 250 ms among them) are ignored by the
+// callers, as the device does not depend on them.
 inline constexpr const char* kProductKey = "Software\\Velmora Technologies\\Voxtrel";
 inline constexpr size_t kMaxPathBytes = 260;
 

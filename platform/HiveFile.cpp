@@ -50,15 +50,25 @@ std::error_code HiveFile::update(const Change& change, std::string* detail) {
   if (auto ec = createDirectories(folder, folderMode(hive_)))
     return describe(ec, detail, "cannot create " + folder.string());
   const std::filesystem::path lock = lockPath(path_);
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  const auto deadline = std::chrono::steady_clock::now() + lockWait_;
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     std::error_code locked;
     UniqueFd fd = lockExclusive(lock, std::max(left, std::chrono::milliseconds(0)), locked);
-    if (!fd) return describe(locked, detail, "cannot lock " + lock.string());
+    if (!fd) {
+      if (locked != std::errc::timed_out) return describe(locked, detail, "cannot lock " + lock.string());
+      if (detail)
+        *detail = "cannot lock " + lock.string() + ": another process held it for over " +
+                  std::to_string(lockWait_.count()) + " ms";
+      return locked;
+    }
     bool lost = false;
     std::error_code ec = changeLocked(change, fd, lost, detail);
     if (!lost) return ec;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      if (detail) *detail = "cannot lock " + lock.string() + ": it was removed while held, again and again";
+      return std::make_error_code(std::errc::timed_out);
+    }
   }
 }
 

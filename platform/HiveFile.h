@@ -19,13 +19,13 @@ class HiveFile {
  public:
   // Larger hive files are refused, read or about to be written.
   static constexpr size_t kMaxBytes = size_t(16) << 20;
-  // A writer gives up (timed_out) when another one holds the lock for longer, so that a
-  // write under the device API's shared mutex stays well within that mutex's 5000 ms.
+  // By default a writer gives up (timed_out) when another one holds the lock for longer.
   static constexpr std::chrono::milliseconds kLockWait{2000};
   // Temporary files of writers killed mid-write are removed once this old.
   static constexpr std::chrono::seconds kWriterLifetime{60};
 
-  HiveFile(std::filesystem::path path, Hive hive) : path_(std::move(path)), hive_(hive) {}
+  HiveFile(std::filesystem::path path, Hive hive, std::chrono::milliseconds lockWait = kLockWait)
+      : path_(std::move(path)), hive_(hive), lockWait_(lockWait) {}
   const std::filesystem::path& path() const { return path_; }
 
   // A missing file is an empty hive. Takes no lock.
@@ -36,7 +36,7 @@ class HiveFile {
   // error from `change`, leaves the file untouched. A new file is created with mode 0600
   // (per-user hive) or 0644 (machine hive) and its missing folders 0700 or 0755; an
   // existing file keeps its mode. `change` may describe its own error in *detail. A lock
-  // not obtained within kLockWait fails with timed_out and changes nothing.
+  // not obtained within the lock wait fails with timed_out and changes nothing.
   using Change = std::function<std::error_code(RegistryHive&)>;
   std::error_code update(const Change& change, std::string* detail = nullptr);
 
@@ -49,6 +49,7 @@ class HiveFile {
 
   std::filesystem::path path_;
   Hive hive_;
+  std::chrono::milliseconds lockWait_;
 };
 
 }  // namespace vxt::platform

@@ -29,15 +29,19 @@ std::error_code notFound(std::string* detail, const std::string& what) {
 
 }  // namespace
 
-Registry::Registry(std::filesystem::path userHive, std::filesystem::path machineHive)
-    : Registry(std::move(userHive), std::vector<std::filesystem::path>{std::move(machineHive)}) {}
+Registry::Registry(std::filesystem::path userHive, std::filesystem::path machineHive,
+                   std::chrono::milliseconds lockWait)
+    : Registry(std::move(userHive), std::vector<std::filesystem::path>{std::move(machineHive)}, lockWait) {}
 
-Registry::Registry(std::filesystem::path userHive, const std::vector<std::filesystem::path>& machineLayers)
-    : user_(std::move(userHive), Hive::User) {
-  for (const auto& layer : machineLayers) machine_.emplace_back(layer, Hive::Machine);
+Registry::Registry(std::filesystem::path userHive, const std::vector<std::filesystem::path>& machineLayers,
+                   std::chrono::milliseconds lockWait)
+    : user_(std::move(userHive), Hive::User, lockWait) {
+  for (const auto& layer : machineLayers) machine_.emplace_back(layer, Hive::Machine, lockWait);
 }
 
-Registry Registry::fromEnvironment() { return Registry(userHivePath(), machineHivePaths()); }
+Registry Registry::fromEnvironment(std::chrono::milliseconds lockWait) {
+  return Registry(userHivePath(), machineHivePaths(), lockWait);
+}
 
 const std::filesystem::path& Registry::hivePath(Hive hive) const { return file(hive).path(); }
 

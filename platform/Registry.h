@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,11 +25,14 @@ class Registry {
  public:
   static constexpr size_t kAnySize = SIZE_MAX;
 
-  Registry(std::filesystem::path userHive, std::filesystem::path machineHive);
+  // Writers wait at most `lockWait` for a hive's lock (HiveFile).
+  Registry(std::filesystem::path userHive, std::filesystem::path machineHive,
+           std::chrono::milliseconds lockWait = HiveFile::kLockWait);
   // `machineLayers` must not be empty.
-  Registry(std::filesystem::path userHive, const std::vector<std::filesystem::path>& machineLayers);
+  Registry(std::filesystem::path userHive, const std::vector<std::filesystem::path>& machineLayers,
+           std::chrono::milliseconds lockWait = HiveFile::kLockWait);
   // The hives named by the environment (HivePaths.h).
-  static Registry fromEnvironment();
+  static Registry fromEnvironment(std::chrono::milliseconds lockWait = HiveFile::kLockWait);
 
   const std::filesystem::path& hivePath(Hive hive) const;
 

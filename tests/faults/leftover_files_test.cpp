@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ TEST_F(LeftoverFilesTest, KilledClientsLeaveNothingAfterTheNextStart) {
     }
     victim.kill();
   }
+  // One whose serial the block no longer names (the block was made afresh since).
+  std::ofstream(velmoraFolder() / (std::string(api::kSectionName) + ".live-999999"));
   std::vector<std::string> left = deadEntries();
   ASSERT_FALSE(left.empty()) << "the killed clients left nothing; the case is not tried";
 

@@ -1,12 +1,20 @@
 // Another user of the machine (root's tests run the checks as nobody) gets nowhere: not
 // into the runtime folder's files and windows, not at the virtual console's device nodes or
-// control socket; and where permissions are opened up by mistake, the peer-credential
-// checks (and the device folder's mount) still turn it away.
+// control socket, not between anyone and the machine hive; and where permissions are
+// opened up by mistake, the peer-credential checks (and the device folder's mount) still
+// turn it away.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "api/SharedState.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
@@ -14,6 +22,8 @@
 #include "platform/MessageRecord.h"
 #include "platform/MessageWindow.h"
 #include "platform/PacketSocket.h"
+#include "platform/Registry.h"
+#include "platform/RegistryError.h"
 #include "platform/WindowConnections.h"
 #include "virtual-console/ConsoleClient.h"
 
@@ -101,6 +111,85 @@ TEST_F(OtherUserTest, OpenedUpConsoleIgnoresAnotherUser) {
   EXPECT_TRUE(state()["plugged"].toBool());
   // The device folder is served to the console's user alone, whatever a node's mode says.
   EXPECT_EQ(runAsOtherUser([&] { return tryOpen(root() / "dev/hidraw0"); }), 0);
+}
+
+// A user id no account has.
+uid_t unusedUid() {
+  uid_t uid = 61000;
+  while (::getpwuid(uid)) ++uid;
+  return uid;
+}
+
+// A process of another user holding an exclusive flock on a file it can read, until the
+// object goes.
+class ForeignLockHolder {
+ public:
+  ForeignLockHolder(const fs::path& file, uid_t uid) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release[1]);
+      int fd = -1;
+      bool locked = ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0 &&
+                    (fd = ::open(file.c_str(), O_RDONLY)) >= 0 && ::flock(fd, LOCK_EX) == 0;
+      char byte = locked ? 'L' : 'F';
+      if (::write(ready[1], &byte, 1) != 1 || !locked) ::_exit(1);
+      ::read(release[0], &byte, 1);  // returns when the parent closes its end
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    pollfd p{ready[0], POLLIN, 0};
+    char byte = 0;
+    held_ = ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &byte, 1) == 1 && byte == 'L';
+    ::close(ready[0]);
+  }
+  ~ForeignLockHolder() {
+    if (release_ >= 0) ::close(release_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+TEST(OtherUserRegistryTest, NoOtherUserCanStallTheMachineHive) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  char folder[] = "/tmp/vxt-machine-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  const fs::path dir = folder;
+  fs::permissions(dir, fs::perms(0755), fs::perm_options::replace);  // as /etc/velmora
+  const fs::path machine = dir / "system.reg";
+  const fs::path lock = machine.string() + ".lock";
+  platform::Registry registry(dir / "user.reg", machine);
+  ASSERT_FALSE(registry.setValue("Software\\Shared", "v", platform::RegistryValue::dword(1), platform::Hive::Machine));
+  EXPECT_EQ(runAsOtherUser([&] { return tryOpen(machine); }), 1) << "every user reads the machine hive";
+  EXPECT_EQ(runAsOtherUser([&] { return tryOpen(lock); }), 0) << "nobody else may open its lock file";
+
+  // A lock file left readable by an earlier version, taken by another user: readers take
+  // no lock, and a writer gives up in time.
+  ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+  {
+    ForeignLockHolder holder(lock, unusedUid());
+    ASSERT_TRUE(holder.held());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(registry.lookupDword("Software\\Shared", "v"), 1u);
+    EXPECT_EQ(registry.setValue("Software\\Shared", "v", platform::RegistryValue::dword(2), platform::Hive::Machine),
+              std::errc::timed_out);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  }
+  EXPECT_FALSE(registry.setValue("Software\\Shared", "v", platform::RegistryValue::dword(3), platform::Hive::Machine));
+  EXPECT_EQ(registry.lookupDword("Software\\Shared", "v"), 3u);
+  struct stat st {};
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the writer closed the lock file to others again";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

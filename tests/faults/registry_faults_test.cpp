@@ -1,6 +1,12 @@
-// The per-user hive unwritable or unparsable: the setters still work, the write failure
-// is ignored, and a hive that cannot be parsed is never overwritten.
+// The per-user hive unwritable, unparsable or locked by another process: the setters
+// still work and stay quick, the write failure is ignored, and a hive that cannot be
+// parsed is never overwritten.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <fstream>
 #include <sstream>
@@ -58,6 +64,29 @@ TEST_F(RegistryFaultsTest, UnparsableHiveIsNeverOverwritten) {
   client.wait(2);
   EXPECT_EQ(client.get("mic-effect"), std::make_pair(VXT_OK, 0));
   EXPECT_EQ(contents(hive), broken);
+}
+
+TEST_F(RegistryFaultsTest, AHeldHiveLockCostsASetterUnderTheMutexLittle) {
+  ClientProcess client, other;
+  auto a = client.open(kPanelMessage);
+  auto b = other.open(kPanelMessage);
+  ASSERT_EQ(a.result, VXT_OK);
+  ASSERT_EQ(b.result, VXT_OK);
+  ASSERT_EQ(client.set("karaoke", a.index, 1), VXT_OK);
+  const fs::path lock = registry().hivePath(platform::Hive::User).string() + ".lock";
+  for (int operation : {LOCK_SH, LOCK_EX}) {
+    SCOPED_TRACE(operation == LOCK_SH ? "shared" : "exclusive");
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(fd, operation), 0);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.set("mic-effect", a.index, operation == LOCK_SH), VXT_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_EQ(other.get("mic-effect"), std::make_pair(VXT_OK, int32_t(operation == LOCK_SH)));
+    EXPECT_EQ(productDword("dwEnableMicEffect"), std::nullopt) << "written although the lock was held";
+    ::close(fd);
+  }
+  EXPECT_EQ(client.set("mic-effect", a.index, 1), VXT_OK);
+  EXPECT_EQ(productDword("dwEnableMicEffect"), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/ExclusiveLock.h"
+#include "platform/FileContents.h"
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
 #include "platform/SharedBlock.h"
@@ -27,6 +32,7 @@ constexpr const char* kProductKey = "Software\\Velmora Technologies\\Voxtrel";
 constexpr const char* kMarkerName = "soakMarker";
 constexpr const char* kMarkerText = "values beside the ones the library writes stay";
 constexpr uint32_t kCanary = 0x5A5AA5A5;
+constexpr const char* kDeepValue = "dwSoakDeep";
 constexpr int64_t kReplyTimeoutUs = 30'000'000;
 constexpr int64_t kRefreshTimeoutUs = 15'000'000;
 constexpr int32_t kMaskedGain = -40 * 65536;
@@ -51,6 +57,24 @@ uint32_t magicToDevice(int32_t api) {
 SoakConductor::SoakConductor(SoakOptions options) : options_(std::move(options)), random_(options_.seed) {}
 
 SoakConductor::~SoakConductor() = default;
+
+// A key 512 levels deep, as deep as a hive may go: every write of the library parses and
+// formats it again.
+const std::string& deepKey() {
+  static const std::string key = [] {
+    std::string path = "Software\\Soak";
+    for (int level = 3; level <= 512; ++level) path += "\\level " + std::to_string(level) + " of the deep key";
+    return path;
+  }();
+  return key;
+}
+
+// The per-user hive with one more section, far deeper than any hive may go.
+std::string withTooDeepKey(const std::string& text) {
+  std::string section = "\n[HKEY_CURRENT_USER";
+  for (int level = 0; level < 20000; ++level) section += "\\d";
+  return text + section + "]\n";
+}
 
 void SoakConductor::violation(const std::string& text) {
   ++violations_;
@@ -83,7 +107,8 @@ bool SoakConductor::prepare() {
   if (registry.setValue(kProductKey, kMarkerName, platform::RegistryValue::string(kMarkerText), platform::Hive::User,
                         &detail) ||
       registry.setValue(kProductKey, "dwSoakCanary", platform::RegistryValue::dword(kCanary), platform::Hive::User,
-                        &detail)) {
+                        &detail) ||
+      registry.setValue(deepKey(), kDeepValue, platform::RegistryValue::dword(kCanary), platform::Hive::User, &detail)) {
     std::fprintf(stderr, "vxt_soak: cannot seed the user hive: %s\n", detail.c_str());
     return false;
   }
@@ -280,6 +305,7 @@ void SoakConductor::checkBlock(int64_t reclaimChanceUs, bool quiet) {
 // The hive is always whole: it parses, keeps the values the library never writes, and
 // holds the microphone wish as a DWORD 0 or 1.
 void SoakConductor::checkRegistry() {
+  if (swappedOutHive_) return;  // the too-deep hive is in place: nobody can read it
   ++registryChecks_;
   platform::Registry registry = platform::Registry::fromEnvironment();
   std::string detail;
@@ -291,6 +317,7 @@ void SoakConductor::checkRegistry() {
   auto marker = registry.lookupString(kProductKey, kMarkerName);
   if (marker != kMarkerText) violation("the user hive lost the value " + std::string(kMarkerName));
   if (registry.lookupDword(kProductKey, "dwSoakCanary") != kCanary) violation("the user hive lost dwSoakCanary");
+  if (registry.lookupDword(deepKey(), kDeepValue) != kCanary) violation("the user hive lost its deep key");
   platform::RegistryValue mic = platform::RegistryValue::dword(0);
   if (!registry.read(kProductKey, "dwEnableMicEffect", platform::Hive::User, mic) &&
       (mic.type() != platform::RegistryType::Dword || mic.number() > 1))
@@ -379,6 +406,7 @@ void SoakConductor::compareDevice(const std::vector<int32_t>& g) {
 // Everyone stops; the block, the device and the registry are compared while nothing moves.
 void SoakConductor::quietCheck() {
   ++quietChecks_;
+  endRegistryFaults(true);
   if (!plugged_) {
     if (console({"plug"}) != 0) violation("vxt-console plug failed");
     plugged_ = true;
@@ -446,6 +474,40 @@ void SoakConductor::quietCheck() {
     if (w->diedUs == 0) w->program->writeLine("resume");
 }
 
+void SoakConductor::startRegistryFault() {
+  const std::filesystem::path hive = platform::Registry::fromEnvironment().hivePath(platform::Hive::User);
+  const std::filesystem::path lock = hive.string() + ".lock";
+  registryFaultEndsUs_ = nowUs() + 300'000 + pick(2700) * 1000;
+  if (pick(2) == 0) {
+    heldHiveLock_.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (heldHiveLock_ && ::flock(heldHiveLock_.get(), LOCK_EX | LOCK_NB) == 0) ++hiveLockHolds_;
+    else heldHiveLock_.reset();  // a writer has it now; another time
+    return;
+  }
+  std::error_code ec;
+  platform::UniqueFd locked = platform::lockExclusive(lock, std::chrono::seconds(5), ec);
+  std::string text;
+  if (!locked || (ec = platform::readFileLimited(hive, 16 << 20, text)) ||
+      (ec = platform::replaceFileAtomically(hive, withTooDeepKey(text), 0600))) {
+    violation("cannot swap in the too-deep hive: " + ec.message());
+    return;
+  }
+  swappedOutHive_ = std::move(text);
+  ++deepHiveSwaps_;
+}
+
+void SoakConductor::endRegistryFaults(bool now) {
+  if (!now && nowUs() < registryFaultEndsUs_) return;
+  heldHiveLock_.reset();
+  if (!swappedOutHive_) return;
+  const std::filesystem::path hive = platform::Registry::fromEnvironment().hivePath(platform::Hive::User);
+  std::error_code ec;
+  platform::UniqueFd locked = platform::lockExclusive(hive.string() + ".lock", std::chrono::seconds(5), ec);
+  if (!locked || (ec = platform::replaceFileAtomically(hive, *swappedOutHive_, 0600)))
+    violation("cannot put the user hive back: " + ec.message());
+  swappedOutHive_.reset();
+}
+
 void SoakConductor::pressBurst() {
   int count = 3 + pick(10);
   for (int i = 0; i < count; ++i) {
@@ -475,6 +537,7 @@ int SoakConductor::run() {
   const int64_t end = start + int64_t(options_.seconds) * 1'000'000;
   int64_t nextBurst = start + 500'000, nextKill = start + 1'000'000, nextPlugChange = start + 2'000'000;
   int64_t nextRegistry = start, nextQuiet = start + int64_t(options_.quietEverySeconds) * 1'000'000;
+  int64_t nextRegistryFault = start + 1'500'000;
   while (nowUs() < end) {
     int64_t now = nowUs();
     if (now >= nextBurst && plugged_) {
@@ -491,6 +554,11 @@ int SoakConductor::run() {
       plugged_ = !plugged_;
       nextPlugChange = nowUs() + (plugged_ ? 1'500'000 + pick(2500) * 1000 : 100'000 + pick(700) * 1000);
     }
+    endRegistryFaults(false);
+    if (now >= nextRegistryFault && !heldHiveLock_ && !swappedOutHive_) {
+      startRegistryFault();
+      nextRegistryFault = nowUs() + 1'000'000 + pick(3000) * 1000;
+    }
     if (now >= nextRegistry) {
       checkRegistry();
       nextRegistry = nowUs() + 250'000;
@@ -503,6 +571,7 @@ int SoakConductor::run() {
     idle(2000);
   }
   quietCheck();
+  endRegistryFaults(true);
 
   // The clients close and their processes end by themselves; the tagger goes last.
   for (int pass = 0; pass < 2; ++pass) {
@@ -538,11 +607,13 @@ int SoakConductor::run() {
   std::printf(
       "vxt_soak: %d s, processes %d (started %lld), operations %lld, kills %lld (owner %lld), plug cycles %lld, "
       "button presses %lld, notifications %lld (tagged %lld over %lld closed clients), reclaim checks %lld, "
-      "quiet checks %lld, registry checks %lld, torn mic items after refresh %lld, longest setting call %lld ms, "
+      "quiet checks %lld, registry checks %lld, hive lock holds %lld, deep hive swaps %lld, "
+      "torn mic items after refresh %lld, longest setting call %lld ms, "
       "longest open/close %lld ms, violations %lld\n",
       options_.seconds, options_.processes, (long long)spawned_, (long long)ops, (long long)kills_,
       (long long)ownerKills_, (long long)plugCycles_, (long long)presses_, (long long)notes, (long long)tagNotes_,
       (long long)tagSessions_, (long long)reclaimChecks_, (long long)quietChecks_, (long long)registryChecks_,
+      (long long)hiveLockHolds_, (long long)deepHiveSwaps_,
       (long long)tornMicItems_, (long long)(maxSettingUs / 1000), (long long)(maxSessionUs / 1000),
       (long long)violations_);
   return violations_ == 0 ? 0 : 1;

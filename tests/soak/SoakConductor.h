@@ -11,6 +11,7 @@
 
 #include "api/SharedState.h"
 #include "api_e2e/support/ChildProgram.h"
+#include "platform/UniqueFd.h"
 #include "soak/SoakProtocol.h"
 
 namespace vxt::platform {
@@ -81,6 +82,11 @@ class SoakConductor {
   bool waitForBlock(bool ready, int64_t timeoutUs);
   void compareDevice(const std::vector<int32_t>& getters);
   void pressBurst();
+  // Registry faults: another process holds the per-user hive's lock for up to 3 s, or
+  // the hive is swapped for one with a key 20000 levels deep (which no writer may
+  // overwrite) and put back; ended in time or before a quiet check.
+  void startRegistryFault();
+  void endRegistryFaults(bool now);
   void violation(const std::string& text);
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   WorkerRecord* tagger();
@@ -99,10 +105,13 @@ class SoakConductor {
   std::vector<Tag> tags_;
   int64_t lastDeathUs_ = 0, lastReclaimCheckedUs_ = 0;
   int micPhase_ = 0;
+  platform::UniqueFd heldHiveLock_;
+  std::optional<std::string> swappedOutHive_;
+  int64_t registryFaultEndsUs_ = 0;
 
   int64_t violations_ = 0, kills_ = 0, ownerKills_ = 0, plugCycles_ = 0, presses_ = 0, spawned_ = 0;
   int64_t reclaimChecks_ = 0, quietChecks_ = 0, registryChecks_ = 0, tagSessions_ = 0, tagNotes_ = 0;
-  int64_t tornMicItems_ = 0;
+  int64_t tornMicItems_ = 0, hiveLockHolds_ = 0, deepHiveSwaps_ = 0;
 };
 
 }  // namespace vxt::soak
