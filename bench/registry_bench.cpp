@@ -56,5 +56,35 @@ void BM_SetValue(benchmark::State& state) {
 }
 BENCHMARK(BM_SetValue)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// `sections` keys 512 levels deep, each with a value: the deepest hive that parses. Bytes
+// per second stay level as the text grows when parsing is linear in its size.
+std::string deepHive(int sections) {
+  std::string chain;
+  for (int level = 1; level < 512; ++level) chain += "\\level" + std::to_string(level);
+  std::string text = "REGEDIT4\n";
+  for (int i = 0; i < sections; ++i)
+    text += "\n[HKEY_CURRENT_USER" + chain + "\\leaf" + std::to_string(i) + "]\n\"v\"=dword:00000001\n";
+  return text;
+}
+
+void BM_ParseDeepHive(benchmark::State& state) {
+  const std::string text = deepHive(int(state.range(0)));
+  for (auto _ : state) {
+    RegistryHive hive(Hive::User);
+    benchmark::DoNotOptimize(RegistryHive::parse(text, "bench", Hive::User, hive));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ParseDeepHive)->Arg(8)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatDeepHive(benchmark::State& state) {
+  const std::string text = deepHive(int(state.range(0)));
+  RegistryHive hive(Hive::User);
+  RegistryHive::parse(text, "bench", Hive::User, hive);
+  for (auto _ : state) benchmark::DoNotOptimize(hive.format());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_FormatDeepHive)->Arg(8)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 BENCHMARK_MAIN();
