@@ -113,9 +113,10 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   if (window == 0 || message < kFirstClientMessage || message > kLastClientMessage || !index)
     return VXT_E_INVALIDARG;
   GateHold change(p.gate, true);
-  p.windows2000 = os.major == 5 && os.minor == 0;
 
   if (!p.isOpen() || p.serial() == 0) {
+    // Read by the event thread, which does not run yet.
+    p.windows2000 = os.major == 5 && os.minor == 0;
     if (VXTRESULT r = openProcess(p); r != VXT_OK) return r;
   }
 
@@ -147,11 +148,12 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   *index = static_cast<uint32_t>(slot + 1);
 
   if (p.clientCount++ == 0 && !p.eventThread) {
+    // The player is there before the event thread that plays and stops it.
+    createSoundPlayer(p);
     if (!startEventThread(p)) {
       closeClientOf(p, static_cast<uint32_t>(slot + 1));
       return VXT_E_FAIL;
     }
-    createSoundPlayer(p);
   }
 
   uint32_t present = 0;
@@ -161,7 +163,7 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
     SharedState& b = p.block();
     b.clientEventWindow[slot] = p.eventThread->window();
     b.clientProcessSerial[slot] = p.serial();
-    present = b.present;
+    present = loadFlag(b.present);
   }
   return present == 1 ? VXT_OK : VXT_OK_NO_DEVICE;
 }

@@ -20,7 +20,7 @@ uint32_t lowByte(int32_t on) { return static_cast<uint32_t>(on) & 0xFF; }
 
 VXTRESULT checkReady(ApiProcess& p) {
   if (!p.isOpen()) return VXT_E_NOT_OPEN;
-  if (p.block().present == 0 || p.block().ready == 0) return VXT_E_NOT_READY;
+  if (loadFlag(p.block().present) == 0 || loadFlag(p.block().ready) == 0) return VXT_E_NOT_READY;
   return VXT_OK;
 }
 
@@ -198,7 +198,7 @@ VXTRESULT refreshSettings() {
   BlockLock lock(p);
   if (!lock.held()) return VXT_E_TIMEOUT;
   SharedState& b = p.block();
-  if (b.present == 0 || b.ready == 1) return VXT_OK;
+  if (loadFlag(b.present) == 0 || loadFlag(b.ready) == 1) return VXT_OK;
   DriverControl& d = p.driver();
   bool ok = true;
   uint32_t v = 0;
@@ -251,7 +251,7 @@ VXTRESULT refreshSettings() {
     ok = false;
   }
 
-  if (ok) b.ready = 1;
+  if (ok) storeFlag(b.ready, 1);
   return ok ? VXT_OK : VXT_E_FAIL;
 }
 

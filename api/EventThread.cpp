@@ -47,7 +47,7 @@ void EventThread::run() {
   if (!loop_) return;
 
   lastPresence_ = findConsole(process_);
-  process_.block().present = lastPresence_ ? 1 : 0;
+  storeFlag(process_.block().present, lastPresence_ ? 1 : 0);
   if (lastPresence_) refreshSettings();
 
   messageWindow_ = platform::MessageWindow::create("", ec);
@@ -114,8 +114,8 @@ void EventThread::onDeviceChange() {
     if (process_.isOwner()) closeDevice(process_);
     closeMixer(process_);
     SharedState& b = process_.block();
-    b.ready = 0;
-    b.present = 0;
+    storeFlag(b.ready, 0);
+    storeFlag(b.present, 0);
     notifyOwnClients(VXT_NOTIFY_DEVICE_REMOVED);
   }
   lastPresence_ = present;
@@ -134,7 +134,7 @@ void EventThread::onSettled() {
   }
   openMixer(process_);
   if (process_.isOwner()) process_.driver().create();
-  process_.block().present = 1;
+  storeFlag(process_.block().present, 1);
   refreshSettings();
   notifyOwnClients(VXT_NOTIFY_DEVICE_READY);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,6 +53,15 @@ static_assert(offsetof(SharedState, processSerialCounter) == 828);
 static_assert(offsetof(SharedState, ownerSerial) == 832);
 static_assert(offsetof(SharedState, clientProcessSerial) == 836);
 static_assert(sizeof(SharedState) == 1092);
+
+// `ready` and `present` are also read and written without the shared mutex (an event
+// thread marks the console gone at once, a getter checks for it first): as atomics.
+inline uint32_t loadFlag(const uint32_t& flag) {
+  return std::atomic_ref(const_cast<uint32_t&>(flag)).load(std::memory_order_relaxed);
+}
+inline void storeFlag(uint32_t& flag, uint32_t value) {
+  std::atomic_ref(flag).store(value, std::memory_order_relaxed);
+}
 
 // Names of the block and of its mutex inside the user's runtime folder.
 inline constexpr const char* kSectionName = "{6A1F0C2E-4B7D-4E21-9C3A-5D8E7F102B44}";

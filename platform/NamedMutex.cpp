@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/AnnouncedLock.h"
+
 namespace vxt::platform {
 
 namespace {
@@ -95,7 +97,10 @@ LockResult NamedMutex::lock(std::chrono::milliseconds timeout) {
   int rc = pthread_mutex_trylock(mutex());
   if (rc == EBUSY && timeout.count() > 0) {
     const timespec deadline = monotonicDeadline(timeout);
-    rc = pthread_mutex_clocklock(mutex(), CLOCK_MONOTONIC, &deadline);
+    announcedLock(mutex(), [&] {
+      rc = pthread_mutex_clocklock(mutex(), CLOCK_MONOTONIC, &deadline);
+      return rc == 0 || rc == EOWNERDEAD;
+    });
   }
   return resultOf(rc, mutex());
 }

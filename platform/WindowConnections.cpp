@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/AnnouncedLock.h"
 #include "platform/UniqueFd.h"
 
 namespace vxt::platform {
@@ -183,7 +184,8 @@ std::error_code WindowConnections::send(WindowHandle target, const Message& mess
     std::shared_ptr<Connection> link = connection(target, ec);
     if (!link) return ec;
     std::unique_lock turn(link->sending, std::defer_lock);
-    if (!turn.try_lock_until(deadline)) return std::make_error_code(std::errc::timed_out);
+    if (!announcedLock(&link->sending, [&] { return turn.try_lock_until(deadline); }))
+      return std::make_error_code(std::errc::timed_out);
     record.sequence = link->sequence++;
     ec = sendRecord(link->fd.get(), record);
     if (!ec) {

@@ -26,8 +26,8 @@ int main(int argc, char **argv) {
      VXT_FULL_EVENT_MESSAGE the client also hears the sound-effect buttons. */
   if (VXTWIN_Create(NULL, &window) != VXT_OK) return 1;
   VXTRESULT opened = VXT_Open(window, VXT_FULL_EVENT_MESSAGE, &index);
-  if (opened < 0) {
-    fprintf(stderr, "VXT_Open failed: 0x%08X\n", (unsigned)opened);
+  if (VXT_FAILED(opened)) {
+    fprintf(stderr, "VXT_Open failed: %s\n", VXT_GetResultText(opened));
     return 1;
   }
   printf("client %u, console %s\n", index, opened == VXT_OK ? "present" : "not plugged in");
@@ -53,8 +53,8 @@ int main(int argc, char **argv) {
         case VXT_NOTIFY_DEVICE_READY: printf("console plugged in\n"); show_settings(); break;
         case VXT_NOTIFY_DEVICE_REMOVED: printf("console removed\n"); break;
         case VXT_NOTIFY_BUTTON:
-          if (message.lParam >= 30 && message.lParam <= 34)
-            printf("sound effect button %ld\n", (long)message.lParam - 30);
+          if (message.lParam >= VXT_ACTION_SOUND_APPLAUSE && message.lParam <= VXT_ACTION_SOUND_EXPLOSION)
+            printf("sound effect button %ld\n", (long)(message.lParam - VXT_ACTION_SOUND_APPLAUSE));
           else
             printf("button %ld\n", (long)message.lParam);
           break;
