@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "api/ProductRegistry.h"
+#include "platform/InstallationLayout.h"
+#include "platform/ModuleResources.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SystemLog.h"
 #include "platform/VersionNote.h"
@@ -21,7 +23,11 @@ VXTRESULT packedVersionOf(const std::filesystem::path& file, uint32_t* version) 
 
 std::filesystem::path systemDirectory() {
   const char* dir = std::getenv("VXT_SYSTEM_DIR");
-  return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(VXT_INSTALL_LIBDIR);
+  if (dir && *dir) return dir;
+  static const char anchor = 0;
+  static const std::filesystem::path installed =
+      platform::installationLibDir(platform::moduleFileOf(&anchor)).value_or(VXT_INSTALL_LIBDIR);
+  return installed;
 }
 
 std::filesystem::path driverFile() { return systemDirectory() / "velmora" / "vxtusbaudio.so"; }

@@ -6,8 +6,9 @@
 
 namespace vxt::api {
 
-// The installation's library folder (VXT_SYSTEM_DIR overrides it), where the
-// version queries look for the driver module and the installed library.
+// The library folder of the installation this code was loaded from, else the configured
+// one (VXT_SYSTEM_DIR overrides both), where the version queries look for the driver
+// module and the installed library.
 std::filesystem::path systemDirectory();
 std::filesystem::path driverFile();
 std::filesystem::path installedLibraryFile();

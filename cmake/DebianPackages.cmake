@@ -15,7 +15,7 @@ set(_control "${PROJECT_SOURCE_DIR}/tools/install/debian")
 set(_symbols "${CMAKE_BINARY_DIR}/debian/lib/symbols")
 add_custom_command(OUTPUT "${_symbols}"
                    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:vxtapi> -DOUTPUT=${_symbols}
-                           -DPACKAGE=${VXT_PACKAGE_lib} -DVERSION=${VXT_PACKAGE_VERSION}
+                           -DPACKAGE=${VXT_PACKAGE_lib} -DDEV_PACKAGE=${VXT_PACKAGE_dev} -DVERSION=${VXT_PACKAGE_VERSION}
                            -P "${PROJECT_SOURCE_DIR}/cmake/DebianSymbols.cmake"
                    DEPENDS vxtapi "${PROJECT_SOURCE_DIR}/cmake/DebianSymbols.cmake"
                    VERBATIM)

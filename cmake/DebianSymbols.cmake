@@ -1,5 +1,5 @@
-# cmake -DLIBRARY=… -DOUTPUT=… -DPACKAGE=… -DVERSION=… -P DebianSymbols.cmake: the dpkg
-# symbols file of a shared library, every exported symbol since VERSION.
+# cmake -DLIBRARY=… -DOUTPUT=… -DPACKAGE=… -DDEV_PACKAGE=… -DVERSION=… -P DebianSymbols.cmake:
+# the dpkg symbols file of a shared library, every exported symbol since VERSION.
 execute_process(COMMAND nm -D --defined-only --format=posix "${LIBRARY}" OUTPUT_VARIABLE table
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -7,7 +7,7 @@ if(NOT status EQUAL 0)
 endif()
 execute_process(COMMAND readelf -d "${LIBRARY}" OUTPUT_VARIABLE dynamic)
 string(REGEX MATCH "Library soname: \\[([^]]+)\\]" _ "${dynamic}")
-set(text "${CMAKE_MATCH_1} ${PACKAGE} #MINVER#\n")
+set(text "${CMAKE_MATCH_1} ${PACKAGE} #MINVER#\n* Build-Depends-Package: ${DEV_PACKAGE}\n")
 string(REPLACE "\n" ";" lines "${table}")
 list(SORT lines)
 foreach(line IN LISTS lines)

@@ -16,13 +16,14 @@ bool AnswersInformation(int argc, char **argv, int &status)
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription("The control panel of the Velmora Voxtrel karaoke console.");
+    // The start options are spelled with one dash; the parser would show two.
+    parser.setApplicationDescription("The control panel of the Velmora Voxtrel karaoke console.\n\n"
+                                     "  -hide      Start in the notification area, the window hidden.\n"
+                                     "  -trace     Accepted and ignored.");
     const QCommandLineOption help(QStringList{"help"}, "Show this help and exit.");
     const QCommandLineOption version(QStringList{"version"}, "Show the version and exit.");
     parser.addOption(help);
     parser.addOption(version);
-    parser.addOption({"hide", "Start in the notification area, the window hidden."});
-    parser.addOption({"trace", "Accepted and ignored."});
     parser.parse(arguments);
     status = 0;
     if (parser.isSet(help)) {

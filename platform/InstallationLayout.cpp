@@ -38,6 +38,12 @@ std::filesystem::path installationSysconfDir(const std::filesystem::path& module
   return *prefix == "/usr" ? std::filesystem::path("/etc") : *prefix / VXT_INSTALL_SYSCONFDIR_RELATIVE;
 }
 
+std::optional<std::filesystem::path> installationLibDir(const std::filesystem::path& module) {
+  auto prefix = installationPrefix(module);
+  if (!prefix) return std::nullopt;
+  return *prefix / VXT_INSTALL_LIBDIR_RELATIVE;
+}
+
 std::optional<std::filesystem::path> installationDataDir(const std::filesystem::path& module) {
   auto prefix = installationPrefix(module);
   if (!prefix) return std::nullopt;

@@ -15,6 +15,9 @@ std::optional<std::filesystem::path> installationPrefix(const std::filesystem::p
 // module outside an installation.
 std::filesystem::path installationSysconfDir(const std::filesystem::path& module);
 
+// Its libdir; nullopt outside an installation.
+std::optional<std::filesystem::path> installationLibDir(const std::filesystem::path& module);
+
 // <datadir>/velmora of the installation holding `module`; nullopt outside one.
 std::optional<std::filesystem::path> installationDataDir(const std::filesystem::path& module);
 

@@ -9,7 +9,7 @@ work=$2
 fail() { echo "$*"; exit 1; }
 export PATH="$bindir:$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 unset VXT_REGISTRY_USER VXT_REGISTRY_MACHINE VXT_DEVICE_ROOT XDG_CONFIG_HOME
-mkdir -p "$HOME" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 exec {display_fd}<> <(:)
 Xvfb -displayfd "$display_fd" -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &

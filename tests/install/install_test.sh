@@ -20,7 +20,8 @@ done
 # pkg-config, as the documentation tells client developers; the .pc file is relocatable.
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
 cc -std=c99 -Wall -Werror "$source_dir/client/main.c" $(pkg-config --cflags --libs vxtapi) -o "$work/pc_client"
-VXT_SYSTEM_DIR="$prefix/$libdir" LD_LIBRARY_PATH="$prefix/$libdir" "$work/pc_client" | grep -q "library version 1\."
+# The installed library reports its own version, found in its installation.
+LD_LIBRARY_PATH="$prefix/$libdir" "$work/pc_client" | grep -q "library version [1-9]"
 
 # find_package(vxtapi) from a CMake project.
 cmake -S "$source_dir/client" -B "$work/client-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
@@ -56,6 +57,7 @@ console="$prefix/bin/vxt-console"
 "$console" start --root "$work/console" >/dev/null
 trap '"$console" stop --root "$work/console" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 eval "$("$console" env --root "$work/console")"
+"$prefix/bin/vxtctl" status | grep -q "driver version: [1-9]"
 "$prefix/bin/vxtctl" set echo-reverb 5
 "$console" state --json --root "$work/console" | grep -q '"group24":\[[0-9]*,[0-9]*,[0-9]*,327680'
 

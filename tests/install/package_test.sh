@@ -11,7 +11,7 @@ fail() { echo "$*"; exit 1; }
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 debs=("$work"/out/*.deb)
 for package in libvxtapi1 libvxtapi-dev velmora-voxtrel-common velmora-voxtrel velmora-voxtrel-console; do
-  [ -e "$work/out/${package}_"*.deb ] || fail "no package $package"
+  compgen -G "$work/out/${package}_*.deb" >/dev/null || fail "no package $package"
 done
 ls "$work"/out/libvxtapi1-dbgsym_*.ddeb >/dev/null || fail "no debug symbols package"
 
@@ -69,7 +69,7 @@ library=""
 for candidate in "$root"/usr/lib/libvxtapi.so.1 "$root"/usr/lib/*/libvxtapi.so.1; do
   if [ -e "$candidate" ]; then library=${candidate#"$root/"}; fi
 done
-[ -n "$library" ] && [ "$(owner "/$library")" = libvxtapi1 ] || fail "libvxtapi.so.1 is not in libvxtapi1"
+if [ -z "$library" ] || [ "$(owner "/$library")" != libvxtapi1 ]; then fail "libvxtapi.so.1 is not in libvxtapi1"; fi
 libdir=$(dirname "$library")
 "$(dirname "$0")/exports_check.sh" "$root/$library" "$root/usr/include/vxtapi.h"
 [ "$(owner "/$libdir/velmora/vxtusbaudio.so")" = velmora-voxtrel-common ] || fail "the driver module is not common"

@@ -228,20 +228,22 @@ TEST(InstallationLayout, PartsFollowTheInstallationPrefix) {
   const fs::path share = VXT_TEST_INSTALL_DATADIR;
   struct Case {
     fs::path module, sysconf;
-    std::optional<fs::path> data;
+    std::optional<fs::path> prefix;
   };
   const Case cases[] = {
-      {"/usr/bin/vxtcpl", "/etc", "/usr" / share / "velmora"},
-      {"/usr" / libdir / "libvxtapi.so.1", "/etc", "/usr" / share / "velmora"},
-      {"/usr" / libdir / "velmora/Generic.so", "/etc", "/usr" / share / "velmora"},
-      {"/opt/karaoke/bin/vxtreg", "/opt/karaoke/etc", "/opt/karaoke" / share / "velmora"},
-      {"/opt/karaoke" / libdir / "libvxtapi.so.1", "/opt/karaoke/etc", "/opt/karaoke" / share / "velmora"},
+      {"/usr/bin/vxtcpl", "/etc", "/usr"},
+      {"/usr" / libdir / "libvxtapi.so.1", "/etc", "/usr"},
+      {"/usr" / libdir / "velmora/Generic.so", "/etc", "/usr"},
+      {"/opt/karaoke/bin/vxtreg", "/opt/karaoke/etc", "/opt/karaoke"},
+      {"/opt/karaoke" / libdir / "libvxtapi.so.1", "/opt/karaoke/etc", "/opt/karaoke"},
       {"/home/dev/build/api/libvxtapi.so.1", VXT_TEST_FULL_SYSCONFDIR, std::nullopt},
       {"/bin/vxtcpl", VXT_TEST_FULL_SYSCONFDIR, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vxt::platform::installationSysconfDir(c.module), c.sysconf) << c.module;
-    EXPECT_EQ(vxt::platform::installationDataDir(c.module), c.data) << c.module;
+    const auto under = [&](const fs::path& dir) { return c.prefix ? std::optional(*c.prefix / dir) : std::nullopt; };
+    EXPECT_EQ(vxt::platform::installationDataDir(c.module), under(share / "velmora")) << c.module;
+    EXPECT_EQ(vxt::platform::installationLibDir(c.module), under(libdir)) << c.module;
   }
 }
 
