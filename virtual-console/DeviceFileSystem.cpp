@@ -65,6 +65,7 @@ std::unique_ptr<DeviceFileSystem> DeviceFileSystem::mount(const std::filesystem:
   fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(argv));
   std::unique_ptr<DeviceFileSystem> fs(new DeviceFileSystem(loop, nullptr));
   fs->session_ = fuse_session_new(&args, &ops, sizeof ops, fs.get());
+  fuse_opt_free_args(&args);
   if (!fs->session_) {
     why = "cannot start the FUSE session";
     return nullptr;
