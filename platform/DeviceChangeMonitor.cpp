@@ -1,11 +1,13 @@
 #include "platform/DeviceChangeMonitor.h"
 
 #include <libudev.h>
+#include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace vxt::platform {
 
@@ -61,6 +63,7 @@ std::unique_ptr<DeviceChangeMonitor> DeviceChangeMonitor::create(const std::file
       ec = errno ? lastError() : std::make_error_code(std::errc::io_error);
       return nullptr;
     }
+    if ((ec = monitor->watchNodeAttributes())) return nullptr;
     return monitor;
   }
   monitor->inotify_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
@@ -80,8 +83,36 @@ DeviceChangeMonitor::~DeviceChangeMonitor() {
   if (udev_) ::udev_unref(udev_);
 }
 
-int DeviceChangeMonitor::descriptor() const {
-  return monitor_ ? ::udev_monitor_get_fd(monitor_) : inotify_.get();
+int DeviceChangeMonitor::descriptor() const { return monitor_ ? combined_.get() : inotify_.get(); }
+
+std::error_code DeviceChangeMonitor::watchNodeAttributes() {
+  nodeAttributes_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  combined_.reset(::epoll_create1(EPOLL_CLOEXEC));
+  if (!nodeAttributes_ || !combined_) return lastError();
+  if (::inotify_add_watch(nodeAttributes_.get(), "/dev", IN_ATTRIB | IN_ONLYDIR) < 0) return lastError();
+  for (int fd : {::udev_monitor_get_fd(monitor_), nodeAttributes_.get()}) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (::epoll_ctl(combined_.get(), EPOLL_CTL_ADD, fd, &event) != 0) return lastError();
+  }
+  return {};
+}
+
+// Attribute changes of hidraw nodes; every other node of /dev says nothing.
+bool DeviceChangeMonitor::drainNodeAttributes() {
+  bool changed = false;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(nodeAttributes_.get(), buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return changed;
+    for (ssize_t pos = 0; pos + ssize_t(sizeof(inotify_event)) <= n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + pos);
+      if (event->len > 0 && std::strncmp(event->name, "hidraw", 6) == 0) changed = true;
+      pos += ssize_t(sizeof(inotify_event) + event->len);
+    }
+  }
 }
 
 // Watches each target, or its nearest existing parent until it appears; watches that are
@@ -106,7 +137,7 @@ bool DeviceChangeMonitor::drain() {
       ::udev_device_unref(device);
       changed = true;
     }
-    return changed;
+    return drainNodeAttributes() || changed;
   }
   // A folder may have appeared or vanished: follow it. Moving a watch queues IN_IGNORED
   // for the old one, which is read in the next round and means nothing by itself.

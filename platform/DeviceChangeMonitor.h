@@ -13,7 +13,9 @@ namespace vxt::platform {
 
 // Tells that hidraw devices may have come or gone (the analogue of WM_DEVICECHANGE); the
 // receiver searches again. Under the real root "/" it listens to udev for the hidraw
-// subsystem (events come after udev's rules ran, so permissions are set). Under any other
+// subsystem (events come after udev's rules ran, so permissions are set; `udevadm
+// trigger` sends `change`), and to attribute changes of /dev/hidraw* (a mode or ACL set
+// by hand), so that a node refused before is tried again. Under any other
 // device root (a test tree, the virtual console) it watches <root>/sys/class/hidraw and
 // <root>/dev with inotify; folders not there yet are waited for through their nearest
 // existing parent.
@@ -33,10 +35,14 @@ class DeviceChangeMonitor {
  private:
   DeviceChangeMonitor() = default;
   std::error_code watchTargets();
+  std::error_code watchNodeAttributes();
+  bool drainNodeAttributes();
 
-  // udev path
+  // udev path, with the attribute watch of /dev; both behind one epoll descriptor
   udev* udev_ = nullptr;
   udev_monitor* monitor_ = nullptr;
+  UniqueFd nodeAttributes_;
+  UniqueFd combined_;
   // inotify path
   UniqueFd inotify_;
   std::vector<std::filesystem::path> targets_;

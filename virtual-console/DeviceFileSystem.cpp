@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "platform/ProcessLauncher.h"
 
 namespace vxt::console {
 
@@ -32,7 +34,12 @@ bool callerInGroup(fuse_req_t req, gid_t gid) {
 
 void DeviceFileSystem::clearStaleMount(const std::filesystem::path& dir) {
   struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 && errno == ENOTCONN) ::umount2(dir.c_str(), MNT_DETACH);
+  if (::stat(dir.c_str(), &st) == 0 || errno != ENOTCONN) return;
+  if (::umount2(dir.c_str(), MNT_DETACH) == 0) return;
+  // A user's own mount is undone by fusermount3, as it was made.
+  auto run = platform::launchProcess({"fusermount3", "-u", "-z", dir.string()}, platform::Reaping::ByCaller);
+  int status = 0;
+  if (run) ::waitpid(run.pid, &status, 0);
 }
 
 std::string DeviceFileSystem::unavailableReason() {
@@ -65,6 +72,7 @@ std::unique_ptr<DeviceFileSystem> DeviceFileSystem::mount(const std::filesystem:
   fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(argv));
   std::unique_ptr<DeviceFileSystem> fs(new DeviceFileSystem(loop, nullptr));
   fs->session_ = fuse_session_new(&args, &ops, sizeof ops, fs.get());
+  fuse_opt_free_args(&args);
   if (!fs->session_) {
     why = "cannot start the FUSE session";
     return nullptr;

@@ -97,6 +97,8 @@ void printState(const QJsonObject& s) {
     std::printf(" %s%s", k["key"].toString().toStdString().c_str(), k["down"].toBool() ? "v" : "^");
   }
   std::printf("\n");
+  std::printf("keystrokes lost:    %lld (sent before a desktop would have seen the keyboard)\n",
+              static_cast<long long>(s["lostKeystrokes"].toInteger()));
 }
 
 int start(const ConsoleTree& tree, bool foreground) {

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "platform/UniqueFd.h"
 #include "support/TempDir.h"
@@ -86,6 +88,22 @@ TEST(DeviceChangeMonitor, RealRootListensToUdev) {
     GTEST_SKIP() << "no netlink here: " << ec.message();
   ASSERT_TRUE(monitor) << ec.message();
   EXPECT_GE(monitor->descriptor(), 0);
+
+  // A hidraw node's mode set by hand is a change; another node's is not. The node is a
+  // plain file of our own in /dev, removed at the end.
+  const fs::path node = "/dev/hidraw-vxt-test-" + std::to_string(::getpid());
+  const fs::path other = "/dev/vxt-test-" + std::to_string(::getpid());
+  if (!std::ofstream(node) || !std::ofstream(other)) {
+    fs::remove(node, ec);
+    GTEST_SKIP() << "cannot make a file in /dev here";
+  }
+  monitor->drain();
+  fs::permissions(other, fs::perms::owner_read);
+  EXPECT_FALSE(readable(monitor->descriptor(), 100) && monitor->drain());
+  fs::permissions(node, fs::perms::owner_read);
+  expectChange(*monitor, "hidraw node mode changed");
+  fs::remove(node);
+  fs::remove(other);
 }
 
 }  // namespace
