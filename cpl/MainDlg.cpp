@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -238,11 +237,7 @@ void CMainDlg::OpenDeviceApi()
     ApplyEnableRule();
 }
 
-void CMainDlg::AddTrayIcon()
-{
-    tray_.SetMenu(trayMenu_.get());
-    tray_.Add(this, kTrayIconId, icon_, kPanelTitle);
-}
+void CMainDlg::AddTrayIcon() { tray_.Add(this, kTrayIconId, icon_, kPanelTitle); }
 
 void CMainDlg::ApplyEnableRule()
 {
@@ -398,6 +393,7 @@ void CMainDlg::CreateTrayMenu()
     // Queued: the exit ends the run, and the menu's own handler must return first.
     connect(trayMenu_.get(), &QMenu::triggered, this,
             [this](const QAction *chosen) { OnTrayCommand(chosen->data().toUInt()); }, Qt::QueuedConnection);
+    tray_.SetMenu(trayMenu_.get());
 }
 
 void CMainDlg::OnTrayCommand(uint32_t command)

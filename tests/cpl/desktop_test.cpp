@@ -12,7 +12,6 @@
 #include <thread>
 
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QObject>
 #include <QScopeGuard>
 #include <QThread>
@@ -304,6 +303,7 @@ TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
     const auto address = bus.readLine(seconds(20));
     if (!address) GTEST_SKIP() << "needs dbus-daemon";
     QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(*address), "host");
+    const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus("host"); });
     ASSERT_TRUE(connection.isConnected());
     NotifierWatcher watcher;
     QThread host;
@@ -319,18 +319,20 @@ TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
 
     auto panel = StartProgram({}, {"DBUS_SESSION_BUS_ADDRESS=" + *address});
     ASSERT_TRUE(WaitFor([&] { return !watcher.items().isEmpty(); }));
-    const QString item = watcher.items().front();
-    QDBusInterface notifier(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", connection);
-    const QString menu = notifier.property("Menu").value<QDBusObjectPath>().path();
-    ASSERT_FALSE(menu.isEmpty());
-
-    const auto gdbus = [&](const std::vector<std::string> &call) {
-        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--address", *address, "--dest", item.toStdString(),
-                                      "--object-path", menu.toStdString(), "--method", call.front(), "--"};
+    const std::string item = watcher.items().front().toStdString();
+    // What a host does, with gdbus: the item's menu path, then that menu's layout.
+    const auto gdbus = [&](const std::string &path, const std::vector<std::string> &call) {
+        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--address", *address, "--dest", item,
+                                      "--object-path", path, "--method", call.front(), "--"};
         argv.insert(argv.end(), call.begin() + 1, call.end());
         return runProgram(argv, seconds(20)).out;
     };
-    const std::string layout = gdbus({"com.canonical.dbusmenu.GetLayout", "0", "-1", "[]"});
+    const std::string property = gdbus("/StatusNotifierItem", {"org.freedesktop.DBus.Properties.Get",
+                                                               "org.kde.StatusNotifierItem", "Menu"});
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(property, found, std::regex("objectpath '([^']+)'"))) << property;
+    const std::string menu = found[1];
+    const std::string layout = gdbus(menu, {"com.canonical.dbusmenu.GetLayout", "0", "-1", "[]"});
     std::vector<std::pair<std::string, std::string>> labels;
     const std::regex entry(R"(\((\d+), \{[^}]*'label': <'([^']*)'>)");
     for (auto it = std::sregex_iterator(layout.begin(), layout.end(), entry); it != std::sregex_iterator(); ++it) {
@@ -340,7 +342,7 @@ TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
     EXPECT_EQ(labels[0].second, PxGetMLString(1130));
     EXPECT_EQ(labels[1].second, PxGetMLString(1131));
     EXPECT_EQ(labels[2].second, PxGetMLString(1132));
-    gdbus({"com.canonical.dbusmenu.Event", labels[2].first, "clicked", "<0>", "0"});
+    gdbus(menu, {"com.canonical.dbusmenu.Event", labels[2].first, "clicked", "<0>", "0"});
     EXPECT_EQ(panel->wait(seconds(30)), 0);
 }
 

@@ -57,11 +57,13 @@ std::string Desktop::Start(const Options &options)
     if (!number) return "failed: Xvfb did not start";
     display_ = ":" + *number;
     // The tray first: a window manager that is still starting may leave a new dock unmapped.
-    if (options.tray) {
+    // Now and then a trayer never maps its dock; another one does.
+    for (int attempt = 0; options.tray && attempt < 3 && (!tray_ || Windows("trayer", true).empty()); ++attempt) {
         tray_ = Launch("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
                                   "--height", "24", "--SetDockType", "true"});
-        if (!Poll([&] { return !Windows("trayer", true).empty(); })) return "failed: no trayer on the screen";
+        Poll([&] { return !Windows("trayer", true).empty(); }, seconds(5));
     }
+    if (options.tray && Windows("trayer", true).empty()) return "failed: no trayer on the screen";
     windowManager_ = Launch("openbox", {});
     if (!Poll([&] { return Property("-root", "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; })) {
         return "failed: openbox did not start";
