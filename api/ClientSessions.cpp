@@ -88,10 +88,6 @@ void closeProcess(ApiProcess& p) {
   p.closeNamedObjects();
 }
 
-}  // namespace
-
-namespace {
-
 VXTRESULT closeClientOf(ApiProcess& p, uint32_t index);
 
 }  // namespace
