@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <vector>
+
 #include "api/EventThread.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
@@ -64,8 +66,11 @@ void ApiProcess::unlockAfterFork() { instance().gate.endChange(); }
 // The child's copy of the liveness lock is let go: the lock stays with the parent, and a
 // live child does not keep a dead parent looking alive.
 void ApiProcess::resetInChild() {
-  ApiProcess& inherited = instance();
-  if (inherited.liveness_) inherited.liveness_->closeInChild();
+  // Kept reachable, never destroyed: a leak checker at the child's exit finds it in use.
+  static auto* inheritedStates = new std::vector<ApiProcess*>;
+  ApiProcess* inherited = current().process;
+  if (inherited->liveness_) inherited->liveness_->closeInChild();
+  inheritedStates->push_back(inherited);
   current().process = new ApiProcess;
 }
 

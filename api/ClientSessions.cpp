@@ -98,10 +98,6 @@ void closeProcess(ApiProcess& p) {
   p.closeNamedObjects();
 }
 
-}  // namespace
-
-namespace {
-
 VXTRESULT closeClientOf(ApiProcess& p, uint32_t index);
 
 }  // namespace
@@ -188,16 +184,15 @@ VXTRESULT closeClientOf(ApiProcess& p, uint32_t index) {
   int slot = static_cast<int>(index) - 1;
   if (b.clientWindow[slot] == 0) return VXT_E_INVALIDARG;
 
-  --p.clientCount;
   {
     BlockLock lock(p);
-    if (!lock.held()) return VXT_E_TIMEOUT;
+    if (!lock.held()) return VXT_E_TIMEOUT;  // still registered, still counted
     b.clientWindow[slot] = 0;
     b.clientEventWindow[slot] = 0;
     b.clientProcessSerial[slot] = 0;
     b.clientMessage[slot] = 0;
   }
-  if (p.clientCount > 0) return VXT_OK;
+  if (--p.clientCount > 0) return VXT_OK;
   closeProcess(p);
   return VXT_OK;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/MessageWindow.h"
 #include "platform/WindowConnections.h"
@@ -33,8 +34,9 @@ struct ClientWindows {
   // would take their nodes away from the parent), so it starts with none and its copies
   // are kept, unused, for its lifetime.
   static void resetInChild() {
+    static auto* inherited = new std::vector<WindowMap>;  // reachable, never destroyed
     ClientWindows& self = process();
-    new WindowMap(std::move(self.windows));
+    inherited->push_back(std::move(self.windows));
     self.windows.clear();
     self.mutex.unlock();
   }

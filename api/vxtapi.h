@@ -201,7 +201,7 @@ VXTAPI_EXPORT const char *VXT_GetResultText(VXTRESULT result);
    VXTWIN_Destroy: VXT_OK; VXT_E_INVALIDARG (not a window of this process).
    VXTWIN_Descriptor: a descriptor that is readable (POLLIN, level-triggered) while
      messages wait, for poll/epoll/select or any event loop; -1 for an unknown window.
-     It can be briefly readable with no message: take messages with VXTWIN_Next(…, 0)
+     It can be briefly readable with no message: take messages with VXTWIN_Next(w, &m, 0)
      until it answers VXT_E_TIMEOUT. Do not read it or close it yourself.
    VXTWIN_Next: the next message, waiting at most timeoutMs (0 = don't wait, negative =
      no limit). VXT_OK; VXT_E_TIMEOUT (none came); VXT_E_INVALIDARG (msg NULL, unknown

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api_e2e/support/ClientProcess.h"
@@ -99,6 +100,22 @@ TEST_F(HandOverTest, AnOwnerKilledWhileAnotherProcessHoldsTheMutexLongerThanAWai
   // B's first wait for the mutex ends after 5 s without it; it must look again.
   MutexHolder holder(6500ms);
   a->kill();
+  ASSERT_TRUE(waitForDeviceOpened(2));
+  EXPECT_EQ(ownerSerial(), bSerial);
+  press("pitch-reset");
+  EXPECT_EQ(lastOf(b->wait(2)), button(2, 11));
+}
+
+TEST_F(HandOverTest, AnOwnerWhoseHandOverFindsTheMutexTakenIsStillReplaced) {
+  uint32_t bSerial = serialOfSlot(1);
+  VXTRESULT closed = VXT_E_FAIL;
+  std::thread closer([&] { closed = a->close(1); });
+  // A's slot is cleared first; its hand-over takes the mutex again after its event thread
+  // ended, by which time the holder has it for longer than A waits.
+  while (BlockView().read().clientWindow[0] != 0) std::this_thread::sleep_for(1ms);
+  MutexHolder holder(6500ms);
+  closer.join();
+  EXPECT_EQ(closed, VXT_OK);
   ASSERT_TRUE(waitForDeviceOpened(2));
   EXPECT_EQ(ownerSerial(), bSerial);
   press("pitch-reset");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api_e2e/support/ClientProcess.h"
+#include "api_e2e/support/MutexHolder.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
 
 namespace vxt::test {
@@ -50,6 +51,21 @@ TEST_F(SessionsTest, ManyThreadsOpenAndCloseAtOnce) {
   EXPECT_NE(*eventWindows.begin(), 0u);
   EXPECT_EQ(c.set("echo-reverb", 2, 3), VXT_OK);
   EXPECT_EQ(owner.get("echo-reverb"), std::make_pair(VXT_OK, 3));
+}
+
+TEST_F(SessionsTest, ACloseThatTimedOutCanBeRepeatedAndTheOtherClientsKeepWorking) {
+  ClientProcess c;
+  ASSERT_EQ(c.open(kPanelMessage).result, VXT_OK);
+  ASSERT_EQ(c.open(kPanelMessage).result, VXT_OK);
+  {
+    MutexHolder holder;
+    EXPECT_EQ(c.close(1), VXT_E_TIMEOUT);
+    holder.kill();
+  }
+  EXPECT_EQ(c.close(1), VXT_OK);
+  // The process still has client 2, so it still owns the console and hears its buttons.
+  press("pitch-up");
+  EXPECT_EQ(lastOf(c.wait(4)), (Note{2, kPanelMessage, VXT_NOTIFY_BUTTON, 10}));
 }
 
 TEST_F(SessionsTest, MessageNumberMustLieIn1024To32767) {
