@@ -125,11 +125,12 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   if (newOwner != 0) sendTakeDevice(newOwner);
 
   if (p.clientCount++ == 0 && !p.eventThread) {
+    // The player is there before the event thread can dispatch a sound button.
+    createSoundPlayer(p);
     if (!startEventThread(p)) {
       closeClient(static_cast<uint32_t>(slot + 1));
       return VXT_E_FAIL;
     }
-    createSoundPlayer(p);
   }
 
   uint32_t present = 0;

@@ -9,6 +9,7 @@ shift || true
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libasound2-dev libpulse-dev libudev-dev libevdev-dev xvfb x11-apps
           zlib1g-dev fonts-dejavu-core dpkg-dev clang libclang-rt-14-dev imagemagick xdotool)
+packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

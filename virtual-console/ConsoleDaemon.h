@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioOutput.h"
 #include "platform/UniqueFd.h"
 #include "virtual-console/ConsoleTree.h"
 
@@ -18,24 +17,16 @@ class EventLoop;
 
 namespace vxt::console {
 
+class ConsoleAudio;
 class ConsoleDsp;
-
-// What the sink heard of one sound.
-struct PlayRecord {
-  platform::PcmFormat format;
-  uint32_t announcedBytes = 0;
-  uint64_t receivedBytes = 0;
-  uint32_t checksum = 0;  // CRC-32 of the samples
-  bool cutOff = false;
-};
 
 struct KeyRecord {
   uint16_t virtualKey;
   bool down;
 };
 
-// The running virtual console: serves its HID node, its audio sink and keystroke
-// sink, and the commands of vxt-console on its control socket.
+// The running virtual console: serves its HID node, its audio function (to the
+// ALSA plugins), its keystroke sink, and the commands of vxt-console on its control socket.
 class ConsoleDaemon {
  public:
   explicit ConsoleDaemon(ConsoleTree tree);
@@ -46,12 +37,6 @@ class ConsoleDaemon {
   void run();
 
  private:
-  struct SinkStream {
-    platform::UniqueFd fd;
-    std::chrono::steady_clock::time_point started;
-    std::optional<PlayRecord> play;
-  };
-
   std::string handleCommand(const std::vector<std::string>& args, bool& ok);
   std::error_code plug();
   void unplug();
@@ -61,9 +46,6 @@ class ConsoleDaemon {
   void acceptControl();
   void acceptHid();
   void onHidReadable(int fd);
-  void acceptSink();
-  void onSinkReadable(int fd);
-  void recordPlay(SinkStream& stream);
   void acceptKeys();
   void onKeysReadable(int fd);
   void dropConnection(std::map<int, platform::UniqueFd>& set, int fd);
@@ -71,14 +53,13 @@ class ConsoleDaemon {
   ConsoleTree tree_;
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<ConsoleDsp> dsp_;
-  platform::UniqueFd control_, hidListener_, sinkListener_, keysListener_;
+  std::unique_ptr<ConsoleAudio> audio_;
+  platform::UniqueFd control_, hidListener_, keysListener_;
   std::map<int, platform::UniqueFd> hidConnections_, keyConnections_;
-  std::map<int, SinkStream> sinkStreams_;
   bool plugged_ = false;
   uint64_t reportsSent_ = 0;
   uint64_t outputReports_ = 0;
   std::vector<uint8_t> lastOutputReport_;
-  std::deque<PlayRecord> plays_;
   std::deque<KeyRecord> keys_;
 };
 

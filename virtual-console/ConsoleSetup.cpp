@@ -4,6 +4,9 @@
 #include "platform/Daemon.h"
 #include "platform/Registry.h"
 
+#include <cstdlib>
+#include <fstream>
+
 namespace vxt::console {
 
 namespace {
@@ -14,14 +17,51 @@ std::string shellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-}  // namespace
+// Read first, so that the system's own definitions (an installed card's) are there
+// for ours to replace.
+constexpr const char* kSystemAlsaConfig = "/usr/share/alsa/alsa.conf";
 
-std::filesystem::path driverModulePath() {
+// A file of ours next to the program (a build tree), else in the installation's
+// module folder relative to the program.
+std::filesystem::path besideOrInstalled(const std::string& file) {
   std::filesystem::path programDir = platform::currentExecutable().parent_path();
-  std::filesystem::path beside = programDir / "vxtusbaudio.so";
+  std::filesystem::path beside = programDir / file;
   std::error_code ec;
   if (std::filesystem::exists(beside, ec)) return beside;
-  return (programDir / VXT_DRIVER_MODULE_INSTALLED).lexically_normal();
+  return (programDir / VXT_DRIVER_MODULE_INSTALLED).lexically_normal().parent_path() / file;
+}
+
+// A string of the ALSA configuration syntax.
+std::string alsaQuoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string alsaConfigText(const ConsoleTree& tree) {
+  std::string args = "\t@args [ CARD ]\n\t@args.CARD { type string }\n";
+  return "# Written by vxt-console: the console's card as its ALSA plugins.\n"
+         "ctl_type.vxtconsole { lib " + alsaQuoted(besideOrInstalled("libasound_module_ctl_vxtconsole.so")) + " }\n"
+         "pcm_type.vxtconsole { lib " + alsaQuoted(besideOrInstalled("libasound_module_pcm_vxtconsole.so")) + " }\n"
+         "ctl.!voxtrel {\n" + args +
+         "\ttype vxtconsole\n\tcard $CARD\n\tsocket " + alsaQuoted(tree.ctlSocket().string()) + "\n}\n"
+         "pcm.!voxtrel {\n" + args +
+         "\ttype plug\n\tslave.pcm {\n\t\ttype vxtconsole\n\t\tcard $CARD\n\t\tsocket " +
+         alsaQuoted(tree.pcmSocket().string()) + "\n\t}\n}\n";
+}
+
+}  // namespace
+
+std::filesystem::path driverModulePath() { return besideOrInstalled("vxtusbaudio.so"); }
+
+std::error_code writeAlsaConfig(const ConsoleTree& tree) {
+  std::ofstream out(tree.alsaConfig(), std::ios::trunc);
+  out << alsaConfigText(tree);
+  out.close();
+  return out ? std::error_code{} : std::make_error_code(std::errc::io_error);
 }
 
 std::error_code registerDriver(const ConsoleTree& tree, std::string* detail) {
@@ -31,11 +71,21 @@ std::error_code registerDriver(const ConsoleTree& tree, std::string* detail) {
                            detail);
 }
 
+std::string alsaConfigPath(const ConsoleTree& tree) {
+  return std::string(kSystemAlsaConfig) + ":" + tree.alsaConfig().string();
+}
+
+void pointAtConsole(const ConsoleTree& tree) {
+  ::setenv("VXT_DEVICE_ROOT", tree.root().c_str(), 1);
+  ::setenv("ALSA_CONFIG_PATH", alsaConfigPath(tree).c_str(), 1);
+}
+
 std::string environmentText(const ConsoleTree& tree) {
   return "VXT_DEVICE_ROOT=" + shellQuoted(tree.root().string()) + "\n" +
          "VXT_REGISTRY_MACHINE=" + shellQuoted(tree.machineHive().string()) + "\n" +
          "VXT_REGISTRY_USER=" + shellQuoted(tree.userHive().string()) + "\n" +
-         "export VXT_DEVICE_ROOT VXT_REGISTRY_MACHINE VXT_REGISTRY_USER\n";
+         "ALSA_CONFIG_PATH=" + shellQuoted(alsaConfigPath(tree)) + "\n" +
+         "export VXT_DEVICE_ROOT VXT_REGISTRY_MACHINE VXT_REGISTRY_USER ALSA_CONFIG_PATH\n";
 }
 
 }  // namespace vxt::console

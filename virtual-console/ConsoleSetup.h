@@ -15,6 +15,14 @@ std::filesystem::path driverModulePath();
 // pointed at the console create their driver control object from it.
 std::error_code registerDriver(const ConsoleTree& tree, std::string* detail);
 
+// Writes the ALSA configuration that gives the console's card names, "voxtrel:CARD=0",
+// to its plugins, which are found as the driver module is.
+std::error_code writeAlsaConfig(const ConsoleTree& tree);
+
+// Points this process's ALSA and device lookups at the console, as the
+// environment of environmentText does.
+void pointAtConsole(const ConsoleTree& tree);
+
 // The shell assignments that point a program at the console.
 std::string environmentText(const ConsoleTree& tree);
 

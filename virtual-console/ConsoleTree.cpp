@@ -27,7 +27,7 @@ std::error_code writeText(const fs::path& path, const std::string& text) {
 
 std::error_code ConsoleTree::prepare() const {
   std::error_code ec;
-  for (const fs::path& dir : {root_, root_ / "dev", root_ / "dev/snd", root_ / "sys/class/hidraw", root_ / "proc/asound"}) {
+  for (const fs::path& dir : {root_, root_ / "dev", root_ / "audio", root_ / "sys/class/hidraw", root_ / "proc/asound"}) {
     fs::create_directories(dir, ec);
     if (ec) return ec;
     fs::permissions(dir, fs::perms::owner_all, ec);

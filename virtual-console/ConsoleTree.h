@@ -5,7 +5,7 @@
 namespace vxt::console {
 
 // Where the virtual console puts everything under its root: the hidraw-like entry
-// and node of its HID interface, its sound card with the audio sink, the
+// and node of its HID interface, its sound card and audio function, the
 // keystroke sink, the hives that point programs at it, and its own control files.
 class ConsoleTree {
  public:
@@ -15,7 +15,11 @@ class ConsoleTree {
   std::filesystem::path hidClassDir() const { return root_ / "sys/class/hidraw/hidraw0"; }
   std::filesystem::path hidNode() const { return root_ / "dev/hidraw0"; }
   std::filesystem::path soundCardDir() const { return root_ / "proc/asound/card0"; }
-  std::filesystem::path pcmNode() const { return root_ / "dev/snd/pcmC0D0p"; }
+  // The audio function's sockets, which the console's ALSA plugins connect to,
+  // and the ALSA configuration that names those plugins.
+  std::filesystem::path ctlSocket() const { return root_ / "audio/ctl.sock"; }
+  std::filesystem::path pcmSocket() const { return root_ / "audio/pcm.sock"; }
+  std::filesystem::path alsaConfig() const { return root_ / "asound.conf"; }
   std::filesystem::path keystrokeNode() const { return root_ / "dev/uinput"; }
   std::filesystem::path controlSocket() const { return root_ / "control.sock"; }
   std::filesystem::path pidFile() const { return root_ / "console.pid"; }

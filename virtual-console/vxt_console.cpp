@@ -131,6 +131,7 @@ int start(const ConsoleTree& tree, bool foreground) {
   std::error_code ec = tree.prepare();
   std::string detail;
   if (!ec) ec = registerDriver(tree, &detail);
+  if (!ec) ec = writeAlsaConfig(tree);
   if (ec) {
     std::fprintf(stderr, "vxt-console: cannot prepare %s: %s %s\n", tree.root().c_str(), ec.message().c_str(),
                  detail.c_str());
@@ -221,7 +222,8 @@ int main(int argc, char** argv) {
   if (cmd == "refuse") return refuse(tree, a.words);
   if (cmd == "mixer") {
     std::string out, err;
-    int status = runMixerCommand(tree.root(), {a.words.begin() + 1, a.words.end()}, out, err);
+    pointAtConsole(tree);
+    int status = runMixerCommand({a.words.begin() + 1, a.words.end()}, out, err);
     std::fputs(out.c_str(), stdout);
     if (!err.empty()) std::fprintf(stderr, "vxt-console: %s\n", err.c_str());
     return status;

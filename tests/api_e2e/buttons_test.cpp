@@ -176,15 +176,16 @@ TEST_F(ButtonsTest, SoundButtonsReachOnlyFullEventClientsAndPlayOnTheConsole) {
   QJsonObject first = played[0].toObject();
   EXPECT_EQ(first["samplesPerSecond"].toInt(), 8000);
   EXPECT_EQ(first["channels"].toInt(), 1);
-  EXPECT_EQ(first["bytes"].toInt(), 16000);
-  EXPECT_TRUE(first["cutOff"].toBool());  // the laughter cut it off
+  EXPECT_GT(first["bytes"].toInt(), 0);
+  EXPECT_LT(first["bytes"].toInt(), 16000);  // the laughter cut it off
+  EXPECT_TRUE(first["cutOff"].toBool());
   ASSERT_EQ(a->close(1), VXT_OK);
   ASSERT_EQ(a->close(2), VXT_OK);  // the owner's last client ends the laughter too
   played = sounds(2);
   QJsonObject second = played[1].toObject();
   EXPECT_EQ(second["samplesPerSecond"].toInt(), 22050);
   EXPECT_EQ(second["bitsPerSample"].toInt(), 16);
-  EXPECT_EQ(second["bytes"].toInt(), 4410);
+  EXPECT_EQ(second["bytes"].toInt(), 4408);  // whole frames: the file's last half frame is not played
 }
 
 TEST_F(ButtonsTest, ShriekWithoutItsFilePlaysSlotZero) {

@@ -12,7 +12,8 @@ for file in ./usr/bin/vxtcpl ./usr/bin/vxt-console ./usr/bin/vxtctl ./usr/bin/vx
             ./usr/share/velmora/skins/stage/vxt_script.txt ./usr/share/velmora/skins/daylight/MainDlg.bmp \
             ./usr/share/velmora/messages/vxtcpl_en.msg ./usr/share/velmora/sounds/applause.wav \
             ./usr/share/applications/vxtcpl.desktop ./etc/xdg/autostart/vxtcpl.desktop \
-            ./usr/share/man/man1/vxt-console.1; do
+            ./usr/share/man/man1/vxt-console.1 ./usr/share/alsa/alsa.conf.d/50-velmora-voxtrel.conf \
+            ./etc/alsa/conf.d/50-velmora-voxtrel.conf; do
   grep -qxF "$file" <<<"$contents" || { echo "the package lacks $file"; exit 1; }
 done
 grep -q '/udev/rules.d/70-velmora-voxtrel\.rules$' <<<"$contents" || { echo "the package lacks the udev rules"; exit 1; }

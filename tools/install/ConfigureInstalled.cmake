@@ -19,3 +19,8 @@ endfunction()
 vxt_install_configured(system.reg.in "${sysconf}/velmora/system.reg")
 vxt_install_configured(vxtcpl.desktop.in "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/applications/vxtcpl.desktop")
 vxt_install_configured(vxtcpl-autostart.desktop.in "${sysconf}/xdg/autostart/vxtcpl.desktop")
+
+# alsa-lib reads <sysconf>/alsa/conf.d; the file itself lives with the package's data.
+file(MAKE_DIRECTORY "$ENV{DESTDIR}${sysconf}/alsa/conf.d")
+file(CREATE_LINK "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/alsa/alsa.conf.d/50-velmora-voxtrel.conf"
+     "$ENV{DESTDIR}${sysconf}/alsa/conf.d/50-velmora-voxtrel.conf" SYMBOLIC)
