@@ -173,7 +173,7 @@ TEST_F(SoundPlayerTest, FormatsTheOutputRefusesDoNotPlay) {
                         Case{"no channels", {1, 0, 8000, 8, 16}}}) {
     SoundPlayer player(kConsoleVendorId, kConsoleProductId);
     int binding = 0;
-    if (!player.load(sound("odd.wav", samplePattern(960, 1), c.layout), binding)) continue;  // refused on load
+    ASSERT_TRUE(player.load(sound("odd.wav", samplePattern(960, 1), c.layout), binding)) << c.title;
     EXPECT_FALSE(player.play(binding)) << c.title;
   }
   std::this_thread::sleep_for(200ms);
@@ -199,6 +199,10 @@ TEST_F(SoundPlayerTest, OutputIsBusyOnlyWhileASoundPlays) {
   ASSERT_EQ(sounds(2).size(), 2);  // the short one ended on its own
   test::ProgramOutput free = aplay(other);
   EXPECT_EQ(free.exitCode.value_or(-1), 0) << free.out;
+  QJsonObject byAplay = sounds(3)[2].toObject();  // aplay played into the console's output
+  EXPECT_EQ(byAplay["samplesPerSecond"].toInt(), 8000);
+  EXPECT_EQ(byAplay["channels"].toInt(), 1);
+  EXPECT_GE(byAplay["bytes"].toInt(), 400);
 }
 
 TEST_F(SoundPlayerTest, SecondPlayCutsTheFirstOff) {
