@@ -42,10 +42,11 @@ void logMissing(const AlsaCardMap& map) {
 
 class AlsaValueStore : public MixerValueStore {
  public:
-  // valueCounts: the number of values of each slot's control.
+  // valueCounts: the number of values of each slot's control; reportsWrites: whether
+  // anyone takes the changes (a device opened without a callback reports none).
   AlsaValueStore(std::unique_ptr<AlsaMixerControl> control, std::vector<AlsaBinding> bindings,
-                 const std::vector<uint32_t>& valueCounts)
-      : control_(std::move(control)), bindings_(std::move(bindings)) {
+                 const std::vector<uint32_t>& valueCounts, bool reportsWrites)
+      : control_(std::move(control)), bindings_(std::move(bindings)), reportsWrites_(reportsWrites) {
     for (uint32_t slot = 0; slot < bindings_.size(); ++slot) {
       seen_.emplace_back(valueCounts[slot]);
       read(slot, seen_.back());
@@ -90,7 +91,7 @@ class AlsaValueStore : public MixerValueStore {
   bool write(uint32_t slot, const std::vector<uint32_t>& values) override {
     if (!writeValues(slot, values)) return false;
     changed(slot);
-    ownWrites_.push_back(slot);
+    if (reportsWrites_) ownWrites_.push_back(slot);
     return true;
   }
 
@@ -157,6 +158,7 @@ class AlsaValueStore : public MixerValueStore {
   std::unique_ptr<AlsaMixerControl> control_;
   std::vector<AlsaBinding> bindings_;
   std::vector<std::vector<uint32_t>> seen_;  // each control's values as last seen
+  bool reportsWrites_;
   std::vector<uint32_t> ownWrites_;
 };
 
@@ -187,7 +189,8 @@ std::unique_ptr<MixerDevice> AlsaMixerBackend::open(uint32_t device, MixerNotify
     for (const LayoutLine& l : d.sources)
       for (const LayoutControl& c : l.controls) valueCounts[c.slot] = controlValueCount(l, c);
   }
-  auto store = std::make_unique<AlsaValueStore>(std::move(control), std::move(map.bindings), valueCounts);
+  auto store =
+      std::make_unique<AlsaValueStore>(std::move(control), std::move(map.bindings), valueCounts, notify != nullptr);
   return LayoutMixerDevice::create(std::move(map.layout), std::move(store), std::move(notify));
 }
 

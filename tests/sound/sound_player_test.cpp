@@ -228,6 +228,24 @@ TEST_F(SoundPlayerTest, SecondPlayCutsTheFirstOff) {
   EXPECT_TRUE(sounds(2)[1].toObject()["cutOff"].toBool());
 }
 
+// Pulled out while it plays, the console's output ends the sound as a vanished card's
+// does, and nothing plays until it is back.
+TEST_F(SoundPlayerTest, UnpluggingEndsTheSoundAndPluggingInBringsTheOutputBack) {
+  SoundPlayer player(kConsoleVendorId, kConsoleProductId);
+  int binding = 0;
+  ASSERT_TRUE(player.load(sound("long.wav", samplePattern(32000, 1)), binding));
+  ASSERT_TRUE(player.play(binding));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(console({"unplug"}), 0);
+  EXPECT_TRUE(sounds(1)[0].toObject()["cutOff"].toBool());
+  EXPECT_FALSE(player.play(binding)) << "no card";
+  ASSERT_EQ(console({"plug"}), 0);
+  ASSERT_TRUE(player.play(binding));
+  std::this_thread::sleep_for(200ms);
+  player.destroy();
+  EXPECT_EQ(sounds(2).size(), 2);
+}
+
 TEST(SoundPlayerWithoutConsole, NothingPlaysWithoutTheConsolesCard) {
   test::TempDir dir;
   test::ScopedEnv root("VXT_DEVICE_ROOT", dir.path().c_str());
