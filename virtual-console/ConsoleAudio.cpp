@@ -1,7 +1,6 @@
 #include "virtual-console/ConsoleAudio.h"
 
 #include <alsa/asoundlib.h>
-#include <poll.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -137,8 +136,7 @@ void ConsoleAudio::acceptPlayback() {
   // that the output is free again for the one that follows it.
   for (auto it = playbacks_.begin(); it != playbacks_.end();) {
     int fd = (it++)->first;
-    pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0 && onPlaybackReadable(fd)) {
+    while (onPlaybackReadable(fd)) {
     }
   }
   std::error_code ec;
@@ -160,7 +158,7 @@ bool ConsoleAudio::onPlaybackReadable(int fd) {
   Playback& p = it->second;
   std::error_code ec;
   std::vector<uint8_t> packet = platform::receivePacket(fd, kMaxPacket + 1, 0, ec);
-  if (ec == std::errc::timed_out) return true;
+  if (ec == std::errc::timed_out) return false;
   if (ec || packet.empty()) {
     dropPlayback(fd);
     return false;

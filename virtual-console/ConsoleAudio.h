@@ -59,7 +59,7 @@ class ConsoleAudio {
   std::vector<uint8_t> answer(const std::vector<uint8_t>& request);
   void broadcastChange(size_t element);
   void acceptPlayback();
-  // False once the connection ended.
+  // Handles one waiting packet; false when none was waiting or the connection ended.
   bool onPlaybackReadable(int fd);
   void startSound(Playback& p, const std::vector<uint8_t>& packet);
   void endSound(Playback& p, bool cutOff);
