@@ -238,9 +238,9 @@ int openCard(snd_ctl_t** handle, const char* name, snd_config_t* conf, int mode)
 }  // namespace
 
 extern "C" {
-SND_CTL_PLUGIN_DEFINE_FUNC(vxtconsole) {
+__attribute__((visibility("default"))) SND_CTL_PLUGIN_DEFINE_FUNC(vxtconsole) {
   (void)root;
   return openCard(handlep, name, conf, mode);
 }
-SND_CTL_PLUGIN_SYMBOL(vxtconsole);
+__attribute__((visibility("default"))) SND_CTL_PLUGIN_SYMBOL(vxtconsole);
 }

@@ -212,9 +212,9 @@ int openStream(snd_pcm_t** pcm, const char* name, snd_config_t* conf, snd_pcm_st
 }  // namespace
 
 extern "C" {
-SND_PCM_PLUGIN_DEFINE_FUNC(vxtconsole) {
+__attribute__((visibility("default"))) SND_PCM_PLUGIN_DEFINE_FUNC(vxtconsole) {
   (void)root;
   return openStream(pcmp, name, conf, stream, mode);
 }
-SND_PCM_PLUGIN_SYMBOL(vxtconsole);
+__attribute__((visibility("default"))) SND_PCM_PLUGIN_SYMBOL(vxtconsole);
 }
