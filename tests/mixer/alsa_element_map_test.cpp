@@ -57,14 +57,6 @@ AlsaElement both(const char* name, uint32_t channels = 2) {
   return e;
 }
 
-AlsaElement capture(const char* name, uint32_t channels = 2) {
-  AlsaElement e;
-  e.name = name;
-  e.captureChannels = channels;
-  e.captureVolume = e.captureSwitch = true;
-  return e;
-}
-
 AlsaElement enumerated(const char* name, std::vector<std::string> items) {
   AlsaElement e;
   e.name = name;
