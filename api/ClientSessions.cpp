@@ -144,7 +144,7 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   *index = static_cast<uint32_t>(slot + 1);
 
   if (p.clientCount++ == 0 && !p.eventThread) {
-    // The player is there before the event thread that plays and stops it.
+    // The player is there before the event thread can dispatch a sound button.
     createSoundPlayer(p);
     if (!startEventThread(p)) {
       closeClientOf(p, static_cast<uint32_t>(slot + 1));

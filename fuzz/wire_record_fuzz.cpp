@@ -1,14 +1,12 @@
 // Feeds arbitrary bytes to the decoders of what peers send over sockets and name in the
-// runtime folder: message records, the opening packet of a sound on a sink socket, and
-// window handle names. Whatever decodes must encode back to the same bytes (the sink
-// header's reserved tail aside), and nothing else may decode.
+// runtime folder: message records and window handle names. Whatever decodes must encode
+// back to the same bytes, and nothing else may decode.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "platform/AudioOutput.h"
 #include "platform/MessageRecord.h"
 #include "platform/WindowDirectory.h"
 
@@ -22,15 +20,6 @@ void checkRecord(const uint8_t* data, size_t size) {
   if (record && std::memcmp(vp::encodeRecord(*record).data(), data, size) != 0) std::abort();
 }
 
-void checkSinkHeader(const uint8_t* data, size_t size) {
-  constexpr size_t kReservedTail = 4;
-  uint32_t dataBytes = 0;
-  const auto format = vp::decodeSinkHeader({data, size}, dataBytes);
-  if (format && (size != vp::kSinkHeaderSize ||
-                 std::memcmp(vp::encodeSinkHeader(*format, dataBytes).data(), data, size - kReservedTail) != 0))
-    std::abort();
-}
-
 void checkHandleName(const uint8_t* data, size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);
   const auto handle = vp::parseHandleName(name);
@@ -41,7 +30,6 @@ void checkHandleName(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkRecord(data, size);
-  checkSinkHeader(data, size);
   checkHandleName(data, size);
   return 0;
 }

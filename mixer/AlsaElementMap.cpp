@@ -2,7 +2,6 @@
 
 #include "mixer/MixerBackend.h"
 
-#include <algorithm>
 #include <optional>
 #include <set>
 #include <strings.h>
@@ -18,6 +17,7 @@ struct LineRule {
   uint32_t component;
   std::vector<const char*> elements;  // candidates, first present wins
   std::vector<uint32_t> controls;     // control types, in the line's order
+  std::vector<const char*> items;     // the multiplexer's item for this source, candidates
 };
 
 struct DestinationRule {
@@ -27,51 +27,32 @@ struct DestinationRule {
   std::vector<LineRule> sources;
 };
 
-struct CardTable {
-  std::vector<DestinationRule> destinations;
-  bool complete;  // every line and control must be found, else the table does not apply
-};
-
 const std::vector<uint32_t> kVolumeMute{kMixerControlVolume, kMixerControlMute};
 const std::vector<uint32_t> kVolume{kMixerControlVolume};
 const std::vector<uint32_t> kVolumeSwitch{kMixerControlVolume, kMixerControlOnOff};
 
-// The console's USB audio function as the kernel's USB audio driver names it.
-const CardTable kConsoleTable{
-    {{Direction::Playback,
-      {"Speakers", kComponentDstSpeakers, {"Speaker"}, kVolumeMute},
-      {},
-      {{"Wave", kComponentSrcWaveOut, {"PCM"}, kVolumeMute},
-       {"Microphone", kComponentSrcMicrophone, {"Mic"}, kVolumeMute},
-       {"CD Player", kComponentSrcCompactDisc, {"CD"}, kVolumeMute},
-       {"Line In", kComponentSrcLine, {"Line"}, kVolumeMute},
-       {"MIDI", kComponentSrcSynthesizer, {"Synth"}, kVolumeMute}}},
-     {Direction::Capture,
-      {"Recording", kComponentDstWaveIn, {}, {}},
-      {"Capture Source"},
-      {{"Line In", kComponentSrcLine, {"Line"}, kVolume},
-       {"Microphone", kComponentSrcMicrophone, {"Mic"}, kVolumeSwitch},
-       {"Stereo Mix", kComponentSrcAnalog, {"Mix"}, kVolume}}}},
-    true};
-
-// Any other card: USB audio devices, and the usual names of onboard codecs.
-const CardTable kGenericTable{
-    {{Direction::Playback,
-      {"Speakers", kComponentDstSpeakers, {"Master", "Speaker", "Headphone", "PCM"}, kVolumeMute},
-      {},
-      {{"Wave", kComponentSrcWaveOut, {"PCM", "Wave"}, kVolumeMute},
-       {"Microphone", kComponentSrcMicrophone, {"Mic", "Front Mic", "Rear Mic", "Headset Mic"}, kVolumeMute},
-       {"CD Player", kComponentSrcCompactDisc, {"CD"}, kVolumeMute},
-       {"Line In", kComponentSrcLine, {"Line"}, kVolumeMute},
-       {"MIDI", kComponentSrcSynthesizer, {"Synth", "MIDI"}, kVolumeMute}}},
-     {Direction::Capture,
-      {"Recording", kComponentDstWaveIn, {"Capture"}, kVolumeMute},
-      {"Capture Source", "Input Source", "PCM Capture Source"},
-      {{"Line In", kComponentSrcLine, {"Line"}, kVolume},
-       {"Microphone", kComponentSrcMicrophone,
-        {"Mic", "Front Mic", "Rear Mic", "Headset Mic", "Internal Mic"}, kVolumeSwitch},
-       {"Stereo Mix", kComponentSrcAnalog, {"Mix", "Stereo Mix", "Loopback"}, kVolume}}}},
-    false};
+// The kernel names a feature unit's controls after its input terminal ("PCM" for
+// the USB stream, "Mic", "CD", "Line", "Synthesizer"), else after its output
+// terminal ("Speaker"; "PCM" for the stream of the recording side), and the
+// selector before the recording stream "PCM Capture Source", whose items name its
+// inputs ("Mixer" for the mixer unit). A terminal's own name string, where the
+// firmware has one, replaces these; the usual ones are listed after them.
+const std::vector<DestinationRule> kConsole{
+    {Direction::Playback,
+     {"Speakers", kComponentDstSpeakers, {"Speaker", "Master", "Headphone"}, kVolumeMute, {}},
+     {},
+     {{"Wave", kComponentSrcWaveOut, {"PCM", "Wave"}, kVolumeMute, {}},
+      {"Microphone", kComponentSrcMicrophone, {"Mic", "Microphone"}, kVolumeMute, {}},
+      {"CD Player", kComponentSrcCompactDisc, {"CD"}, kVolumeMute, {}},
+      {"Line In", kComponentSrcLine, {"Line"}, kVolumeMute, {}},
+      {"MIDI", kComponentSrcSynthesizer, {"Synthesizer", "Synth", "MIDI"}, kVolumeMute, {}}}},
+    {Direction::Capture,
+     {"Recording", kComponentDstWaveIn, {}, {}, {}},
+     {"PCM Capture Source", "Capture Source", "Input Source"},
+     {{"Line In", kComponentSrcLine, {"Line"}, kVolume, {"Line"}},
+      {"Microphone", kComponentSrcMicrophone, {"Mic", "Microphone"}, kVolumeSwitch, {"Mic", "Microphone"}},
+      {"Stereo Mix", kComponentSrcAnalog, {"Mixer", "Stereo Mix", "Mix", "PCM"}, kVolume,
+       {"Mixer", "Stereo Mix", "Mix"}}}}};
 
 bool sameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
 
@@ -83,14 +64,17 @@ std::optional<AlsaRole> roleFor(uint32_t type, Direction direction, const AlsaEl
         return playback ? AlsaRole::PlaybackVolume : AlsaRole::CaptureVolume;
       break;
     case kMixerControlMute:
-      if (playback ? e.playbackSwitch : e.captureSwitch)
-        return playback ? AlsaRole::PlaybackMute : AlsaRole::CaptureMute;
+      if (playback && e.playbackSwitch) return AlsaRole::PlaybackMute;
       break;
     case kMixerControlOnOff:
       if (!playback && e.captureSwitch) return AlsaRole::CaptureSwitch;
       break;
   }
   return std::nullopt;
+}
+
+const char* controlSuffix(uint32_t type) {
+  return type == kMixerControlVolume ? " Volume" : type == kMixerControlMute ? " Mute" : " Switch";
 }
 
 uint32_t lineChannels(const AlsaElement& e, Direction direction) {
@@ -106,51 +90,50 @@ bool hasDirection(const AlsaElement& e, Direction direction) {
 
 class Mapper {
  public:
-  Mapper(const std::vector<AlsaElement>& elements, AlsaCardMap& map) : elements_(elements), map_(map) {}
+  Mapper(const std::vector<AlsaElement>& elements, bool windows2000, AlsaCardMap& map)
+      : elements_(elements), windows2000_(windows2000), map_(map) {}
 
-  // False when a complete table misses something.
-  bool mapDestination(const DestinationRule& rule, bool complete) {
+  void mapDestination(const DestinationRule& rule) {
     used_.clear();
     LayoutDestination dest;
-    dest.line = {rule.line.name, rule.line.component, 2, {}};
-    std::optional<size_t> lineElement = find(rule.line.elements, rule.direction, {});
-    if (lineElement) {
-      if (!addControls(dest.line, rule.line.controls, rule.direction, *lineElement, complete)) return false;
-    } else if (complete && !rule.line.elements.empty()) {
-      return false;
-    }
-    std::optional<size_t> mux = findEnum(rule.muxElements);
-    std::vector<size_t> sourceElements;
+    dest.line = line(rule.line, rule.direction);
+    std::vector<const LineRule*> sources;
     for (const LineRule& s : rule.sources) {
-      std::optional<size_t> e = find(s.elements, rule.direction, mux ? &elements_[*mux] : nullptr);
-      if (!e) {
-        if (complete) return false;
-        continue;
-      }
-      LayoutLine line{s.name, s.component, lineChannels(elements_[*e], rule.direction), {}};
-      if (!addControls(line, s.controls, rule.direction, *e, complete)) return false;
-      dest.sources.push_back(std::move(line));
-      sourceElements.push_back(*e);
+      if (windows2000_ && s.component == kComponentSrcSynthesizer) continue;
+      dest.sources.push_back(line(s, rule.direction));
+      sources.push_back(&s);
     }
-    if (mux) {
-      if (!addMux(dest, *mux, sourceElements) && complete) return false;
-    } else if (complete && !rule.muxElements.empty()) {
-      return false;
-    }
+    if (!rule.muxElements.empty()) addMux(dest, rule.muxElements, sources);
     map_.layout.destinations.push_back(std::move(dest));
-    return true;
   }
 
  private:
-  // An unused element of a candidate name that serves the direction, or that
-  // the multiplexer can select.
-  std::optional<size_t> find(const std::vector<const char*>& names, Direction direction,
-                             const AlsaElement* mux) {
+  LayoutLine line(const LineRule& rule, Direction direction) {
+    LayoutLine l{rule.name, rule.component, 2, {}};
+    if (rule.controls.empty()) return l;
+    std::optional<size_t> element = find(rule.elements, direction);
+    if (!element) {
+      map_.missing.emplace_back(rule.name);
+      return l;
+    }
+    l.channels = lineChannels(elements_[*element], direction);
+    for (uint32_t type : rule.controls) {
+      std::string name = rule.name + std::string(controlSuffix(type));
+      std::optional<AlsaRole> role = roleFor(type, direction, elements_[*element]);
+      if (!role) {
+        map_.missing.push_back(name);
+        continue;
+      }
+      l.controls.push_back({type, name, bind({*role, *element, {}}), {}});
+    }
+    return l;
+  }
+
+  // An unused element of a candidate name that serves the direction.
+  std::optional<size_t> find(const std::vector<const char*>& names, Direction direction) {
     for (const char* name : names) {
       for (size_t i = 0; i < elements_.size(); ++i) {
-        const AlsaElement& e = elements_[i];
-        if (used_.count(i) || !sameName(e.name, name)) continue;
-        if (!hasDirection(e, direction) && !(mux && enumItem(*mux, e.name))) continue;
+        if (used_.count(i) || !sameName(elements_[i].name, name) || !hasDirection(elements_[i], direction)) continue;
         used_.insert(i);
         return i;
       }
@@ -158,50 +141,42 @@ class Mapper {
     return std::nullopt;
   }
 
-  std::optional<size_t> findEnum(const std::vector<const char*>& names) {
+  std::optional<size_t> findEnum(const std::vector<const char*>& names) const {
     for (const char* name : names)
       for (size_t i = 0; i < elements_.size(); ++i)
         if (!elements_[i].items.empty() && sameName(elements_[i].name, name)) return i;
     return std::nullopt;
   }
 
-  static std::optional<uint32_t> enumItem(const AlsaElement& mux, const std::string& name) {
-    for (uint32_t i = 0; i < mux.items.size(); ++i)
-      if (sameName(mux.items[i], name.c_str())) return i;
+  static std::optional<uint32_t> enumItem(const AlsaElement& mux, const std::vector<const char*>& names) {
+    for (const char* name : names)
+      for (uint32_t i = 0; i < mux.items.size(); ++i)
+        if (sameName(mux.items[i], name)) return i;
     return std::nullopt;
   }
 
-  bool addControls(LayoutLine& line, const std::vector<uint32_t>& types, Direction direction,
-                   size_t element, bool complete) {
-    if (line.controls.empty()) line.channels = lineChannels(elements_[element], direction);
-    for (uint32_t type : types) {
-      std::optional<AlsaRole> role = roleFor(type, direction, elements_[element]);
-      if (!role) {
-        if (complete) return false;
+  void addMux(LayoutDestination& dest, const std::vector<const char*>& muxNames,
+              const std::vector<const LineRule*>& sources) {
+    std::optional<size_t> mux = findEnum(muxNames);
+    if (!mux) {
+      map_.missing.emplace_back("Recording Source");
+      return;
+    }
+    LayoutControl control{kMixerControlMux, "Recording Source", 0, {}};
+    AlsaBinding binding{AlsaRole::SourceEnum, *mux, {}};
+    for (size_t k = 0; k < sources.size(); ++k) {
+      size_t s = windows2000_ ? k : sources.size() - 1 - k;
+      std::optional<uint32_t> item = enumItem(elements_[*mux], sources[s]->items);
+      if (!item) {
+        map_.missing.push_back(std::string("Recording Source item ") + sources[s]->name);
         continue;
       }
-      line.controls.push_back({type, line.name + (type == kMixerControlVolume ? " Volume"
-                                                  : type == kMixerControlMute ? " Mute"
-                                                                              : " Switch"),
-                               bind({*role, element, {}}), {}});
-    }
-    return true;
-  }
-
-  // Items in reverse source order; sources the element cannot select are left out.
-  bool addMux(LayoutDestination& dest, size_t mux, const std::vector<size_t>& sourceElements) {
-    LayoutControl control{kMixerControlMux, "Recording Source", 0, {}};
-    AlsaBinding binding{AlsaRole::SourceEnum, mux, {}};
-    for (size_t s = sourceElements.size(); s-- > 0;) {
-      std::optional<uint32_t> item = enumItem(elements_[mux], elements_[sourceElements[s]].name);
-      if (!item) continue;
       control.sources.push_back(static_cast<uint32_t>(s));
       binding.enumItems.push_back(*item);
     }
-    if (control.sources.empty() || control.sources.size() > kMaxControlValues) return false;
+    if (control.sources.empty()) return;
     control.slot = bind(std::move(binding));
     dest.line.controls.insert(dest.line.controls.begin(), std::move(control));
-    return true;
   }
 
   uint32_t bind(AlsaBinding binding) {
@@ -210,31 +185,19 @@ class Mapper {
   }
 
   const std::vector<AlsaElement>& elements_;
+  bool windows2000_;
   AlsaCardMap& map_;
   std::set<size_t> used_;
 };
 
-std::optional<AlsaCardMap> mapWith(const CardTable& table, const std::string& cardName,
-                                   const std::vector<AlsaElement>& elements) {
-  AlsaCardMap map;
-  map.layout.productName = cardName;
-  map.consoleTable = table.complete;
-  Mapper mapper(elements, map);
-  for (const DestinationRule& rule : table.destinations)
-    if (!mapper.mapDestination(rule, table.complete)) return std::nullopt;
-  // A card that cannot record has no recording destination; one that cannot
-  // play keeps an empty playback destination, so recording stays destination 1.
-  auto& dests = map.layout.destinations;
-  while (!dests.empty() && dests.back().sources.empty() && dests.back().line.controls.empty())
-    dests.pop_back();
-  return map;
-}
-
 }  // namespace
 
-AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements) {
-  if (auto console = mapWith(kConsoleTable, cardName, elements)) return *console;
-  return *mapWith(kGenericTable, cardName, elements);
+AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements, bool windows2000) {
+  AlsaCardMap map;
+  map.layout.productName = cardName;
+  Mapper mapper(elements, windows2000, map);
+  for (const DestinationRule& rule : kConsole) mapper.mapDestination(rule);
+  return map;
 }
 
 }  // namespace vxt

@@ -1,5 +1,6 @@
 #pragma once
 #include "mixer/MixerLayout.h"
+#include "platform/AlsaMixerControl.h"
 
 #include <cstdint>
 #include <string>
@@ -7,31 +8,20 @@
 
 namespace vxt {
 
-// What the mapping needs to know of one ALSA simple mixer element.
-struct AlsaElement {
-  std::string name;
-  uint32_t playbackChannels = 0;  // of its playback volume or switch; 1 = mono
-  uint32_t captureChannels = 0;
-  bool playbackVolume = false;
-  bool playbackSwitch = false;
-  bool captureVolume = false;
-  bool captureSwitch = false;
-  std::vector<std::string> items;  // an enumerated element's items
-};
+using platform::AlsaElement;
 
 // How one control of the layout reaches its element.
 enum class AlsaRole {
   PlaybackVolume,
   PlaybackMute,   // the playback switch, inverted
   CaptureVolume,
-  CaptureMute,    // the capture switch, inverted
   CaptureSwitch,  // an on/off control
   SourceEnum,     // a multiplexer over an enumerated element
 };
 
 struct AlsaBinding {
   AlsaRole role;
-  size_t element;                  // index into the element list
+  size_t element;                   // index into the element list
   std::vector<uint32_t> enumItems;  // SourceEnum: the element's item of each multiplexer item
 };
 
@@ -39,14 +29,17 @@ struct AlsaBinding {
 struct AlsaCardMap {
   MixerLayout layout;
   std::vector<AlsaBinding> bindings;
-  bool consoleTable = false;  // laid out by the console's own table
+  std::vector<std::string> missing;  // lines and controls the card has no element for
 };
 
-// Maps a card's elements onto destinations (0 playback, 1 recording), their
-// source lines and controls. A card with every element of the console's USB
-// audio function gets the console's layout; any other card the generic one, in
-// which a line appears only when the card has an element for it. Multiplexer
-// items list the recording sources in reverse, as the console's device does.
-AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements);
+// Maps the console card's elements, named as the kernel's USB audio driver names
+// them (with the variants it produces), onto the console's mixer device:
+// destination 0 (playback: speakers; wave, microphone, CD player, line in, MIDI)
+// and destination 1 (recording: a multiplexer over line in, microphone with its
+// record switch, stereo mix). Every line is there whatever the card has, so the
+// device keeps its shape; a control whose element is missing is left out and
+// named in `missing`. Windows 2000 shows no MIDI line and lists the multiplexer
+// items in source order; later systems list them in reverse.
+AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements, bool windows2000);
 
 }  // namespace vxt

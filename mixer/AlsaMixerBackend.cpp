@@ -2,87 +2,20 @@
 
 #include "mixer/AlsaElementMap.h"
 #include "mixer/LayoutMixerDevice.h"
+#include "platform/AlsaMixerControl.h"
+#include "platform/SoundCards.h"
 
-#include <alsa/asoundlib.h>
+#include <syslog.h>
+
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 #include <utility>
 
 namespace vxt {
 
 namespace {
 
-struct MixerCloser {
-  void operator()(snd_mixer_t* m) const { snd_mixer_close(m); }
-};
-using MixerPtr = std::unique_ptr<snd_mixer_t, MixerCloser>;
-
-std::string cardName(int card) {
-  char* name = nullptr;
-  if (snd_card_get_name(card, &name) < 0 || !name) return {};
-  std::string result(name);
-  std::free(name);
-  return result;
-}
-
-// The card's mixer with its control device non-blocking, so that reading
-// events never waits.
-MixerPtr openMixer(int card) {
-  std::string device = "hw:" + std::to_string(card);
-  snd_hctl_t* hctl = nullptr;
-  if (snd_hctl_open(&hctl, device.c_str(), SND_CTL_NONBLOCK) < 0) return nullptr;
-  snd_mixer_t* raw = nullptr;
-  if (snd_mixer_open(&raw, 0) < 0) {
-    snd_hctl_close(hctl);
-    return nullptr;
-  }
-  MixerPtr mixer(raw);
-  if (snd_mixer_attach_hctl(raw, hctl) < 0) return nullptr;  // closes hctl on failure
-  if (snd_mixer_selem_register(raw, nullptr, nullptr) < 0 || snd_mixer_load(raw) < 0) return nullptr;
-  return mixer;
-}
-
-uint32_t channelCount(snd_mixer_elem_t* e, bool playback) {
-  if (playback ? snd_mixer_selem_is_playback_mono(e) : snd_mixer_selem_is_capture_mono(e)) return 1;
-  uint32_t n = 0;
-  for (int ch = 0; ch <= SND_MIXER_SCHN_LAST; ++ch) {
-    auto id = static_cast<snd_mixer_selem_channel_id_t>(ch);
-    if (playback ? snd_mixer_selem_has_playback_channel(e, id) : snd_mixer_selem_has_capture_channel(e, id))
-      ++n;
-  }
-  return n;
-}
-
-AlsaElement describe(snd_mixer_elem_t* e) {
-  AlsaElement d;
-  d.name = snd_mixer_selem_get_name(e);
-  d.playbackVolume = snd_mixer_selem_has_playback_volume(e);
-  d.playbackSwitch = snd_mixer_selem_has_playback_switch(e);
-  d.captureVolume = snd_mixer_selem_has_capture_volume(e);
-  d.captureSwitch = snd_mixer_selem_has_capture_switch(e);
-  if (d.playbackVolume || d.playbackSwitch) d.playbackChannels = channelCount(e, true);
-  if (d.captureVolume || d.captureSwitch) d.captureChannels = channelCount(e, false);
-  if (snd_mixer_selem_is_enumerated(e)) {
-    int items = snd_mixer_selem_get_enum_items(e);
-    for (int i = 0; i < items; ++i) {
-      char name[64] = {};
-      snd_mixer_selem_get_enum_item_name(e, static_cast<unsigned>(i), sizeof name - 1, name);
-      d.items.emplace_back(name);
-    }
-  }
-  return d;
-}
-
-// Elements of index 0, which carry the names the tables use.
-void listElements(snd_mixer_t* mixer, std::vector<snd_mixer_elem_t*>& handles,
-                  std::vector<AlsaElement>& elements) {
-  for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer); e; e = snd_mixer_elem_next(e)) {
-    if (snd_mixer_selem_get_index(e) != 0) continue;
-    handles.push_back(e);
-    elements.push_back(describe(e));
-  }
-}
+using platform::AlsaMixerControl;
+using Direction = AlsaMixerControl::Direction;
 
 uint32_t toMixer(long raw, long min, long max) {
   if (max <= min) return 0;
@@ -97,166 +30,167 @@ long toRaw(uint32_t value, long min, long max) {
                                  kMixerVolumeMax);
 }
 
-snd_mixer_selem_channel_id_t channel(size_t i) { return static_cast<snd_mixer_selem_channel_id_t>(i); }
+// Said once per open, so that a console whose firmware names a control otherwise
+// shows why that control does nothing.
+void logMissing(const AlsaCardMap& map) {
+  if (map.missing.empty()) return;
+  std::string list;
+  for (const std::string& m : map.missing) list += (list.empty() ? "" : ", ") + m;
+  syslog(LOG_WARNING, "console mixer: the card \"%s\" has no element for: %s", map.layout.productName.c_str(),
+         list.c_str());
+}
 
 class AlsaValueStore : public MixerValueStore {
  public:
-  static std::unique_ptr<AlsaValueStore> create(MixerPtr mixer, std::vector<snd_mixer_elem_t*> elements,
-                                                std::vector<AlsaBinding> bindings) {
-    std::unique_ptr<AlsaValueStore> store(
-        new AlsaValueStore(std::move(mixer), std::move(elements), std::move(bindings)));
-    for (snd_mixer_elem_t* e : store->elements_) {
-      snd_mixer_elem_set_callback_private(e, store.get());
-      snd_mixer_elem_set_callback(e, &AlsaValueStore::onEvent);
+  // valueCounts: the number of values of each slot's control; reportsWrites: whether
+  // anyone takes the changes (a device opened without a callback reports none).
+  AlsaValueStore(std::unique_ptr<AlsaMixerControl> control, std::vector<AlsaBinding> bindings,
+                 const std::vector<uint32_t>& valueCounts, bool reportsWrites)
+      : control_(std::move(control)), bindings_(std::move(bindings)), reportsWrites_(reportsWrites) {
+    for (uint32_t slot = 0; slot < bindings_.size(); ++slot) {
+      seen_.emplace_back(valueCounts[slot]);
+      read(slot, seen_.back());
     }
-    return store;
   }
 
   bool read(uint32_t slot, std::vector<uint32_t>& values) override {
     if (slot >= bindings_.size()) return false;
     const AlsaBinding& b = bindings_[slot];
-    snd_mixer_elem_t* e = elements_[b.element];
     for (size_t i = 0; i < values.size(); ++i) {
-      long raw = 0;
+      int ch = static_cast<int>(i);
+      long raw = 0, min = 0, max = 0;
       int sw = 0;
-      long min = 0, max = 0;
+      unsigned item = 0;
       switch (b.role) {
         case AlsaRole::PlaybackVolume:
-          if (snd_mixer_selem_get_playback_volume_range(e, &min, &max) < 0 ||
-              snd_mixer_selem_get_playback_volume(e, channel(i), &raw) < 0)
-            return false;
+        case AlsaRole::CaptureVolume: {
+          Direction d = direction(b.role);
+          if (!control_->volumeRange(b.element, d, min, max) || !control_->volume(b.element, d, ch, raw)) return false;
           values[i] = toMixer(raw, min, max);
           break;
-        case AlsaRole::CaptureVolume:
-          if (snd_mixer_selem_get_capture_volume_range(e, &min, &max) < 0 ||
-              snd_mixer_selem_get_capture_volume(e, channel(i), &raw) < 0)
-            return false;
-          values[i] = toMixer(raw, min, max);
-          break;
+        }
         case AlsaRole::PlaybackMute:
-          if (snd_mixer_selem_get_playback_switch(e, channel(i), &sw) < 0) return false;
-          values[i] = sw ? 0 : 1;
-          break;
-        case AlsaRole::CaptureMute:
-          if (snd_mixer_selem_get_capture_switch(e, channel(i), &sw) < 0) return false;
+          if (!control_->switchValue(b.element, Direction::Playback, ch, sw)) return false;
           values[i] = sw ? 0 : 1;
           break;
         case AlsaRole::CaptureSwitch:
-          if (snd_mixer_selem_get_capture_switch(e, SND_MIXER_SCHN_MONO, &sw) < 0) return false;
+          if (!control_->switchValue(b.element, Direction::Capture, 0, sw)) return false;
           values[i] = sw ? 1 : 0;
           break;
-        case AlsaRole::SourceEnum: {
-          unsigned item = 0;
-          if (i >= b.enumItems.size() || snd_mixer_selem_get_enum_item(e, SND_MIXER_SCHN_MONO, &item) < 0)
-            return false;
+        case AlsaRole::SourceEnum:
+          if (i >= b.enumItems.size() || !control_->enumItem(b.element, item)) return false;
           values[i] = b.enumItems[i] == item ? 1 : 0;
           break;
-        }
       }
     }
     return true;
   }
 
+  // A mixer device tells its clients of every write, the writer included and
+  // whether or not the value changed; the card's event for it is not told again.
   bool write(uint32_t slot, const std::vector<uint32_t>& values) override {
+    if (!writeValues(slot, values)) return false;
+    changed(slot);
+    if (reportsWrites_) ownWrites_.push_back(slot);
+    return true;
+  }
+
+  std::vector<pollfd> pollDescriptors() const override { return control_->pollDescriptors(); }
+
+  // One simple element carries several controls (a microphone's playback and
+  // recording volumes): of its controls, those whose values differ from the last
+  // seen are the ones that changed.
+  MixerChanges takeChanges() override {
+    MixerChanges changes;
+    changes.slots = std::exchange(ownWrites_, {});
+    control_->handleEvents(
+        [&](size_t element) {
+          for (uint32_t i = 0; i < bindings_.size(); ++i)
+            if (bindings_[i].element == element && changed(i)) changes.slots.push_back(i);
+        },
+        [&] { changes.lines = true; });
+    return changes;
+  }
+
+ private:
+  bool writeValues(uint32_t slot, const std::vector<uint32_t>& values) {
     if (slot >= bindings_.size()) return false;
     const AlsaBinding& b = bindings_[slot];
-    snd_mixer_elem_t* e = elements_[b.element];
     long min = 0, max = 0;
     switch (b.role) {
       case AlsaRole::PlaybackVolume:
-        if (snd_mixer_selem_get_playback_volume_range(e, &min, &max) < 0) return false;
+      case AlsaRole::CaptureVolume: {
+        Direction d = direction(b.role);
+        if (!control_->volumeRange(b.element, d, min, max)) return false;
         for (size_t i = 0; i < values.size(); ++i)
-          if (snd_mixer_selem_set_playback_volume(e, channel(i), toRaw(values[i], min, max)) < 0) return false;
+          if (!control_->setVolume(b.element, d, static_cast<int>(i), toRaw(values[i], min, max))) return false;
         return true;
-      case AlsaRole::CaptureVolume:
-        if (snd_mixer_selem_get_capture_volume_range(e, &min, &max) < 0) return false;
-        for (size_t i = 0; i < values.size(); ++i)
-          if (snd_mixer_selem_set_capture_volume(e, channel(i), toRaw(values[i], min, max)) < 0) return false;
-        return true;
+      }
       case AlsaRole::PlaybackMute:
         for (size_t i = 0; i < values.size(); ++i)
-          if (snd_mixer_selem_set_playback_switch(e, channel(i), values[i] ? 0 : 1) < 0) return false;
-        return true;
-      case AlsaRole::CaptureMute:
-        for (size_t i = 0; i < values.size(); ++i)
-          if (snd_mixer_selem_set_capture_switch(e, channel(i), values[i] ? 0 : 1) < 0) return false;
+          if (!control_->setSwitch(b.element, Direction::Playback, static_cast<int>(i), values[i] ? 0 : 1))
+            return false;
         return true;
       case AlsaRole::CaptureSwitch:
-        return !values.empty() && snd_mixer_selem_set_capture_switch_all(e, values[0] ? 1 : 0) >= 0;
+        return !values.empty() && control_->setCaptureSwitchAll(b.element, values[0] ? 1 : 0);
       case AlsaRole::SourceEnum:
         for (size_t i = 0; i < values.size() && i < b.enumItems.size(); ++i)
-          if (values[i]) return snd_mixer_selem_set_enum_item(e, SND_MIXER_SCHN_MONO, b.enumItems[i]) >= 0;
+          if (values[i]) return control_->setEnumItem(b.element, b.enumItems[i]);
         return false;
     }
     return false;
   }
 
-  std::vector<pollfd> pollDescriptors() const override {
-    int count = snd_mixer_poll_descriptors_count(mixer_.get());
-    if (count <= 0) return {};
-    std::vector<pollfd> fds(static_cast<size_t>(count));
-    int got = snd_mixer_poll_descriptors(mixer_.get(), fds.data(), static_cast<unsigned>(count));
-    fds.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return fds;
+  // Whether the slot's values differ from those last seen (a value that cannot be
+  // read counts as a change, so that the client looks for itself).
+  bool changed(uint32_t slot) {
+    std::vector<uint32_t> now(seen_[slot].size());
+    if (!read(slot, now)) return true;
+    if (now == seen_[slot]) return false;
+    seen_[slot] = std::move(now);
+    return true;
   }
 
-  MixerChanges takeChanges() override {
-    snd_mixer_handle_events(mixer_.get());
-    return std::exchange(changes_, {});
+  static Direction direction(AlsaRole role) {
+    return role == AlsaRole::PlaybackVolume ? Direction::Playback : Direction::Capture;
   }
 
- private:
-  AlsaValueStore(MixerPtr mixer, std::vector<snd_mixer_elem_t*> elements, std::vector<AlsaBinding> bindings)
-      : mixer_(std::move(mixer)), elements_(std::move(elements)), bindings_(std::move(bindings)) {}
-
-  static int onEvent(snd_mixer_elem_t* elem, unsigned int mask) {
-    auto* self = static_cast<AlsaValueStore*>(snd_mixer_elem_get_callback_private(elem));
-    if (mask == SND_CTL_EVENT_MASK_REMOVE) {
-      self->changes_.lines = true;
-      return 0;
-    }
-    if (!(mask & SND_CTL_EVENT_MASK_VALUE)) return 0;
-    for (size_t i = 0; i < self->bindings_.size(); ++i)
-      if (self->elements_[self->bindings_[i].element] == elem)
-        self->changes_.slots.push_back(static_cast<uint32_t>(i));
-    return 0;
-  }
-
-  MixerPtr mixer_;
-  std::vector<snd_mixer_elem_t*> elements_;
+  std::unique_ptr<AlsaMixerControl> control_;
   std::vector<AlsaBinding> bindings_;
-  MixerChanges changes_;
+  std::vector<std::vector<uint32_t>> seen_;  // each control's values as last seen
+  bool reportsWrites_;
+  std::vector<uint32_t> ownWrites_;
 };
 
 }  // namespace
 
 uint32_t AlsaMixerBackend::deviceCount() {
-  cards_.clear();
-  int card = -1;
-  while (snd_card_next(&card) == 0 && card >= 0) cards_.push_back(card);
-  return static_cast<uint32_t>(cards_.size());
+  card_ = platform::findSoundCardByUsbId(vendorId_, productId_);
+  return card_ ? 1 : 0;
 }
 
 std::optional<MixerCaps> AlsaMixerBackend::caps(uint32_t device) {
-  if (device >= cards_.size()) return std::nullopt;
-  MixerPtr mixer = openMixer(cards_[device]);
-  if (!mixer) return std::nullopt;
-  std::vector<snd_mixer_elem_t*> handles;
-  std::vector<AlsaElement> elements;
-  listElements(mixer.get(), handles, elements);
-  AlsaCardMap map = mapAlsaCard(cardName(cards_[device]), elements);
+  if (device != 0 || !card_) return std::nullopt;
+  auto control = AlsaMixerControl::open(platform::consoleCardDevice(*card_));
+  if (!control) return std::nullopt;
+  AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements(), windows2000_);
   return MixerCaps{map.layout.productName, static_cast<uint32_t>(map.layout.destinations.size())};
 }
 
 std::unique_ptr<MixerDevice> AlsaMixerBackend::open(uint32_t device, MixerNotify notify) {
-  if (device >= cards_.size()) return nullptr;
-  MixerPtr mixer = openMixer(cards_[device]);
-  if (!mixer) return nullptr;
-  std::vector<snd_mixer_elem_t*> handles;
-  std::vector<AlsaElement> elements;
-  listElements(mixer.get(), handles, elements);
-  AlsaCardMap map = mapAlsaCard(cardName(cards_[device]), elements);
-  auto store = AlsaValueStore::create(std::move(mixer), std::move(handles), std::move(map.bindings));
+  if (device != 0 || !card_) return nullptr;
+  auto control = AlsaMixerControl::open(platform::consoleCardDevice(*card_));
+  if (!control) return nullptr;
+  AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements(), windows2000_);
+  logMissing(map);
+  std::vector<uint32_t> valueCounts(map.bindings.size());
+  for (const LayoutDestination& d : map.layout.destinations) {
+    for (const LayoutControl& c : d.line.controls) valueCounts[c.slot] = controlValueCount(d.line, c);
+    for (const LayoutLine& l : d.sources)
+      for (const LayoutControl& c : l.controls) valueCounts[c.slot] = controlValueCount(l, c);
+  }
+  auto store =
+      std::make_unique<AlsaValueStore>(std::move(control), std::move(map.bindings), valueCounts, notify != nullptr);
   return LayoutMixerDevice::create(std::move(map.layout), std::move(store), std::move(notify));
 }
 

@@ -1,23 +1,30 @@
 #pragma once
 #include "mixer/MixerBackend.h"
 
-#include <vector>
+#include <optional>
 
 namespace vxt {
 
-// Every ALSA sound card as a mixer device named by its card name, its simple
-// mixer elements mapped onto lines and controls by mapAlsaCard. Volumes scale
-// the element's range onto 0..65535; change events come from the card's
-// control device.
+// The console's sound card as the one mixer device, named by its card name (the
+// USB product string): the card found by its USB ids, as for the sound output,
+// and reached as "voxtrel:CARD=N". Its simple mixer elements are mapped by
+// mapAlsaCard; volumes scale the element's range onto 0..65535; change events
+// come from the card's control device.
 class AlsaMixerBackend : public MixerBackend {
  public:
-  // Lists the cards again.
+  AlsaMixerBackend(uint16_t vendorId, uint16_t productId, bool windows2000)
+      : vendorId_(vendorId), productId_(productId), windows2000_(windows2000) {}
+
+  // Looks for the card again.
   uint32_t deviceCount() override;
   std::optional<MixerCaps> caps(uint32_t device) override;
   std::unique_ptr<MixerDevice> open(uint32_t device, MixerNotify notify) override;
 
  private:
-  std::vector<int> cards_;
+  uint16_t vendorId_;
+  uint16_t productId_;
+  bool windows2000_;
+  std::optional<int> card_;
 };
 
 }  // namespace vxt

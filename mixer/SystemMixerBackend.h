@@ -5,9 +5,8 @@
 
 namespace vxt {
 
-// The mixer devices a program sees: the virtual console's first, when
-// VXT_DEVICE_ROOT names a folder other than "/" (present while that folder
-// holds mixer.state), then every ALSA sound card.
+// The mixer devices a program sees: the console's sound card, found by its USB
+// ids under the device root (a real console's or the virtual one's).
 std::unique_ptr<MixerBackend> makeSystemMixerBackend(bool windows2000);
 
 }  // namespace vxt

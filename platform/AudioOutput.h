@@ -1,7 +1,5 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -25,10 +23,9 @@ class AudioPlayback {
 };
 
 // An audio output device of a USB audio function, found by its USB ids among the
-// sound cards under the device root (<root>/proc/asound/card*/usbid). When its PCM
-// node <root>/snd/pcmC<card>D0p is a socket (the virtual console's sink), sounds
-// are streamed to it; otherwise they play through the sound server's sink of that
-// card, or through ALSA when no server has one. Never the default device.
+// sound cards under the device root (findSoundCardByUsbId). Sounds play through the
+// sound server's sink of that card, or through ALSA ("voxtrel:CARD=N") when no
+// server has one. Never the default device.
 class AudioDevice {
  public:
   static std::unique_ptr<AudioDevice> findByUsbId(uint16_t vendorId, uint16_t productId);
@@ -38,12 +35,6 @@ class AudioDevice {
   virtual std::unique_ptr<AudioPlayback> play(const PcmFormat& format, std::span<const uint8_t> data) = 0;
   virtual std::string name() const = 0;
 };
-
-// The packet that opens a sound on a sink socket (the virtual console's audio
-// output): the format and the number of data bytes that follow in later packets.
-inline constexpr size_t kSinkHeaderSize = 32;
-std::array<uint8_t, kSinkHeaderSize> encodeSinkHeader(const PcmFormat& format, uint32_t dataBytes);
-std::optional<PcmFormat> decodeSinkHeader(std::span<const uint8_t> header, uint32_t& dataBytes);
 
 // The device root of the hidraw and sound-card trees (VXT_DEVICE_ROOT, default "/").
 std::filesystem::path deviceRoot();

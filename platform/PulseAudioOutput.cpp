@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -112,10 +113,21 @@ class ServerConnection {
 
 struct SinkSearch {
   std::string card;
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
   std::string sink;
   bool deviceZero = false;
   bool done = false;
 };
+
+// PulseAudio writes USB ids as "1d5a", PipeWire as "0x1d5a".
+bool hexPropertyIs(const pa_proplist* properties, const char* key, uint16_t expected) {
+  const char* text = pa_proplist_gets(properties, key);
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  unsigned long value = std::strtoul(text, &end, 16);
+  return *end == '\0' && value == expected;
+}
 
 void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
   auto* search = static_cast<SinkSearch*>(userdata);
@@ -125,6 +137,10 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) 
   }
   const char* card = pa_proplist_gets(info->proplist, "alsa.card");
   if (!card || search->card != card || search->deviceZero) return;
+  // The same number may be another card to the server than under our device root.
+  if (!hexPropertyIs(info->proplist, "device.vendor.id", search->vendorId) ||
+      !hexPropertyIs(info->proplist, "device.product.id", search->productId))
+    return;
   const char* device = pa_proplist_gets(info->proplist, "alsa.device");
   bool deviceZero = device && std::string_view(device) == "0";
   if (!search->sink.empty() && !deviceZero) return;
@@ -132,9 +148,12 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) 
   search->deviceZero = deviceZero;
 }
 
-std::optional<std::string> cardSink(ServerConnection& c, int card, Clock::time_point deadline) {
+std::optional<std::string> cardSink(ServerConnection& c, int card, uint16_t vendorId, uint16_t productId,
+                                    Clock::time_point deadline) {
   SinkSearch search;
   search.card = std::to_string(card);
+  search.vendorId = vendorId;
+  search.productId = productId;
   Operation op(pa_context_get_sink_info_list(c.context(), onSinkInfo, &search));
   if (!op || !c.runUntil([&] { return search.done; }, deadline) || search.sink.empty()) return std::nullopt;
   return search.sink;
@@ -290,11 +309,11 @@ class ServerSinkDevice final : public AudioDevice {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> findServerSinkOfCard(int card) {
+std::unique_ptr<AudioDevice> findServerSinkOfCard(int card, uint16_t vendorId, uint16_t productId) {
   Clock::time_point deadline = Clock::now() + kServerWait;
   std::unique_ptr<ServerConnection> connection = ServerConnection::open(deadline);
   if (!connection) return nullptr;
-  std::optional<std::string> sink = cardSink(*connection, card, deadline);
+  std::optional<std::string> sink = cardSink(*connection, card, vendorId, productId, deadline);
   if (!sink) return nullptr;
   return std::make_unique<ServerSinkDevice>(std::move(connection), std::move(*sink));
 }

@@ -13,6 +13,7 @@ packages+=(libxcb1-dev openbox trayer x11-utils dbus-daemon libglib2.0-bin)  # w
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
 packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
 packages+=(qt6-svg-dev)  # the icons' PNG sizes are rendered from their SVG at build time
+packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,18 +3,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <zlib.h>
 
 #include <charconv>
 
-#include "mixer/VirtualMixerBackend.h"
 #include "platform/EventLoop.h"
 #include "platform/KeyboardOutput.h"
 #include "platform/PacketSocket.h"
 #include "virtual-console/ButtonNames.h"
+#include "virtual-console/ConsoleAudio.h"
+#include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleDsp.h"
 #include "virtual-console/ConsoleIdentity.h"
-#include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
 #include "virtual-console/DeviceFileSystem.h"
 
@@ -23,7 +22,6 @@ namespace vxt::console {
 namespace {
 
 constexpr size_t kMaxPacket = 64 * 1024;
-constexpr size_t kKeptPlays = 16;
 constexpr size_t kKeptKeys = 64;
 constexpr size_t kMaxReportBytes = 64;
 constexpr int kReplyTimeoutMs = 1000;
@@ -45,8 +43,8 @@ std::optional<std::vector<uint8_t>> parseHexBytes(const std::vector<std::string>
   return bytes;
 }
 
-double durationSeconds(const PlayRecord& play) {
-  return play.format.averageBytesPerSecond ? double(play.announcedBytes) / play.format.averageBytesPerSecond : 0;
+qint64 epochMs(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -76,6 +74,7 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
     ++outputReports_;
     lastOutputReport_ = wire;
   });
+  audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
   control_ = platform::listenPacket(tree_.controlSocket(), ec);
   if (!control_) return ec;
   loop_->watch(control_.get(), [this] { acceptControl(); });
@@ -94,10 +93,7 @@ std::error_code ConsoleDaemon::plug() {
   // Nodes first, entries last: a program that sees the entry can open the node.
   hidraw_->connect();
   devices_->add("hidraw0", *hidraw_, kNodeMode);
-  sinkListener_ = platform::listenPacket(tree_.pcmNode(), ec);
-  if (!sinkListener_) return ec;
-  loop_->watch(sinkListener_.get(), [this] { acceptSink(); });
-  if ((ec = VirtualMixerBackend::plug(tree_.root()))) return ec;
+  if ((ec = audio_->plug())) return ec;
   if ((ec = tree_.writeDeviceEntries())) return ec;
   plugged_ = true;
   return {};
@@ -108,18 +104,9 @@ void ConsoleDaemon::unplug() {
   plugged_ = false;
   // Entries first, so that the device is gone before its node stops answering.
   tree_.removeDeviceEntries();
-  VirtualMixerBackend::unplug(tree_.root());
+  audio_->unplug();
   devices_->remove("hidraw0");
   hidraw_->disconnect();
-  for (auto& [fd, stream] : sinkStreams_) {
-    loop_->unwatch(fd);
-    recordPlay(stream);
-  }
-  sinkStreams_.clear();
-  loop_->unwatch(sinkListener_.get());
-  sinkListener_.reset();
-  std::error_code ec;
-  std::filesystem::remove(tree_.pcmNode(), ec);
 }
 
 void ConsoleDaemon::acceptControl() {
@@ -208,54 +195,6 @@ std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
   return "sent " + reportText(report) + " to " + std::to_string(readers) + " reader(s)";
 }
 
-void ConsoleDaemon::acceptSink() {
-  std::error_code ec;
-  platform::UniqueFd conn = platform::acceptPacket(sinkListener_.get(), ec);
-  if (!conn || platform::peerUid(conn.get()) != static_cast<long>(::geteuid())) return;
-  int fd = conn.get();
-  loop_->watch(fd, [this, fd] { onSinkReadable(fd); });
-  sinkStreams_.emplace(fd, SinkStream{std::move(conn), std::chrono::steady_clock::now(), std::nullopt});
-}
-
-void ConsoleDaemon::onSinkReadable(int fd) {
-  auto it = sinkStreams_.find(fd);
-  if (it == sinkStreams_.end()) return;
-  SinkStream& s = it->second;
-  std::error_code ec;
-  std::vector<uint8_t> packet = platform::receivePacket(fd, kMaxPacket, 0, ec);
-  if (ec == std::errc::timed_out) return;
-  if (!ec && !packet.empty()) {
-    if (!s.play) {
-      uint32_t bytes = 0;
-      auto format = platform::decodeSinkHeader(packet, bytes);
-      if (!format) {
-        loop_->unwatch(fd);
-        sinkStreams_.erase(it);
-        return;
-      }
-      s.play = PlayRecord{*format, bytes, 0, static_cast<uint32_t>(crc32(0, nullptr, 0)), false};
-      s.started = std::chrono::steady_clock::now();
-    } else {
-      s.play->receivedBytes += packet.size();
-      s.play->checksum = static_cast<uint32_t>(crc32(s.play->checksum, packet.data(), static_cast<uInt>(packet.size())));
-    }
-    return;
-  }
-  recordPlay(s);
-  loop_->unwatch(fd);
-  sinkStreams_.erase(it);
-}
-
-// A sound ends when its player closes it or the console goes away; before its
-// length had played, it was cut off.
-void ConsoleDaemon::recordPlay(SinkStream& s) {
-  if (!s.play) return;
-  std::chrono::duration<double> played = std::chrono::steady_clock::now() - s.started;
-  s.play->cutOff = played.count() < durationSeconds(*s.play);
-  plays_.push_back(*s.play);
-  if (plays_.size() > kKeptPlays) plays_.pop_front();
-}
-
 void ConsoleDaemon::acceptKeys() {
   std::error_code ec;
   platform::UniqueFd conn = platform::acceptPacket(keysListener_.get(), ec);
@@ -303,20 +242,25 @@ std::string ConsoleDaemon::stateText(bool) const {
                                  {"writes", static_cast<qint64>(dsp.writes)}};
 
   QJsonObject mixer;
-  if (auto values = readMixerLines(tree_.root())) {
-    for (const auto& [name, value] : *values) mixer[QString::fromStdString(name)] = static_cast<qint64>(value);
+  const auto& elements = consoleAudioElements();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    QJsonArray values;
+    for (long v : audio_->values()[i]) values.append(static_cast<qint64>(v));
+    mixer[elements[i].name] = values;
   }
   state["mixer"] = mixer;
 
   QJsonArray plays;
-  for (const PlayRecord& p : plays_) {
+  for (const PlayRecord& p : audio_->plays()) {
     plays.append(QJsonObject{{"formatTag", p.format.formatTag},
                              {"channels", p.format.channels},
                              {"samplesPerSecond", static_cast<qint64>(p.format.samplesPerSecond)},
                              {"bitsPerSample", p.format.bitsPerSample},
                              {"bytes", static_cast<qint64>(p.receivedBytes)},
                              {"crc32", QString::asprintf("%08x", p.checksum)},
-                             {"cutOff", p.cutOff}});
+                             {"cutOff", p.cutOff},
+                             {"startedMs", epochMs(p.started)},
+                             {"endedMs", epochMs(p.ended)}});
   }
   state["sounds"] = plays;
   QJsonArray keys;

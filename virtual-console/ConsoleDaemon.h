@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioOutput.h"
 #include "platform/UniqueFd.h"
 #include "virtual-console/ConsoleTree.h"
 #include "virtual-console/HidrawNode.h"
@@ -19,17 +18,9 @@ class EventLoop;
 
 namespace vxt::console {
 
+class ConsoleAudio;
 class ConsoleDsp;
 class DeviceFileSystem;
-
-// What the sink heard of one sound.
-struct PlayRecord {
-  platform::PcmFormat format;
-  uint32_t announcedBytes = 0;
-  uint64_t receivedBytes = 0;
-  uint32_t checksum = 0;  // CRC-32 of the samples
-  bool cutOff = false;
-};
 
 struct KeyRecord {
   uint16_t virtualKey;
@@ -37,7 +28,8 @@ struct KeyRecord {
 };
 
 // The running virtual console: serves its device folder (the hidraw node), its audio
-// sink and keystroke sink, and the commands of vxt-console on its control socket.
+// function (to the ALSA plugins), its keystroke sink, and the commands of vxt-console on
+// its control socket.
 class ConsoleDaemon {
  public:
   explicit ConsoleDaemon(ConsoleTree tree);
@@ -53,11 +45,6 @@ class ConsoleDaemon {
     platform::UniqueFd fd;
     std::chrono::steady_clock::time_point since;  // the keyboard appeared
   };
-  struct SinkStream {
-    platform::UniqueFd fd;
-    std::chrono::steady_clock::time_point started;
-    std::optional<PlayRecord> play;
-  };
 
   std::string handleCommand(const std::vector<std::string>& args, bool& ok);
   std::error_code plug();
@@ -66,9 +53,6 @@ class ConsoleDaemon {
   std::string stateText(bool json) const;
 
   void acceptControl();
-  void acceptSink();
-  void onSinkReadable(int fd);
-  void recordPlay(SinkStream& stream);
   void acceptKeys();
   void onKeysReadable(int fd);
 
@@ -77,15 +61,14 @@ class ConsoleDaemon {
   std::unique_ptr<ConsoleDsp> dsp_;
   std::unique_ptr<DeviceFileSystem> devices_;
   std::unique_ptr<HidrawNode> hidraw_;
-  platform::UniqueFd control_, sinkListener_, keysListener_;
+  std::unique_ptr<ConsoleAudio> audio_;
+  platform::UniqueFd control_, keysListener_;
   std::map<int, KeyConnection> keyConnections_;
   uint64_t lostKeys_ = 0;
-  std::map<int, SinkStream> sinkStreams_;
   bool plugged_ = false;
   uint64_t reportsSent_ = 0;
   uint64_t outputReports_ = 0;
   std::vector<uint8_t> lastOutputReport_;  // as the device received it
-  std::deque<PlayRecord> plays_;
   std::deque<KeyRecord> keys_;
 };
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <functional>
 
-#include "mixer/ConsoleLayout.h"
+#include "virtual-console/ConsoleIdentity.h"
 #include "mixer/ConsoleMixer.h"
-#include "mixer/VirtualMixerBackend.h"
+#include "mixer/SystemMixerBackend.h"
 
 namespace vxt::console {
 
@@ -75,10 +75,9 @@ const MixerLine* findLine(const std::string& name) {
   return nullptr;
 }
 
-std::unique_ptr<ConsoleMixer> openMixer(const std::filesystem::path& root) {
-  auto mixer = std::make_unique<ConsoleMixer>(std::make_unique<VirtualMixerBackend>(root, false), false,
-                                              ConsoleMixer::Client::ControlPanel);
-  if (!mixer->Open({}, kConsoleMixerName, 5, 3)) return nullptr;
+std::unique_ptr<ConsoleMixer> openMixer() {
+  auto mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
+  if (!mixer->Open({}, kProductName, 5, 3)) return nullptr;
   return mixer;
 }
 
@@ -93,15 +92,8 @@ std::vector<std::pair<std::string, uint32_t>> readLines(ConsoleMixer& mixer) {
 
 }  // namespace
 
-std::optional<std::vector<std::pair<std::string, uint32_t>>> readMixerLines(const std::filesystem::path& root) {
-  auto mixer = openMixer(root);
-  if (!mixer) return std::nullopt;
-  return readLines(*mixer);
-}
-
-int runMixerCommand(const std::filesystem::path& root, const std::vector<std::string>& args, std::string& out,
-                    std::string& err) {
-  auto opened = openMixer(root);
+int runMixerCommand(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  auto opened = openMixer();
   if (!opened) {
     err = "the console's mixer is not there (is the console plugged in?)";
     return 1;

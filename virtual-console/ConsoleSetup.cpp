@@ -5,6 +5,9 @@
 #include "platform/HivePaths.h"
 #include "platform/Registry.h"
 
+#include <cstdlib>
+#include <fstream>
+
 namespace vxt::console {
 
 namespace {
@@ -15,14 +18,51 @@ std::string shellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-}  // namespace
+// Read first, so that the system's own definitions (an installed card's) are there
+// for ours to replace.
+constexpr const char* kSystemAlsaConfig = "/usr/share/alsa/alsa.conf";
 
-std::filesystem::path driverModulePath() {
+// A file of ours next to the program (a build tree), else in the installation's
+// module folder relative to the program.
+std::filesystem::path besideOrInstalled(const std::string& file) {
   std::filesystem::path programDir = platform::currentExecutable().parent_path();
-  std::filesystem::path beside = programDir / "vxtusbaudio.so";
+  std::filesystem::path beside = programDir / file;
   std::error_code ec;
   if (std::filesystem::exists(beside, ec)) return beside;
-  return (programDir / VXT_DRIVER_MODULE_INSTALLED).lexically_normal();
+  return (programDir / VXT_DRIVER_MODULE_INSTALLED).lexically_normal().parent_path() / file;
+}
+
+// A string of the ALSA configuration syntax.
+std::string alsaQuoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string alsaConfigText(const ConsoleTree& tree) {
+  std::string args = "\t@args [ CARD ]\n\t@args.CARD { type string }\n";
+  return "# Written by vxt-console: the console's card as its ALSA plugins.\n"
+         "ctl_type.vxtconsole { lib " + alsaQuoted(besideOrInstalled("libasound_module_ctl_vxtconsole.so")) + " }\n"
+         "pcm_type.vxtconsole { lib " + alsaQuoted(besideOrInstalled("libasound_module_pcm_vxtconsole.so")) + " }\n"
+         "ctl.!voxtrel {\n" + args +
+         "\ttype vxtconsole\n\tcard $CARD\n\tsocket " + alsaQuoted(tree.ctlSocket().string()) + "\n}\n"
+         "pcm.!voxtrel {\n" + args +
+         "\ttype plug\n\tslave.pcm {\n\t\ttype vxtconsole\n\t\tcard $CARD\n\t\tsocket " +
+         alsaQuoted(tree.pcmSocket().string()) + "\n\t}\n}\n";
+}
+
+}  // namespace
+
+std::filesystem::path driverModulePath() { return besideOrInstalled("vxtusbaudio.so"); }
+
+std::error_code writeAlsaConfig(const ConsoleTree& tree) {
+  std::ofstream out(tree.alsaConfig(), std::ios::trunc);
+  out << alsaConfigText(tree);
+  out.close();
+  return out ? std::error_code{} : std::make_error_code(std::errc::io_error);
 }
 
 std::error_code registerDriver(const ConsoleTree& tree, std::string* detail) {
@@ -32,13 +72,25 @@ std::error_code registerDriver(const ConsoleTree& tree, std::string* detail) {
                            detail);
 }
 
+std::string alsaConfigPath(const ConsoleTree& tree) {
+  return std::string(kSystemAlsaConfig) + ":" + tree.alsaConfig().string();
+}
+
+void pointAtConsole(const ConsoleTree& tree) {
+  ::setenv("VXT_DEVICE_ROOT", tree.root().c_str(), 1);
+  ::setenv("ALSA_CONFIG_PATH", alsaConfigPath(tree).c_str(), 1);
+}
+
 std::optional<std::string> environmentText(const ConsoleTree& tree) {
   const std::string console = tree.machineHive().string();
   const std::string installed = platform::installedMachineHivePath().string();
-  if (console.find(':') != std::string::npos || installed.find(':') != std::string::npos) return std::nullopt;
+  // Both lists are ':'-separated, so no path in them may hold one.
+  for (const std::string& path : {console, installed, tree.alsaConfig().string()})
+    if (path.find(':') != std::string::npos) return std::nullopt;
   return "VXT_DEVICE_ROOT=" + shellQuoted(tree.root().string()) + "\n" +
          "VXT_REGISTRY_MACHINE=" + shellQuoted(console + ":" + installed) + "\n" +
-         "export VXT_DEVICE_ROOT VXT_REGISTRY_MACHINE\n";
+         "ALSA_CONFIG_PATH=" + shellQuoted(alsaConfigPath(tree)) + "\n" +
+         "export VXT_DEVICE_ROOT VXT_REGISTRY_MACHINE ALSA_CONFIG_PATH\n";
 }
 
 }  // namespace vxt::console

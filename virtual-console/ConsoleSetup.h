@@ -16,10 +16,18 @@ std::filesystem::path driverModulePath();
 // pointed at the console create their driver control object from it.
 std::error_code registerDriver(const ConsoleTree& tree, std::string* detail);
 
-// The shell assignments that point a program at the console: its device root, and its
-// machine hive (the driver registration) as a layer in front of the installation's own,
-// which stays visible. The per-user hive is left alone. nullopt when a hive path holds
-// ':', which the layer list cannot carry.
+// Writes the ALSA configuration that gives the console's card names, "voxtrel:CARD=0",
+// to its plugins, which are found as the driver module is.
+std::error_code writeAlsaConfig(const ConsoleTree& tree);
+
+// Points this process's ALSA and device lookups at the console, as the
+// environment of environmentText does.
+void pointAtConsole(const ConsoleTree& tree);
+
+// The shell assignments that point a program at the console: its device root, its ALSA
+// configuration, and its machine hive (the driver registration) as a layer in front of
+// the installation's own, which stays visible. The per-user hive is left alone. nullopt
+// when a hive path holds ':', which the layer list cannot carry.
 std::optional<std::string> environmentText(const ConsoleTree& tree);
 
 }  // namespace vxt::console

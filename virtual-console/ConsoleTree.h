@@ -6,7 +6,7 @@ namespace vxt::console {
 
 // Where the virtual console puts everything under its root: the sysfs entries of its HID
 // interface, laid out as the kernel lays them out, the device folder its nodes are served
-// in, its sound card with the audio sink, the hives that point programs at it, and its own
+// in, its sound card and audio function, the hives that point programs at it, and its own
 // control files.
 class ConsoleTree {
  public:
@@ -16,7 +16,11 @@ class ConsoleTree {
   std::filesystem::path hidClassEntry() const { return root_ / "sys/class/hidraw/hidraw0"; }
   std::filesystem::path deviceDir() const { return root_ / "dev"; }
   std::filesystem::path soundCardDir() const { return root_ / "proc/asound/card0"; }
-  std::filesystem::path pcmNode() const { return root_ / "snd/pcmC0D0p"; }
+  // The audio function's sockets, which the console's ALSA plugins connect to,
+  // and the ALSA configuration that names those plugins.
+  std::filesystem::path ctlSocket() const { return root_ / "audio/ctl.sock"; }
+  std::filesystem::path pcmSocket() const { return root_ / "audio/pcm.sock"; }
+  std::filesystem::path alsaConfig() const { return root_ / "asound.conf"; }
   // dev/uinput links to it.
   std::filesystem::path keystrokeSink() const { return root_ / "input/uinput"; }
   std::filesystem::path controlSocket() const { return root_ / "control.sock"; }

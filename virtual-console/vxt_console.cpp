@@ -78,17 +78,17 @@ void printState(const QJsonObject& s) {
   std::printf("effects group 16:   %s\n", joined(fx["group16"].toArray()).c_str());
   std::printf("effects group 24:   %s\n", joined(fx["group24"].toArray()).c_str());
   std::printf("channel gains:      %s\n", joined(fx["gains"].toArray()).c_str());
-  std::printf("mixer:             ");
+  std::printf("mixer elements:\n");
   QJsonObject mixer = s["mixer"].toObject();
   for (auto it = mixer.begin(); it != mixer.end(); ++it)
-    std::printf(" %s=%lld", it.key().toStdString().c_str(), static_cast<long long>(it.value().toInteger()));
-  std::printf("\n");
+    std::printf("  %-28s %s\n", it.key().toStdString().c_str(), joined(it.value().toArray()).c_str());
   std::printf("sounds played:\n");
   for (const auto& v : s["sounds"].toArray()) {
     QJsonObject p = v.toObject();
-    std::printf("  %d ch %lld Hz %d bit, %lld bytes, crc32 %s%s\n", p["channels"].toInt(),
+    std::printf("  %d ch %lld Hz %d bit, %lld bytes, crc32 %s, %.2f s%s\n", p["channels"].toInt(),
                 static_cast<long long>(p["samplesPerSecond"].toInteger()), p["bitsPerSample"].toInt(),
                 static_cast<long long>(p["bytes"].toInteger()), p["crc32"].toString().toStdString().c_str(),
+                double(p["endedMs"].toInteger() - p["startedMs"].toInteger()) / 1000,
                 p["cutOff"].toBool() ? ", cut off" : "");
   }
   std::printf("keystrokes:        ");
@@ -114,6 +114,7 @@ int start(const ConsoleTree& tree, bool foreground) {
   std::error_code ec = tree.prepare();
   std::string detail;
   if (!ec) ec = registerDriver(tree, &detail);
+  if (!ec) ec = writeAlsaConfig(tree);
   if (ec) {
     std::fprintf(stderr, "vxt-console: cannot prepare %s: %s %s\n", tree.root().c_str(), ec.message().c_str(),
                  detail.c_str());
@@ -210,7 +211,8 @@ int main(int argc, char** argv) {
   if (cmd == "refuse") return refuse(tree, words);
   if (cmd == "mixer") {
     std::string out, err;
-    int status = runMixerCommand(tree.root(), {words.begin() + 1, words.end()}, out, err);
+    pointAtConsole(tree);
+    int status = runMixerCommand({words.begin() + 1, words.end()}, out, err);
     std::fputs(out.c_str(), stdout);
     if (!err.empty()) std::fprintf(stderr, "vxt-console: %s\n", err.c_str());
     return status;

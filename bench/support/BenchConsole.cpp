@@ -18,6 +18,8 @@ BenchConsole::BenchConsole(const char* consoleProgram) {
   ::setenv("VXT_DEVICE_ROOT", root_.c_str(), 1);
   ::setenv("VXT_REGISTRY_MACHINE", (root_ / "system.reg").c_str(), 1);
   ::setenv("VXT_REGISTRY_USER", (root_ / "user.reg").c_str(), 1);
+  // As `vxt-console env` prints it: the console's sound card through its plugins.
+  ::setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + (root_ / "asound.conf").string()).c_str(), 1);
   running_ = true;
 }
 

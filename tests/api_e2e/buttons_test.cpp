@@ -201,15 +201,36 @@ TEST_F(ButtonsTest, SoundButtonsReachOnlyFullEventClientsAndPlayOnTheConsole) {
   QJsonObject first = played[0].toObject();
   EXPECT_EQ(first["samplesPerSecond"].toInt(), 8000);
   EXPECT_EQ(first["channels"].toInt(), 1);
-  EXPECT_EQ(first["bytes"].toInt(), 16000);
-  EXPECT_TRUE(first["cutOff"].toBool());  // the laughter cut it off
+  EXPECT_GT(first["bytes"].toInt(), 0);
+  EXPECT_LT(first["bytes"].toInt(), 16000);  // the laughter cut it off
+  EXPECT_TRUE(first["cutOff"].toBool());
   ASSERT_EQ(a->close(1), VXT_OK);
   ASSERT_EQ(a->close(2), VXT_OK);  // the owner's last client ends the laughter too
   played = sounds(2);
   QJsonObject second = played[1].toObject();
   EXPECT_EQ(second["samplesPerSecond"].toInt(), 22050);
   EXPECT_EQ(second["bitsPerSample"].toInt(), 16);
-  EXPECT_EQ(second["bytes"].toInt(), 4410);
+  EXPECT_EQ(second["bytes"].toInt(), 4408);  // whole frames: the file's last half frame is not played
+}
+
+// The five sounds load before the event thread can dispatch a button: one pressed as
+// soon as the device is open plays, however long the loading took.
+TEST_F(ButtonsTest, ASoundButtonPressedAtStartUpPlays) {
+  const char* const values[] = {"soundApplause", "soundShriek", "soundLaughter", "soundBoo", "soundExplosion"};
+  for (const char* value : values) {
+    auto big = writeWav(std::string(value) + ".wav", 8000, 1, 8, 48u * 1024 * 1024);  // slow to read
+    setProductValue(value, platform::RegistryValue::string(big.string()));
+  }
+  std::thread presser([&] {
+    if (waitForState([](const QJsonObject& s) { return s["hidReaders"].toInt() >= 1; })) press("applause");
+  });
+  ASSERT_EQ(a->open(VXT_FULL_EVENT_MESSAGE).result, VXT_OK);
+  presser.join();
+  EXPECT_EQ(a->wait(1), (std::vector<Note>{button(1, VXT_FULL_EVENT_MESSAGE, 30)}));
+  ASSERT_EQ(a->close(1), VXT_OK);
+  QJsonObject played = sounds(1)[0].toObject();
+  EXPECT_EQ(played["samplesPerSecond"].toInt(), 8000);
+  EXPECT_GT(played["bytes"].toInt(), 0);
 }
 
 TEST_F(ButtonsTest, ShriekWithoutItsFilePlaysSlotZero) {

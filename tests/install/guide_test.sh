@@ -52,7 +52,8 @@ for _ in $(seq 50); do
 done
 ((changed)) || fail "the panel did not follow the console's echo-up button"
 vxt-console mixer master 30000 >/dev/null
-vxt-console state | grep -q 'master=30000' || fail "the mixer change is not in the console's state"
+amixer -D voxtrel:CARD=0 cget name='Speaker Playback Volume' | grep -q 'values=30000,30000' ||
+  fail "the mixer change is not on the console's card"
 vxt-console unplug >/dev/null
 vxt-console plug >/dev/null
 kill -0 "$panel" || fail "the panel ended on unplug and plug"

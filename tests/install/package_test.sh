@@ -61,6 +61,8 @@ velmora-voxtrel-console /usr/share/man/man1/vxt-console.1.gz
 velmora-voxtrel-common /etc/velmora/system.reg
 velmora-voxtrel-common /usr/share/velmora/sounds/applause.wav
 velmora-voxtrel-common /usr/lib/udev/rules.d/70-velmora-voxtrel.rules
+velmora-voxtrel-common /usr/share/alsa/alsa.conf.d/50-velmora-voxtrel.conf
+velmora-voxtrel-common /etc/alsa/conf.d/50-velmora-voxtrel.conf
 libvxtapi-dev /usr/include/vxtapi.h
 libvxtapi-dev /usr/share/man/man3/vxtapi.3.gz
 libvxtapi1 /usr/share/doc/libvxtapi1/copyright

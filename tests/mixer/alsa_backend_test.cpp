@@ -1,8 +1,13 @@
-// The ALSA backend on the machine's own sound cards, where it has any.
+// The ALSA backend on the machine's own sound cards, where it has any: each in turn
+// taken for the console's card (a device root whose card N has the console's USB ids)
+// and reached through the configuration the package installs.
 #include "mixer/AlsaMixerBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -10,20 +15,31 @@ using namespace vxt;
 
 namespace {
 
-bool machineHasSoundCard() {
-  std::ifstream cards("/proc/asound/cards");
-  std::string line;
-  while (std::getline(cards, line))
-    if (line.find('[') != std::string::npos) return true;
-  return false;
+namespace fs = std::filesystem;
+
+constexpr uint16_t kVendor = 0x1d5a, kProduct = 0x0001;
+
+std::vector<int> machineCards() {
+  std::vector<int> cards;
+  for (int card = 0; card < 32; ++card)
+    if (fs::exists("/proc/asound/card" + std::to_string(card))) cards.push_back(card);
+  return cards;
 }
 
-TEST(AlsaBackend, ReadsEveryControlOfEveryCard) {
-  if (!machineHasSoundCard()) GTEST_SKIP() << "no sound card in /proc/asound/cards on this machine";
-  AlsaMixerBackend backend;
-  uint32_t count = backend.deviceCount();
-  ASSERT_GE(count, 1u);
-  for (uint32_t d = 0; d < count; ++d) {
+TEST(AlsaBackend, ReadsEveryControlOfEachCardTakenForTheConsoles) {
+  std::vector<int> cards = machineCards();
+  if (cards.empty()) GTEST_SKIP() << "no sound card in /proc/asound on this machine";
+  char root[] = "/tmp/vxt-cards-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(root));
+  ::setenv("VXT_DEVICE_ROOT", root, 1);
+  ::setenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" VXT_INSTALLED_ALSA_CONFIG, 1);
+  for (int card : cards) {
+    fs::remove_all(fs::path(root) / "proc");
+    fs::create_directories(fs::path(root) / "proc/asound" / ("card" + std::to_string(card)));
+    std::ofstream(fs::path(root) / "proc/asound" / ("card" + std::to_string(card)) / "usbid") << "1d5a:0001\n";
+    AlsaMixerBackend backend(kVendor, kProduct, false);
+    ASSERT_EQ(backend.deviceCount(), 1u);
+    uint32_t d = 0;
     auto caps = backend.caps(d);
     if (!caps) continue;  // a card whose control device we may not open
     EXPECT_FALSE(caps->productName.empty());
@@ -52,6 +68,7 @@ TEST(AlsaBackend, ReadsEveryControlOfEveryCard) {
     }
     device->handleEvents();
   }
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// The mapping of ALSA mixer elements onto lines and controls, on element lists
-// recorded from cards.
+// The mapping of ALSA mixer elements onto the console's lines and controls, on the
+// element lists the kernel's USB audio driver makes for the console and other devices.
 #include "mixer/AlsaElementMap.h"
-#include "mixer/ConsoleLayout.h"
 #include "mixer/MixerBackend.h"
 
 #include <gtest/gtest.h>
@@ -58,14 +57,6 @@ AlsaElement both(const char* name, uint32_t channels = 2) {
   return e;
 }
 
-AlsaElement capture(const char* name, uint32_t channels = 2) {
-  AlsaElement e;
-  e.name = name;
-  e.captureChannels = channels;
-  e.captureVolume = e.captureSwitch = true;
-  return e;
-}
-
 AlsaElement enumerated(const char* name, std::vector<std::string> items) {
   AlsaElement e;
   e.name = name;
@@ -81,10 +72,29 @@ AlsaElement switchOnly(const char* name) {
   return e;
 }
 
-// As the console's USB audio function lists them.
+AlsaElement captureOnly(const char* name, uint32_t channels = 2, bool withSwitch = false) {
+  AlsaElement e;
+  e.name = name;
+  e.captureChannels = channels;
+  e.captureVolume = true;
+  e.captureSwitch = withSwitch;
+  return e;
+}
+
+AlsaElement playbackAndCaptureVolume(const char* name) {
+  AlsaElement e = playback(name);
+  e.captureChannels = 2;
+  e.captureVolume = true;
+  return e;
+}
+
+// The console's USB audio function as the kernel names it: feature units after their
+// input terminals (the stream, Mic, CD, Line, Synthesizer) or output terminal
+// (Speaker; the recording stream's "PCM"), the selector "PCM Capture Source".
 std::vector<AlsaElement> consoleElements() {
-  return {playback("Speaker"), playback("PCM"), both("Mic"), playback("CD"), both("Line"),
-          playback("Synth"), capture("Mix"), enumerated("Capture Source", {"Line", "Mic", "Mix"})};
+  return {playback("Speaker"), playbackAndCaptureVolume("PCM"), both("Mic"), playback("CD"),
+          playbackAndCaptureVolume("Line"), playback("Synthesizer"),
+          enumerated("PCM Capture Source", {"Line", "Mic", "Mixer"})};
 }
 
 const char* const kConsoleLayout =
@@ -102,19 +112,22 @@ const char* const kConsoleLayout =
 struct MapCase {
   const char* title;
   std::vector<AlsaElement> elements;
-  bool consoleTable;
+  bool windows2000;
   const char* layout;
+  const char* missing;
 };
 
 void PrintTo(const MapCase& c, std::ostream* os) { *os << c.title; }
 
 class AlsaMapTest : public ::testing::TestWithParam<MapCase> {};
 
-TEST_P(AlsaMapTest, MapsElementsOntoLines) {
+TEST_P(AlsaMapTest, MapsWhatTheCardHasAndNamesWhatItLacks) {
   const MapCase& c = GetParam();
-  AlsaCardMap map = mapAlsaCard("Card", c.elements);
-  EXPECT_EQ(map.consoleTable, c.consoleTable) << c.title;
+  AlsaCardMap map = mapAlsaCard("Card", c.elements, c.windows2000);
   EXPECT_EQ(describe(map.layout), c.layout) << c.title;
+  std::string missing;
+  for (const std::string& m : map.missing) missing += (missing.empty() ? "" : ", ") + m;
+  EXPECT_EQ(missing, c.missing) << c.title;
   EXPECT_TRUE(layoutIsValid(map.layout)) << c.title;
   // Every slot is a binding to an element of the list.
   for (const auto& d : map.layout.destinations)
@@ -134,84 +147,98 @@ std::vector<AlsaElement> without(std::vector<AlsaElement> list, const char* name
   return list;
 }
 
+const char* const kNoControls =
+    "d0 Speakers 2ch:\n"
+    "d0.s0 Wave 2ch:\n"
+    "d0.s1 Microphone 2ch:\n"
+    "d0.s2 CD Player 2ch:\n"
+    "d0.s3 Line In 2ch:\n"
+    "d0.s4 MIDI 2ch:\n"
+    "d1 Recording 2ch:\n"
+    "d1.s0 Line In 2ch:\n"
+    "d1.s1 Microphone 2ch:\n"
+    "d1.s2 Stereo Mix 2ch:\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Alsa, AlsaMapTest,
     ::testing::Values(
-        MapCase{"the console", consoleElements(), true, kConsoleLayout},
-        MapCase{"the console without its synthesizer falls back to the generic table",
-                without(consoleElements(), "Synth"), false,
+        MapCase{"the console", consoleElements(), false, kConsoleLayout, ""},
+        MapCase{"the console with terminal name strings of its own",
+                {playback("Speaker"), playback("PCM"), both("Mic"), playback("CD"), both("Line"), playback("Synth"),
+                 captureOnly("Mix"), enumerated("Capture Source", {"Line", "Mic", "Mix"})},
+                false, kConsoleLayout, ""},
+        MapCase{"the console without its synthesizer keeps mute and record select",
+                without(consoleElements(), "Synthesizer"), false,
                 "d0 Speakers 2ch: volume mute\n"
                 "d0.s0 Wave 2ch: volume mute\n"
                 "d0.s1 Microphone 2ch: volume mute\n"
                 "d0.s2 CD Player 2ch: volume mute\n"
                 "d0.s3 Line In 2ch: volume mute\n"
+                "d0.s4 MIDI 2ch:\n"
                 "d1 Recording 2ch: mux(2,1,0)\n"
                 "d1.s0 Line In 2ch: volume\n"
                 "d1.s1 Microphone 2ch: volume switch\n"
-                "d1.s2 Stereo Mix 2ch: volume\n"},
-        MapCase{"a USB headset: PCM is the master, a mono microphone, no selector",
-                {playback("PCM"), both("Mic", 1), switchOnly("Auto Gain Control")}, false,
+                "d1.s2 Stereo Mix 2ch: volume\n",
+                "MIDI"},
+        MapCase{"the console on Windows 2000: no MIDI line, items in source order", consoleElements(), true,
                 "d0 Speakers 2ch: volume mute\n"
-                "d0.s0 Microphone 1ch: volume mute\n"
-                "d1 Recording 2ch:\n"
-                "d1.s0 Microphone 1ch: volume switch\n"},
-        MapCase{"an onboard codec: the selector reaches sources without capture volume",
-                {playback("Master", 1), playback("Headphone"), playback("Speaker"), playback("PCM"),
-                 playback("Front Mic"), switchOnly("Mic Boost"), capture("Capture"),
-                 enumerated("Capture Source", {"Front Mic", "Line", "Internal Mic"}), playback("Line"),
-                 capture("Internal Mic")},
-                false,
-                "d0 Speakers 1ch: volume mute\n"
                 "d0.s0 Wave 2ch: volume mute\n"
                 "d0.s1 Microphone 2ch: volume mute\n"
-                "d0.s2 Line In 2ch: volume mute\n"
-                "d1 Recording 2ch: mux(1,0) volume mute\n"
-                "d1.s0 Line In 2ch:\n"
-                "d1.s1 Microphone 2ch:\n"},
-        MapCase{"a surround card: four channels at most",
-                {playback("Master", 6), playback("PCM", 6)}, false,
-                "d0 Speakers 4ch: volume mute\n"
-                "d0.s0 Wave 4ch: volume mute\n"},
-        MapCase{"a card that only records keeps an empty playback destination",
-                {capture("Mic", 1)}, false,
-                "d0 Speakers 2ch:\n"
+                "d0.s2 CD Player 2ch: volume mute\n"
+                "d0.s3 Line In 2ch: volume mute\n"
+                "d1 Recording 2ch: mux(0,1,2)\n"
+                "d1.s0 Line In 2ch: volume\n"
+                "d1.s1 Microphone 2ch: volume switch\n"
+                "d1.s2 Stereo Mix 2ch: volume\n",
+                ""},
+        MapCase{"a USB headset: speaker, a mono microphone on both sides, no selector",
+                {playback("Speaker"), both("Mic", 1), switchOnly("Auto Gain Control")}, false,
+                "d0 Speakers 2ch: volume mute\n"
+                "d0.s0 Wave 2ch:\n"
+                "d0.s1 Microphone 1ch: volume mute\n"
+                "d0.s2 CD Player 2ch:\n"
+                "d0.s3 Line In 2ch:\n"
+                "d0.s4 MIDI 2ch:\n"
                 "d1 Recording 2ch:\n"
-                "d1.s0 Microphone 1ch: volume switch\n"},
-        MapCase{"nothing known", {switchOnly("IEC958"), enumerated("Clock Source", {"Internal"})}, false, ""}),
+                "d1.s0 Line In 2ch:\n"
+                "d1.s1 Microphone 1ch: volume switch\n"
+                "d1.s2 Stereo Mix 2ch:\n",
+                "Wave, CD Player, Line In, MIDI, Line In, Stereo Mix, Recording Source"},
+        MapCase{"a USB audio interface: stream volume, line and microphone inputs behind a selector",
+                {playback("PCM"), captureOnly("Line"), captureOnly("Mic", 1, true),
+                 enumerated("PCM Capture Source", {"Line", "Mic"})},
+                false,
+                "d0 Speakers 2ch:\n"
+                "d0.s0 Wave 2ch: volume mute\n"
+                "d0.s1 Microphone 2ch:\n"
+                "d0.s2 CD Player 2ch:\n"
+                "d0.s3 Line In 2ch:\n"
+                "d0.s4 MIDI 2ch:\n"
+                "d1 Recording 2ch: mux(1,0)\n"
+                "d1.s0 Line In 2ch: volume\n"
+                "d1.s1 Microphone 1ch: volume switch\n"
+                "d1.s2 Stereo Mix 2ch:\n",
+                "Speakers, Microphone, CD Player, Line In, MIDI, Stereo Mix, Recording Source item Stereo Mix"},
+        MapCase{"nothing known", {switchOnly("IEC958"), enumerated("Clock Source", {"Internal"})}, false, kNoControls,
+                "Speakers, Wave, Microphone, CD Player, Line In, MIDI, Line In, Microphone, Stereo Mix, "
+                "Recording Source"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
-
-// The console's card maps onto the same lines and controls as the virtual console.
-TEST(AlsaMap, ConsoleCardMatchesTheConsoleLayout) {
-  MixerLayout card = mapAlsaCard(kConsoleMixerName, consoleElements()).layout;
-  MixerLayout virt = consoleMixerLayout(false);
-  ASSERT_EQ(card.destinations.size(), virt.destinations.size());
-  for (size_t d = 0; d < card.destinations.size(); ++d) {
-    const auto& a = card.destinations[d];
-    const auto& b = virt.destinations[d];
-    EXPECT_EQ(a.line.componentType, b.line.componentType);
-    ASSERT_EQ(a.sources.size(), b.sources.size());
-    for (size_t s = 0; s < a.sources.size(); ++s) {
-      EXPECT_EQ(a.sources[s].name, b.sources[s].name);
-      EXPECT_EQ(a.sources[s].componentType, b.sources[s].componentType);
-      ASSERT_EQ(a.sources[s].controls.size(), b.sources[s].controls.size());
-      for (size_t c = 0; c < a.sources[s].controls.size(); ++c)
-        EXPECT_EQ(a.sources[s].controls[c].type, b.sources[s].controls[c].type);
-    }
-  }
-}
 
 TEST(AlsaMap, BindingsNameTheElementAndItsRole) {
   std::vector<AlsaElement> elements = consoleElements();
-  AlsaCardMap map = mapAlsaCard("Card", elements);
+  AlsaCardMap map = mapAlsaCard("Card", elements, false);
   const LayoutDestination& rec = map.layout.destinations[1];
   const AlsaBinding& mux = map.bindings[rec.line.controls[0].slot];
   EXPECT_EQ(mux.role, AlsaRole::SourceEnum);
-  EXPECT_EQ(elements[mux.element].name, "Capture Source");
-  // Items 0, 1, 2 select stereo mix, microphone, line in: enum items "Mix", "Mic", "Line".
+  EXPECT_EQ(elements[mux.element].name, "PCM Capture Source");
+  // Items 0, 1, 2 select stereo mix, microphone, line in: enum items "Mixer", "Mic", "Line".
   EXPECT_EQ(mux.enumItems, (std::vector<uint32_t>{2, 1, 0}));
   const AlsaBinding& recordSwitch = map.bindings[rec.sources[1].controls[1].slot];
   EXPECT_EQ(recordSwitch.role, AlsaRole::CaptureSwitch);
   EXPECT_EQ(elements[recordSwitch.element].name, "Mic");
+  const AlsaBinding& stereoMix = map.bindings[rec.sources[2].controls[0].slot];
+  EXPECT_EQ(stereoMix.role, AlsaRole::CaptureVolume);
+  EXPECT_EQ(elements[stereoMix.element].name, "PCM");
   const AlsaBinding& masterMute = map.bindings[map.layout.destinations[0].line.controls[1].slot];
   EXPECT_EQ(masterMute.role, AlsaRole::PlaybackMute);
   EXPECT_EQ(elements[masterMute.element].name, "Speaker");

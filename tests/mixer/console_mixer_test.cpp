@@ -10,8 +10,7 @@ using namespace vxt::test;
 namespace {
 
 struct Fixture : ::testing::Test {
-  TempDir dir;
-  std::unique_ptr<LayoutBackend> owned = std::make_unique<LayoutBackend>(dir.path());
+  std::unique_ptr<LayoutBackend> owned = std::make_unique<LayoutBackend>();
   LayoutBackend* backend = owned.get();
 
   ConsoleMixer make(bool windows2000 = false, ConsoleMixer::Client client = ConsoleMixer::Client::ControlPanel) {
@@ -40,8 +39,7 @@ class FindTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTest, OpensTheExpectedDevice) {
   const FindCase& c = GetParam();
-  TempDir dir;
-  auto backend = std::make_unique<LayoutBackend>(dir.path());
+  auto backend = std::make_unique<LayoutBackend>();
   for (size_t i = 0; i < c.devices.size(); ++i) {
     MixerLayout layout = consoleLike(c.devices[i].name, c.devices[i].playback);
     layout.destinations.resize(c.devices[i].destinations);
@@ -116,8 +114,7 @@ TEST_F(Fixture, OnlyTheFirstThreeControlsAreExamined) {
 
 TEST(ConsoleMixer, DeviceApiLooksAtTwoControlsOfTheMasterLine) {
   for (auto client : {ConsoleMixer::Client::ControlPanel, ConsoleMixer::Client::DeviceApi}) {
-    TempDir dir;
-    auto backend = std::make_unique<LayoutBackend>(dir.path());
+    auto backend = std::make_unique<LayoutBackend>();
     backend->add(masterWith({ctl(kMixerControlVolume), ctl(kMixerControlOnOff), ctl(kMixerControlMute)}), 1);
     ConsoleMixer mixer(std::move(backend), false, client);
     ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
@@ -191,8 +188,7 @@ TEST_F(Fixture, PlaybackAndRecordingSourceLines) {
 // channel, a read looks at channel 0 only; elsewhere channels 0 and 1 are ORed.
 TEST(ConsoleMixer, MasterMuteOnWindows2000IsUniform) {
   for (bool windows2000 : {false, true}) {
-    TempDir dir;
-    auto backend = std::make_unique<LayoutBackend>(dir.path());
+    auto backend = std::make_unique<LayoutBackend>();
     backend->add(consoleLike("Velmora Voxtrel"));
     auto probe = backend->open(0, {});
     auto controls = probe->lineControls(destinationLineId(0));
@@ -288,8 +284,7 @@ TEST_F(Recording, RecordSwitchOfTheSecondSource) {
 }
 
 TEST(ConsoleMixer, SelectRecordingItemCoversMultiplexersAmongTheFirstTwoControls) {
-  TempDir dir;
-  auto backend = std::make_unique<LayoutBackend>(dir.path());
+  auto backend = std::make_unique<LayoutBackend>();
   MixerLayout layout = consoleLike("Velmora Voxtrel");
   layout.destinations[1].line.controls = {ctl(kMixerControlVolume), ctl(kMixerControlMux, {2, 1, 0}),
                                           ctl(kMixerControlMux, {0, 1, 2})};
@@ -311,8 +306,7 @@ TEST(ConsoleMixer, SelectRecordingItemCoversMultiplexersAmongTheFirstTwoControls
 }
 
 TEST(ConsoleMixer, MissingControlsFail) {
-  TempDir dir;
-  auto backend = std::make_unique<LayoutBackend>(dir.path());
+  auto backend = std::make_unique<LayoutBackend>();
   MixerLayout layout = consoleLike("Velmora Voxtrel");
   layout.destinations[1].line.controls.clear();
   layout.destinations[1].sources[1].controls.pop_back();  // no record switch

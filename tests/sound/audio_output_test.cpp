@@ -28,11 +28,14 @@ constexpr auto kServerBound = std::chrono::seconds(10);
 
 const PcmFormat kStereo16{1, 2, 48000, 192000, 4, 16};
 
+// The system's configuration with ours as the package installs it.
+constexpr const char* kInstalledAlsaConfig = "/usr/share/alsa/alsa.conf:" VXT_INSTALLED_ALSA_CONFIG;
+
 // A fifth of a second of silence in kStereo16.
 std::vector<uint8_t> silence() { return std::vector<uint8_t>(48000 / 5 * 4, 0); }
 
-// A device root whose card `card` has the console's ids and a PCM node that is no
-// socket: the output then goes to the machine's real card of that number.
+// A device root whose card `card` has the console's ids: the output then goes to the
+// machine's real card of that number.
 void consoleCardAt(const fs::path& root, int card) {
   fs::path dir = root / "proc/asound" / ("card" + std::to_string(card));
   fs::create_directories(dir);
@@ -77,11 +80,11 @@ TEST_P(AbsentServerTest, MissingOrSilentServerFallsBackToAlsaWithinABoundedWait)
   consoleCardAt(dir.path(), 31);
 
   Clock::time_point start = Clock::now();
-  EXPECT_FALSE(findServerSinkOfCard(31));
+  EXPECT_FALSE(findServerSinkOfCard(31, api::kConsoleVendorId, api::kConsoleProductId));
   std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
   EXPECT_LT(Clock::now() - start, kServerBound);
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->name(), "plughw:31,0");
+  EXPECT_EQ(device->name(), "voxtrel:CARD=31");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AbsentServerTest, testing::Values(false, true),
@@ -109,21 +112,22 @@ TEST(RealCardTest, PlaysThroughAlsaWhenNoServerHoldsTheCard) {
   std::vector<int> cards = playbackCards();
   if (cards.empty()) GTEST_SKIP() << "this machine has no sound card with a playback device";
   int card = cards.front();
-  if (findServerSinkOfCard(card)) GTEST_SKIP() << "card " << card << " is held by a sound server";
+  if (findServerSinkOfCard(card, api::kConsoleVendorId, api::kConsoleProductId)) GTEST_SKIP() << "card " << card << " is held by a sound server";
   test::TempDir dir;
   test::ScopedEnv pulse("PULSE_SERVER", ("unix:" + (dir / "none").string()).c_str());
   test::ScopedEnv root("VXT_DEVICE_ROOT", dir.path().c_str());
+  test::ScopedEnv alsa("ALSA_CONFIG_PATH", kInstalledAlsaConfig);
   consoleCardAt(dir.path(), card);
   std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->name(), "plughw:" + std::to_string(card) + ",0");
+  EXPECT_EQ(device->name(), "voxtrel:CARD=" + std::to_string(card));
   playsAndRefusesBadFrames(*device);
 }
 
 TEST(RealCardTest, PlaysThroughTheServersSinkOfTheCard) {
   std::optional<int> held;
   for (int card : playbackCards()) {
-    if (findServerSinkOfCard(card)) {
+    if (findServerSinkOfCard(card, api::kConsoleVendorId, api::kConsoleProductId)) {
       held = card;
       break;
     }
@@ -134,7 +138,7 @@ TEST(RealCardTest, PlaysThroughTheServersSinkOfTheCard) {
   consoleCardAt(dir.path(), *held);
   std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->name(), findServerSinkOfCard(*held)->name()) << "the server's sink comes before ALSA";
+  EXPECT_EQ(device->name(), findServerSinkOfCard(*held, api::kConsoleVendorId, api::kConsoleProductId)->name()) << "the server's sink comes before ALSA";
   playsAndRefusesBadFrames(*device);
 }
 

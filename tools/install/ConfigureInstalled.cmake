@@ -17,9 +17,14 @@ function(vxt_install_configured template destination)
   file(INSTALL "${VXT_STAGING}/${destination}" DESTINATION "${dir}")
 endfunction()
 
-# VXT_PART: the machine hive goes with the common files, the desktop entries with the panel.
+# VXT_PART: the machine hive and the ALSA names go with the common files, the desktop
+# entries with the panel.
 if(VXT_PART STREQUAL "common")
   vxt_install_configured(system.reg.in "${sysconf}/velmora/system.reg")
+  # alsa-lib reads <sysconf>/alsa/conf.d; the file itself lives with the package's data.
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${sysconf}/alsa/conf.d")
+  file(CREATE_LINK "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/alsa/alsa.conf.d/50-velmora-voxtrel.conf"
+       "$ENV{DESTDIR}${sysconf}/alsa/conf.d/50-velmora-voxtrel.conf" SYMBOLIC)
 else()
   set(applications "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/applications")
   vxt_install_configured(vxtcpl.desktop.in "${applications}/vxtcpl.desktop")

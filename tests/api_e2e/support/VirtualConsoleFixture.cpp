@@ -20,7 +20,7 @@ namespace vxt::test {
 namespace {
 
 const char* const kEnvironment[] = {"XDG_RUNTIME_DIR", "VXT_DEVICE_ROOT", "VXT_REGISTRY_MACHINE",
-                                    "VXT_REGISTRY_USER"};
+                                    "VXT_REGISTRY_USER", "ALSA_CONFIG_PATH"};
 
 
 void putLE(std::string& out, uint32_t value, int bytes) {

@@ -2,32 +2,48 @@
 
 #include "mixer/LayoutMixerDevice.h"
 
-#include <cstdlib>
 
 namespace vxt::test {
 
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/vxt-mixer-XXXXXX";
-  const char* made = ::mkdtemp(tmpl);
-  path_ = made ? made : "";
-}
+namespace {
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
+// Values in memory; a write of the wrong size fails, as it does on a device.
+class SharedValueStore : public MixerValueStore {
+ public:
+  SharedValueStore(std::shared_ptr<std::vector<std::vector<uint32_t>>> slots, uint32_t* writes)
+      : slots_(std::move(slots)), writes_(writes) {}
+  bool read(uint32_t slot, std::vector<uint32_t>& values) override {
+    if (slot >= slots_->size() || values.size() != (*slots_)[slot].size()) return false;
+    values = (*slots_)[slot];
+    return true;
+  }
+  bool write(uint32_t slot, const std::vector<uint32_t>& values) override {
+    if (slot >= slots_->size() || values.size() != (*slots_)[slot].size()) return false;
+    (*slots_)[slot] = values;
+    ++*writes_;
+    return true;
+  }
+  std::vector<pollfd> pollDescriptors() const override { return {}; }
+  MixerChanges takeChanges() override { return {}; }
+
+ private:
+  std::shared_ptr<std::vector<std::vector<uint32_t>>> slots_;
+  uint32_t* writes_;
+};
+
+}  // namespace
 
 uint32_t LayoutBackend::add(MixerLayout layout, uint32_t initial) {
   Device device;
   auto assign = [&](LayoutLine& l) {
     for (LayoutControl& c : l.controls) {
-      c.slot = static_cast<uint32_t>(device.defaults.size());
+      c.slot = static_cast<uint32_t>(device.values->slots.size());
       std::vector<uint32_t> values(controlValueCount(l, c), initial);
       if (c.type == kMixerControlMux) {
         std::fill(values.begin(), values.end(), 0);
         if (!values.empty()) values[0] = 1;
       }
-      device.defaults.push_back(values);
+      device.values->slots.push_back(values);
     }
   };
   for (LayoutDestination& d : layout.destinations) {
@@ -39,15 +55,7 @@ uint32_t LayoutBackend::add(MixerLayout layout, uint32_t initial) {
   return static_cast<uint32_t>(devices_.size() - 1);
 }
 
-std::filesystem::path LayoutBackend::statePath(uint32_t device) const {
-  return dir_ / ("device" + std::to_string(device) + ".state");
-}
-
-uint32_t LayoutBackend::writeCount(uint32_t device) const {
-  std::error_code ec;
-  auto store = MixerStateFile::open(statePath(device), devices_.at(device).defaults, ec);
-  return store ? store->writeCount() : 0;
-}
+uint32_t LayoutBackend::writeCount(uint32_t device) const { return devices_.at(device).values->writes; }
 
 std::optional<MixerCaps> LayoutBackend::caps(uint32_t device) {
   if (device >= devices_.size()) return std::nullopt;
@@ -57,10 +65,10 @@ std::optional<MixerCaps> LayoutBackend::caps(uint32_t device) {
 
 std::unique_ptr<MixerDevice> LayoutBackend::open(uint32_t device, MixerNotify notify) {
   if (device >= devices_.size()) return nullptr;
-  std::error_code ec;
-  auto store = MixerStateFile::open(statePath(device), devices_[device].defaults, ec);
-  if (!store) return nullptr;
-  return LayoutMixerDevice::create(devices_[device].layout, std::move(store), std::move(notify));
+  Device& d = devices_[device];
+  std::shared_ptr<std::vector<std::vector<uint32_t>>> slots(d.values, &d.values->slots);
+  auto store = std::make_unique<SharedValueStore>(std::move(slots), &d.values->writes);
+  return LayoutMixerDevice::create(d.layout, std::move(store), std::move(notify));
 }
 
 LayoutControl ctl(uint32_t type, std::vector<uint32_t> sources) {

@@ -1,38 +1,22 @@
 #pragma once
 #include "mixer/MixerBackend.h"
 #include "mixer/MixerLayout.h"
-#include "mixer/MixerStateFile.h"
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vxt::test {
 
-// A temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Mixer devices of any layout, served by the real device and state-file code
-// with their values in files of a folder: the odd devices (wrong names, missing
-// destinations, controls out of place) that no console has.
+// Mixer devices of any layout, served by the real device code with their values
+// held here, shared by every open device of the backend: the odd devices (wrong
+// names, missing destinations, controls out of place) that no console has.
 class LayoutBackend : public MixerBackend {
  public:
-  explicit LayoutBackend(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
   // Adds a device; its control slots are numbered in layout order and each
   // control starts with `initial` in every value (a multiplexer: item 0 set).
   uint32_t add(MixerLayout layout, uint32_t initial = 0);
-  std::filesystem::path statePath(uint32_t device) const;
   // Writes made to the device's controls so far.
   uint32_t writeCount(uint32_t device) const;
 
@@ -41,11 +25,14 @@ class LayoutBackend : public MixerBackend {
   std::unique_ptr<MixerDevice> open(uint32_t device, MixerNotify notify) override;
 
  private:
+  struct Values {
+    std::vector<std::vector<uint32_t>> slots;
+    uint32_t writes = 0;
+  };
   struct Device {
     MixerLayout layout;
-    MixerStateFile::Defaults defaults;
+    std::shared_ptr<Values> values = std::make_shared<Values>();
   };
-  std::filesystem::path dir_;
   std::vector<Device> devices_;
 };
 

@@ -1,23 +1,23 @@
-// The virtual console's mixer through ConsoleMixer: every operation, shared
-// state and change notifications across processes.
-#include "mixer/ConsoleLayout.h"
+// The console's mixer through ConsoleMixer on the virtual console's sound card, the
+// same ALSA path as a real console's: every operation, shared state, and change
+// notifications from other programs (amixer among them) and from an unplug.
 #include "mixer/ConsoleMixer.h"
+#include "mixer/LayoutMixerDevice.h"
 #include "mixer/SystemMixerBackend.h"
-#include "mixer/VirtualMixerBackend.h"
-#include "mixer/support/LayoutBackend.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <fstream>
 #include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <thread>
+
+#include "api_e2e/support/ChildProgram.h"
+#include "api_e2e/support/VirtualConsoleFixture.h"
 
 using namespace vxt;
-using namespace vxt::test;
 
 namespace {
+
+constexpr const char* kConsoleName = "Velmora Voxtrel";
 
 struct Message {
   uint32_t msg;
@@ -26,39 +26,50 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
-struct VirtualMixer : ::testing::Test {
-  TempDir root;
+class ConsoleCard : public test::VirtualConsoleFixture {
+ protected:
   std::vector<Message> received;
 
-  void SetUp() override { ASSERT_FALSE(VirtualMixerBackend::plug(root.path())); }
-
   std::unique_ptr<ConsoleMixer> open(bool windows2000 = false, int32_t playback = 5) {
-    auto mixer = std::make_unique<ConsoleMixer>(
-        std::make_unique<VirtualMixerBackend>(root.path(), windows2000), windows2000,
-        ConsoleMixer::Client::ControlPanel);
-    if (!mixer->Open([this](uint32_t m, uintptr_t w, intptr_t l) { received.push_back({m, w, l}); },
-                     kConsoleMixerName, playback, 3))
+    auto mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(windows2000), windows2000,
+                                                ConsoleMixer::Client::ControlPanel);
+    if (!mixer->Open([this](uint32_t m, uintptr_t w, intptr_t l) { received.push_back({m, w, l}); }, kConsoleName,
+                     playback, 3))
       return nullptr;
     return mixer;
   }
 
   // Waits (bounded) until the mixer's descriptors are readable, then handles them.
-  bool pump(ConsoleMixer& mixer, int timeoutMs) {
+  static bool pump(ConsoleMixer& mixer, int timeoutMs) {
     std::vector<pollfd> fds = mixer.PollDescriptors();
-    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
+    if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
     mixer.HandleEvents();
     return true;
   }
+
+  static int amixer(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/usr/bin/amixer", "-q", "-D", "voxtrel:CARD=0"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::runProgram(argv).exitCode.value_or(-1);
+  }
+
+  // The control id a line's first control has.
+  static uint32_t firstControlOf(uint32_t lineId) {
+    auto device = makeSystemMixerBackend(false);
+    if (device->deviceCount() != 1) return 0;
+    auto probe = device->open(0, {});
+    return probe ? (*probe->lineControls(lineId))[0].controlId : 0;
+  }
 };
 
-TEST_F(VirtualMixer, ConsoleLayoutFoundByNameAndCounts) {
+TEST_F(ConsoleCard, FoundByItsUsbIdsWithTheConsolesNameAndCounts) {
   EXPECT_TRUE(open(false, 5));
   EXPECT_FALSE(open(false, 4));
   EXPECT_TRUE(open(true, 4));  // Windows 2000 shows four playback sources
   EXPECT_FALSE(open(true, 5));
 }
 
-TEST_F(VirtualMixer, PowerUpValues) {
+TEST_F(ConsoleCard, PowerUpValues) {
   auto mixer = open();
   ASSERT_TRUE(mixer);
   uint32_t a = 0, b = 0, c = 0, d = 0;
@@ -74,7 +85,7 @@ TEST_F(VirtualMixer, PowerUpValues) {
   EXPECT_EQ(a, 0u);
 }
 
-TEST_F(VirtualMixer, EveryOperationRoundTrips) {
+TEST_F(ConsoleCard, EveryOperationRoundTripsThroughTheCard) {
   auto mixer = open();
   ASSERT_TRUE(mixer);
   ASSERT_TRUE(mixer->SetMasterVolume(1000, 2000, 0, 0));
@@ -111,7 +122,7 @@ TEST_F(VirtualMixer, EveryOperationRoundTrips) {
   EXPECT_FALSE(other->GetRecordingVolume(3, a, b));
 }
 
-TEST_F(VirtualMixer, RecordingSelectionAndItemsOnBothSystems) {
+TEST_F(ConsoleCard, RecordingSelectionAndItemsOnBothSystems) {
   for (bool windows2000 : {false, true}) {
     auto mixer = open(windows2000, windows2000 ? 4 : 5);
     ASSERT_TRUE(mixer);
@@ -132,7 +143,7 @@ TEST_F(VirtualMixer, RecordingSelectionAndItemsOnBothSystems) {
   }
 }
 
-TEST_F(VirtualMixer, WriterIsNotifiedOncePerWrite) {
+TEST_F(ConsoleCard, TheWriterIsNotifiedOncePerWrite) {
   auto mixer = open();
   ASSERT_TRUE(mixer);
   ASSERT_TRUE(mixer->SetPlaybackVolume(0, 5, 5));
@@ -143,14 +154,12 @@ TEST_F(VirtualMixer, WriterIsNotifiedOncePerWrite) {
   EXPECT_EQ(received[0], received[1]);
   EXPECT_NE(received[0].wParam, 0u);
   received.clear();
-  EXPECT_FALSE(pump(*mixer, 0));  // nothing more pending
-  mixer->HandleEvents();
+  pump(*mixer, 300);  // the card's own event for the change is not told again
   EXPECT_TRUE(received.empty());
 }
 
-TEST_F(VirtualMixer, CallbackMayUseAndCloseTheMixer) {
-  ConsoleMixer mixer(std::make_unique<VirtualMixerBackend>(root.path(), false), false,
-                     ConsoleMixer::Client::ControlPanel);
+TEST_F(ConsoleCard, CallbackMayUseAndCloseTheMixer) {
+  ConsoleMixer mixer(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
   std::vector<uint32_t> seen;
   ASSERT_TRUE(mixer.Open(
       [&](uint32_t, uintptr_t, intptr_t) {
@@ -158,7 +167,7 @@ TEST_F(VirtualMixer, CallbackMayUseAndCloseTheMixer) {
         if (mixer.GetPlaybackVolume(3, l, r)) seen.push_back(l);
         mixer.Close();
       },
-      kConsoleMixerName, 5, 3));
+      kConsoleName, 5, 3));
   ASSERT_TRUE(mixer.SetPlaybackVolume(3, 77, 77));
   ASSERT_TRUE(mixer.SetPlaybackVolume(3, 78, 78));
   ASSERT_TRUE(pump(mixer, 5000));
@@ -167,104 +176,72 @@ TEST_F(VirtualMixer, CallbackMayUseAndCloseTheMixer) {
   EXPECT_FALSE(mixer.IsOpen());
 }
 
-TEST_F(VirtualMixer, ChangeInAnotherProcessNotifies) {
+// amixer is any other program on the card: what it changes reaches our clients as
+// the control change of the line it belongs to.
+TEST_F(ConsoleCard, AChangeMadeWithAmixerNotifiesTheLibrarysClients) {
   auto mixer = open();
   ASSERT_TRUE(mixer);
-  // The control id the change message carries: the playback volume of source 1.
-  VirtualMixerBackend backend(root.path(), false);
-  auto probe = backend.open(0, {});
-  uint32_t volumeId = (*probe->lineControls(sourceLineId(0, 1)))[0].controlId;
-
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ConsoleMixer writer(std::make_unique<VirtualMixerBackend>(root.path(), false), false,
-                        ConsoleMixer::Client::DeviceApi);
-    bool ok = writer.Open({}, kConsoleMixerName, 5, 3) && writer.SetPlaybackVolume(1, 111, 222);
-    ::_exit(ok ? 0 : 1);
+  struct Case {
+    std::vector<std::string> args;
+    uint32_t lineId;
+  };
+  for (const Case& c : {Case{{"sset", "Synthesizer", "0"}, sourceLineId(0, 4)},
+                        Case{{"cset", "name=Mic Capture Volume", "300,400"}, sourceLineId(1, 1)},
+                        Case{{"sset", "Speaker", "mute"}, destinationLineId(0)}}) {
+    SCOPED_TRACE(c.args[1]);
+    received.clear();
+    ASSERT_EQ(amixer(c.args), 0);
+    ASSERT_TRUE(pump(*mixer, 10000));
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received[0].msg, kMixerControlChange);
+    auto device = makeSystemMixerBackend(false);
+    ASSERT_EQ(device->deviceCount(), 1u);
+    auto probe = device->open(0, {});
+    std::optional<std::vector<MixerControlInfo>> controls = probe->lineControls(c.lineId);
+    ASSERT_TRUE(controls);
+    std::vector<uint32_t> ids;
+    for (const MixerControlInfo& info : *controls) ids.push_back(info.controlId);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), static_cast<uint32_t>(received[0].lParam)), ids.end());
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-  ASSERT_TRUE(pump(*mixer, 10000));
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].msg, kMixerControlChange);
-  EXPECT_EQ(received[0].lParam, static_cast<intptr_t>(volumeId));
-  uint32_t l = 0, r = 0;
-  ASSERT_TRUE(mixer->GetPlaybackVolume(1, l, r));
-  EXPECT_EQ(std::make_pair(l, r), std::make_pair(111u, 222u));
+  uint32_t l = 9, r = 9, on = 0;
+  ASSERT_TRUE(mixer->GetPlaybackVolume(4, l, r));
+  EXPECT_EQ(std::make_pair(l, r), std::make_pair(0u, 0u));
+  ASSERT_TRUE(mixer->GetRecordingVolume(1, l, r));
+  EXPECT_EQ(std::make_pair(l, r), std::make_pair(300u, 400u));
+  ASSERT_TRUE(mixer->GetMasterMute(on, r));
+  EXPECT_EQ(on, 1u);
 }
 
-TEST_F(VirtualMixer, ChangeWhileWaitingInPollWakesTheLoop) {
+TEST_F(ConsoleCard, AChangeWhileWaitingInPollWakesTheLoop) {
   auto mixer = open();
   ASSERT_TRUE(mixer);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    char go = 0;
-    ssize_t got = ::read(ready[0], &go, 1);
-    ConsoleMixer writer(std::make_unique<VirtualMixerBackend>(root.path(), false), false,
-                        ConsoleMixer::Client::DeviceApi);
-    bool ok = got == 1 && writer.Open({}, kConsoleMixerName, 5, 3) && writer.SetMasterMute(1, 1);
-    ::_exit(ok ? 0 : 1);
-  }
-  ASSERT_EQ(::write(ready[1], "g", 1), 1);
+  std::thread other([] { amixer({"sset", "CD", "10%"}); });
   bool woke = pump(*mixer, 10000);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  other.join();
   ASSERT_TRUE(woke);
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received[0].msg, kMixerControlChange);
+  EXPECT_EQ(received[0].lParam, static_cast<intptr_t>(firstControlOf(sourceLineId(0, 2))));
 }
 
-TEST_F(VirtualMixer, ResetStateIsALineChange) {
+TEST_F(ConsoleCard, UnpluggingIsALineChangeAndPluggingInStartsAtPowerUp) {
   auto mixer = open();
   ASSERT_TRUE(mixer);
   ASSERT_TRUE(mixer->SetMasterVolume(1, 1, 0, 0));
   ASSERT_TRUE(pump(*mixer, 5000));
   received.clear();
-  {
-    std::ofstream garbage(VirtualMixerBackend::statePath(root.path()), std::ios::binary | std::ios::in);
-    garbage << "not a mixer";
-  }
-  ASSERT_FALSE(VirtualMixerBackend::plug(root.path()));  // a state file of no format is reset
+  ASSERT_EQ(console({"unplug"}), 0);
   ASSERT_TRUE(pump(*mixer, 5000));
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received[0].msg, kMixerLineChange);
-  // Destination 0, destination 0's five sources, destination 1 and its three.
-  EXPECT_EQ(received.size(), 10u);
   uint32_t a = 0, b = 0, c = 0, d = 0;
-  ASSERT_TRUE(mixer->GetMasterVolume(a, b, c, d));
-  EXPECT_EQ(a, 0xC000u);
-}
-
-TEST_F(VirtualMixer, UnpluggedConsoleHasNoMixer) {
-  ASSERT_FALSE(VirtualMixerBackend::unplug(root.path()));
+  EXPECT_FALSE(mixer->GetMasterVolume(a, b, c, d)) << "the card went away";
   EXPECT_FALSE(open());
-  ASSERT_FALSE(VirtualMixerBackend::plug(root.path()));
-  EXPECT_TRUE(open());
-}
-
-TEST_F(VirtualMixer, SystemBackendListsTheVirtualConsoleFirst) {
-  const char* old = std::getenv("VXT_DEVICE_ROOT");
-  std::string saved = old ? old : "";
-  ::setenv("VXT_DEVICE_ROOT", root.path().c_str(), 1);
-  auto backend = makeSystemMixerBackend(false);
-  ASSERT_GE(backend->deviceCount(), 1u);
-  EXPECT_EQ(backend->caps(0)->productName, kConsoleMixerName);
-  ASSERT_FALSE(VirtualMixerBackend::unplug(root.path()));
-  uint32_t count = backend->deviceCount();
-  for (uint32_t d = 0; d < count; ++d) {
-    auto caps = backend->caps(d);
-    EXPECT_TRUE(!caps || caps->productName != kConsoleMixerName);
-  }
-  if (old) ::setenv("VXT_DEVICE_ROOT", saved.c_str(), 1); else ::unsetenv("VXT_DEVICE_ROOT");
+  ASSERT_EQ(console({"plug"}), 0);
+  auto again = open();
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->GetMasterVolume(a, b, c, d));
+  EXPECT_EQ(a, 0xC000u);
 }
 
 }  // namespace
