@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -70,7 +71,7 @@ std::unique_ptr<DeviceFileSystem> DeviceFileSystem::mount(const std::filesystem:
   }();
   const char* argv[] = {"vxt-console", "-o", "fsname=vxt-console,subtype=vxt-console"};
   fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(argv));
-  std::unique_ptr<DeviceFileSystem> fs(new DeviceFileSystem(loop, nullptr));
+  std::unique_ptr<DeviceFileSystem> fs(new DeviceFileSystem(loop));
   fs->session_ = fuse_session_new(&args, &ops, sizeof ops, fs.get());
   fuse_opt_free_args(&args);
   if (!fs->session_) {
@@ -89,8 +90,7 @@ std::unique_ptr<DeviceFileSystem> DeviceFileSystem::mount(const std::filesystem:
   return fs;
 }
 
-DeviceFileSystem::DeviceFileSystem(platform::EventLoop& loop, fuse_session* session)
-    : loop_(loop), session_(session) {}
+DeviceFileSystem::DeviceFileSystem(platform::EventLoop& loop) : loop_(loop) {}
 
 DeviceFileSystem::~DeviceFileSystem() {
   if (!session_) return;

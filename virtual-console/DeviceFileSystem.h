@@ -55,7 +55,7 @@ class DeviceFileSystem {
     bool listed;
   };
 
-  DeviceFileSystem(platform::EventLoop& loop, fuse_session* session);
+  explicit DeviceFileSystem(platform::EventLoop& loop);
   void receive();
   // The inode listed under name, or 0.
   fuse_ino_t listed(const char* name) const;
@@ -78,7 +78,7 @@ class DeviceFileSystem {
   static void poll(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi, fuse_pollhandle* handle);
 
   platform::EventLoop& loop_;
-  fuse_session* session_;
+  fuse_session* session_ = nullptr;
   fuse_buf buffer_{};
   std::map<fuse_ino_t, Entry> entries_;
   std::map<uint64_t, DeviceNode*> files_;

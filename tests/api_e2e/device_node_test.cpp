@@ -5,16 +5,20 @@
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -144,6 +148,40 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   ASSERT_EQ(console({"plug"}), 0);
   EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EIO);
   EXPECT_TRUE(openNode());
+}
+
+TEST_F(DeviceNodeTest, AFullQueueDropsNewReportsForThatFileAndASignalEndsABlockedRead) {
+  Fd fd = openNode();
+  ASSERT_TRUE(fd);
+  char number[3];
+  for (int i = 0; i < 66; ++i) {
+    std::snprintf(number, sizeof number, "%02x", i);
+    ASSERT_EQ(console({"report", "00", "80", "08", number}), 0);
+  }
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(readReport(fd.get(), 64), (Bytes{0x80, 0x08, uint8_t(i)})) << i;
+  uint8_t byte;
+  EXPECT_EQ(result(::read(fd.get(), &byte, 1)), -EAGAIN);
+
+  // A signal ends a blocking read with EINTR, as with the kernel's node.
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);  // no SA_RESTART
+  Fd blocking = openNode(O_RDWR);
+  std::atomic<long> got{0};
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    got = result(::read(blocking.get(), &byte, 1));
+    done = true;
+  });
+  // Again and again, in case a signal comes before the read is waiting.
+  for (int i = 0; i < 200 && !done; ++i) {
+    std::this_thread::sleep_for(50ms);
+    ::pthread_kill(reader.native_handle(), SIGUSR1);
+  }
+  reader.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_EQ(got.load(), -EINTR);
 }
 
 TEST_F(DeviceNodeTest, SysfsEntriesAreLaidOutAsTheKernelLaysThemOut) {
