@@ -16,31 +16,6 @@
 
 namespace vxt::api {
 
-void SessionGate::change() {
-  if (changingHere()) {
-    ++depth_;
-    return;
-  }
-  mutex_.lock();
-  owner_.store(std::this_thread::get_id());
-  depth_ = 1;
-}
-
-void SessionGate::endChange() {
-  if (--depth_ > 0) return;
-  owner_.store(std::thread::id());
-  mutex_.unlock();
-}
-
-// A call made inside a change (the sound system forking a helper, say) needs no share.
-void SessionGate::use() {
-  if (!changingHere()) mutex_.lock_shared();
-}
-
-void SessionGate::endUse() {
-  if (!changingHere()) mutex_.unlock_shared();
-}
-
 // The state of the process that made it. A child made by fork() must not act on its
 // parent's sessions: it gets a fresh state, and the inherited one is never used or
 // destroyed (its threads did not come along, and destroying it at the child's exit

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <shared_mutex>
-#include <thread>
 
 #include "api/DriverControl.h"
 #include "api/HidDevice.h"
+#include "api/SessionGate.h"
 #include "api/SharedState.h"
 #include "api/vxtapi.h"
 
@@ -32,41 +31,9 @@ inline constexpr int kSoundEffects = 5;
 
 inline constexpr int kMutexWaitMs = 5000;
 
-// Serialises VXT_Open and VXT_Close within a process and keeps every other call that
-// uses the process's state out of them: a change is exclusive and may be taken again by
-// the thread that holds it (a failing open closes its client); a use is shared.
-class SessionGate {
- public:
-  void change();
-  void endChange();
-  void use();
-  void endUse();
-  bool changingHere() const { return owner_.load() == std::this_thread::get_id(); }
-
- private:
-  std::shared_mutex mutex_;
-  std::atomic<std::thread::id> owner_{};
-  int depth_ = 0;  // written by the owner only
-};
-
-// Holds the gate for a scope: exclusively (a change of sessions) or shared (a use).
-class GateHold {
- public:
-  GateHold(SessionGate& gate, bool change) : gate_(gate), change_(change) {
-    change_ ? gate_.change() : gate_.use();
-  }
-  ~GateHold() { change_ ? gate_.endChange() : gate_.endUse(); }
-  GateHold(const GateHold&) = delete;
-  GateHold& operator=(const GateHold&) = delete;
-
- private:
-  SessionGate& gate_;
-  bool change_;
-};
-
 // The library's state in this process: the named objects, the serial, the
 // client count and the per-process services. One instance per process: a child made
-// by fork() gets a fresh one on its first call and never touches its parent's (see
+// by fork() gets a fresh one at the fork and never touches its parent's (see
 // resetInChild).
 //
 // Guards: `gate` is held exclusively by VXT_Open and VXT_Close for every field below;
