@@ -269,6 +269,39 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsThePr
     EXPECT_EQ(panel->wait(seconds(30)), 0);
 }
 
+// Started without the console (the autostart) and shown once it is plugged in, the karaoke
+// page looks as in a panel started with the console there; pulled out, the read-outs grey
+// out with the rest.
+TEST_F(DesktopTest, PluggedInAfterTheStartThePanelShowsWhatTheConsoleHolds)
+{
+    if (!StartDesktop({})) return;
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation", "1"}), 0);
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation-value", "60"}), 0);
+    const QRect settings{236, 170, 142, 56};  // the attenuation check box, slider and read-out
+    const QRect readOut{338, 202, 38, 22};
+    QImage reference;
+    {
+        auto panel = StartProgram();
+        const std::string window = MainWindow();
+        ASSERT_FALSE(window.empty());
+        reference = Shot(window, settings);
+    }
+    ASSERT_EQ(console({"unplug"}), 0);
+    auto panel = StartProgram();
+    VXTHWND running = 0;
+    ASSERT_TRUE(WaitFor([&] { return VXTWIN_Find(cpl::kPanelTitle, &running) == VXT_OK && running != 0; }));
+    ASSERT_EQ(console({"plug"}), 0);
+    desktop_.Click(TrayIcon());
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(LooksAlike(reference, Shot(window, settings), 8));
+
+    const QImage lit = Shot(window, readOut);
+    ASSERT_EQ(console({"unplug"}), 0);
+    Sleep(milliseconds(1000));
+    EXPECT_FALSE(LooksAlike(lit, Shot(window, readOut), 8));
+}
+
 // A skin with an error opens the parser log under the window manager: nothing in it is
 // chosen until the user chooses (its first line is not lit).
 TEST_F(DesktopTest, TheParserLogOpensWithNoLineChosen)
