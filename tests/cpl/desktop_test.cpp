@@ -196,9 +196,9 @@ TEST_F(DesktopTest, StartedByItsNameItsWindowsStayOffTheTaskbarWithTheInstalledI
     EXPECT_NE(desktop_.Property(window, "_NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos);
 
     desktop_.Click(At(window, kComboArrow));
-    Sleep(milliseconds(500));
-    const std::vector<std::string> tools = WindowsOfType("_NET_WM_WINDOW_TYPE_UTILITY");
-    ASSERT_EQ(tools.size(), 2u);  // the panel and its open list
+    std::vector<std::string> tools;
+    // The panel and its open list.
+    ASSERT_TRUE(WaitFor([&] { return (tools = WindowsOfType("_NET_WM_WINDOW_TYPE_UTILITY")).size() == 2; }));
     for (const std::string &tool : tools) {
         EXPECT_NE(desktop_.Property(tool, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
             << desktop_.Geometry(tool).width();
