@@ -332,9 +332,12 @@ TEST_F(DesktopTest, TheParserLogOpensWithNoLineChosen)
 TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
 {
     if (!StartDesktop({24, false})) return;
-    ChildProgram bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const std::string daemon = FindProgram("dbus-daemon");
+    const std::string gdbusProgram = FindProgram("gdbus");
+    if (daemon.empty() || gdbusProgram.empty()) GTEST_SKIP() << "needs dbus-daemon and gdbus";
+    ChildProgram bus({daemon, "--session", "--nofork", "--print-address=1"});
     const auto address = bus.readLine(seconds(20));
-    if (!address) GTEST_SKIP() << "needs dbus-daemon";
+    ASSERT_TRUE(address.has_value());
     QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(*address), "host");
     const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus("host"); });
     ASSERT_TRUE(connection.isConnected());
@@ -355,7 +358,7 @@ TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
     const std::string item = watcher.items().front().toStdString();
     // What a host does, with gdbus: the item's menu path, then that menu's layout.
     const auto gdbus = [&](const std::string &path, const std::vector<std::string> &call) {
-        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--address", *address, "--dest", item,
+        std::vector<std::string> argv{gdbusProgram, "call", "--address", *address, "--dest", item,
                                       "--object-path", path, "--method", call.front(), "--"};
         argv.insert(argv.end(), call.begin() + 1, call.end());
         return runProgram(argv, seconds(20)).out;
