@@ -148,6 +148,14 @@ protected:
         desktop_.Key("Return");
     }
     void OpenTrayMenu() const { desktop_.Click(TrayIcon(), 3); }
+    // Ends the program as its close message does, so that the next start does not find it.
+    static void EndProgram(ChildProgram &program)
+    {
+        VXTHWND running = 0;
+        ASSERT_EQ(VXTWIN_Find(cpl::kPanelTitle, &running), VXT_OK);
+        ASSERT_EQ(VXTWIN_Post(running, cpl::WM_VXT_CLOSE_PANEL, 0, 0), VXT_OK);
+        EXPECT_EQ(program.wait(seconds(30)), 0);
+    }
 
     Desktop desktop_;
 };
@@ -247,6 +255,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
         const QImage shot = Shot(window, kCaptions);
         if (reference.isNull()) reference = shot;
         EXPECT_TRUE(LooksAlike(reference, shot, 8)) << depth << " bits";
+        EndProgram(*panel);
     }
     desktop_.Stop();
     if (!StartDesktop({16, true})) return;
@@ -285,6 +294,7 @@ TEST_F(DesktopTest, PluggedInAfterTheStartThePanelShowsWhatTheConsoleHolds)
         const std::string window = MainWindow();
         ASSERT_FALSE(window.empty());
         reference = Shot(window, settings);
+        EndProgram(*panel);
     }
     ASSERT_EQ(console({"unplug"}), 0);
     auto panel = StartProgram();
