@@ -150,12 +150,9 @@ void CPXButtonBase::Notify(std::uint32_t message, std::uintptr_t wParam, std::in
   PxSendMessage(PxWindowOf(parentWidget()), message, wParam, lParam);
 }
 
-// The owner takes the capture to see the pointer leave it too; a pointer that has already
-// jumped out of it (onto the tray icon, another program) owes the owner nothing, and a
-// capture kept there would take that click.
 void CPXButtonBase::GiveCaptureToOwner() {
   PxReleaseCapture();
-  if (owner_ && owner_->rect().contains(owner_->mapFromGlobal(QCursor::pos()))) PxSetCapture(owner_);
+  if (owner_) PxSetCapture(owner_);
 }
 
 void CPXButtonBase::OnMouseMove(std::uint32_t flags, const QPoint& point) {

@@ -148,6 +148,14 @@ protected:
         desktop_.Key("Return");
     }
     void OpenTrayMenu() const { desktop_.Click(TrayIcon(), 3); }
+    // Ends the program as its close message does, so that the next start does not find it.
+    static void EndProgram(ChildProgram &program)
+    {
+        VXTHWND running = 0;
+        ASSERT_EQ(VXTWIN_Find(cpl::kPanelTitle, &running), VXT_OK);
+        ASSERT_EQ(VXTWIN_Post(running, cpl::WM_VXT_CLOSE_PANEL, 0, 0), VXT_OK);
+        EXPECT_EQ(program.wait(seconds(30)), 0);
+    }
 
     Desktop desktop_;
 };
@@ -196,9 +204,9 @@ TEST_F(DesktopTest, StartedByItsNameItsWindowsStayOffTheTaskbarWithTheInstalledI
     EXPECT_NE(desktop_.Property(window, "_NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos);
 
     desktop_.Click(At(window, kComboArrow));
-    Sleep(milliseconds(500));
-    const std::vector<std::string> tools = WindowsOfType("_NET_WM_WINDOW_TYPE_UTILITY");
-    ASSERT_EQ(tools.size(), 2u);  // the panel and its open list
+    std::vector<std::string> tools;
+    // The panel and its open list.
+    ASSERT_TRUE(WaitFor([&] { return (tools = WindowsOfType("_NET_WM_WINDOW_TYPE_UTILITY")).size() == 2; }));
     for (const std::string &tool : tools) {
         EXPECT_NE(desktop_.Property(tool, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
             << desktop_.Geometry(tool).width();
@@ -247,6 +255,7 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself)
         const QImage shot = Shot(window, kCaptions);
         if (reference.isNull()) reference = shot;
         EXPECT_TRUE(LooksAlike(reference, shot, 8)) << depth << " bits";
+        EndProgram(*panel);
     }
     desktop_.Stop();
     if (!StartDesktop({16, true})) return;
@@ -267,6 +276,40 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsThePr
     desktop_.Click(At(window, kFace), 3);
     ChooseExit();
     EXPECT_EQ(panel->wait(seconds(30)), 0);
+}
+
+// Started without the console (the autostart) and shown once it is plugged in, the karaoke
+// page looks as in a panel started with the console there; pulled out, the read-outs grey
+// out with the rest.
+TEST_F(DesktopTest, PluggedInAfterTheStartThePanelShowsWhatTheConsoleHolds)
+{
+    if (!StartDesktop({})) return;
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation", "1"}), 0);
+    ASSERT_EQ(vxtctl({"set", "voice-attenuation-value", "60"}), 0);
+    const QRect settings{236, 170, 142, 56};  // the attenuation check box, slider and read-out
+    const QRect readOut{338, 202, 38, 22};
+    QImage reference;
+    {
+        auto panel = StartProgram();
+        const std::string window = MainWindow();
+        ASSERT_FALSE(window.empty());
+        reference = Shot(window, settings);
+        EndProgram(*panel);
+    }
+    ASSERT_EQ(console({"unplug"}), 0);
+    auto panel = StartProgram();
+    VXTHWND running = 0;
+    ASSERT_TRUE(WaitFor([&] { return VXTWIN_Find(cpl::kPanelTitle, &running) == VXT_OK && running != 0; }));
+    ASSERT_EQ(console({"plug"}), 0);
+    desktop_.Click(TrayIcon());
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(LooksAlike(reference, Shot(window, settings), 8));
+
+    const QImage lit = Shot(window, readOut);
+    ASSERT_EQ(console({"unplug"}), 0);
+    Sleep(milliseconds(1000));
+    EXPECT_FALSE(LooksAlike(lit, Shot(window, readOut), 8));
 }
 
 // A skin with an error opens the parser log under the window manager: nothing in it is
@@ -299,9 +342,12 @@ TEST_F(DesktopTest, TheParserLogOpensWithNoLineChosen)
 TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
 {
     if (!StartDesktop({24, false})) return;
-    ChildProgram bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const std::string daemon = FindProgram("dbus-daemon");
+    const std::string gdbusProgram = FindProgram("gdbus");
+    if (daemon.empty() || gdbusProgram.empty()) GTEST_SKIP() << "needs dbus-daemon and gdbus";
+    ChildProgram bus({daemon, "--session", "--nofork", "--print-address=1"});
     const auto address = bus.readLine(seconds(20));
-    if (!address) GTEST_SKIP() << "needs dbus-daemon";
+    ASSERT_TRUE(address.has_value());
     QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(*address), "host");
     const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus("host"); });
     ASSERT_TRUE(connection.isConnected());
@@ -322,7 +368,7 @@ TEST_F(DesktopTest, AStatusNotifierHostGetsTheTrayMenuAndItsExitEndsTheProgram)
     const std::string item = watcher.items().front().toStdString();
     // What a host does, with gdbus: the item's menu path, then that menu's layout.
     const auto gdbus = [&](const std::string &path, const std::vector<std::string> &call) {
-        std::vector<std::string> argv{"/usr/bin/gdbus", "call", "--address", *address, "--dest", item,
+        std::vector<std::string> argv{gdbusProgram, "call", "--address", *address, "--dest", item,
                                       "--object-path", path, "--method", call.front(), "--"};
         argv.insert(argv.end(), call.begin() + 1, call.end());
         return runProgram(argv, seconds(20)).out;
