@@ -15,6 +15,7 @@
 #include "cpl/StartOptions.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "skin/controls/ParserLogWindow.h"
+#include "skin/controls/SkinAccessibility.h"
 #include "skin/core/SkinManager.h"
 #include "vxtapi.h"
 
@@ -56,6 +57,7 @@ ControlPanelApp::ControlPanelApp(int &argc, char **argv) : QApplication(argc, ar
     // The window hides itself and message boxes come and go while it is hidden; only
     // the end of its run ends the program.
     setQuitOnLastWindowClosed(false);
+    InstallSkinAccessibility();
 }
 
 bool CheckDisplayDepth(int bitsPerPixel)

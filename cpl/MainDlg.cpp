@@ -1,5 +1,7 @@
 #include "cpl/MainDlg.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -7,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "cpl/AccessibleNames.h"
 #include "cpl/PanelConstants.h"
 #include "cpl/PanelIcon.h"
 #include "cpl/WebUpdater.h"
@@ -84,6 +87,7 @@ bool CMainDlg::OnInitDialog()
     CreateChecksAndRadios();
     CreateStatics();
     CreateComboBox();
+    GiveAccessibleNames(*this);
     ConnectPages();
     if (GetSkinManager()) GetSkinManager()->ListChildren(SkinObjectId(), ChildObjects());
     OnTab(40001);
@@ -434,7 +438,30 @@ void CMainDlg::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (ChangePageByKey(*event)) return;
     CPXDialog::keyPressEvent(event);
+}
+
+// Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and Ctrl+Page Up to the
+// previous one, as in a desktop dialog's tabs; on a focused tab the arrows do the same.
+// Each is a click on the page's tab, which keeps the keyboard.
+bool CMainDlg::ChangePageByKey(const QKeyEvent &event)
+{
+    const int key = event.key();
+    const bool control = event.modifiers() & Qt::ControlModifier;
+    const bool onTab = std::find_if(tabs_.begin(), tabs_.end(), [](const CPXButton &tab) { return tab.hasFocus(); }) !=
+                       tabs_.end();
+    int step = 0;
+    if (control && (key == Qt::Key_Tab || key == Qt::Key_PageDown)) step = 1;
+    if (control && (key == Qt::Key_Backtab || key == Qt::Key_PageUp)) step = -1;
+    if (onTab && !control && (key == Qt::Key_Right || key == Qt::Key_Down)) step = 1;
+    if (onTab && !control && (key == Qt::Key_Left || key == Qt::Key_Up)) step = -1;
+    if (step == 0) return false;
+    const int count = int(tabs_.size());
+    CPXButton &tab = tabs_[size_t((std::max(Page(), 0) + step + count) % count)];
+    tab.Click();
+    tab.setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void CMainDlg::closeEvent(QCloseEvent *event)

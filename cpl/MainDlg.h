@@ -91,6 +91,7 @@ private:
     void CreateTrayMenu();
     void OnTrayCommand(uint32_t command);
     void AddTrayIcon();
+    bool ChangePageByKey(const QKeyEvent &event);
 
     std::array<CPXButton, 3> tabs_;
     CPXButton close_;

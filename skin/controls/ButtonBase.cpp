@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,6 +12,7 @@
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/ShadeColor.h"
+#include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/core/SkinManager.h"
@@ -37,7 +39,10 @@ public:
 
 }  // namespace
 
-CPXButtonBase::CPXButtonBase() { setAttribute(Qt::WA_MouseTracking); }
+CPXButtonBase::CPXButtonBase() {
+  setAttribute(Qt::WA_MouseTracking);
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 CPXButtonBase::~CPXButtonBase() {
   CPXSkinManager* manager = GetSkinManager();
@@ -67,7 +72,9 @@ void CPXButtonBase::CreateWindow(std::int32_t id, QWidget* parent, const char* w
 
 PxResult CPXButtonBase::SetText(const std::string& caption, const std::string& fontName, unsigned format,
                                 int shadePercent, int shadeMode) {
+  const bool renamed = caption != text_;
   text_ = caption;
+  if (renamed) AnnounceName(this);
   textFormat_ = format;
   fontName_ = fontName;
   shadePercent_ = shadePercent;
@@ -93,7 +100,9 @@ PxResult CPXButtonBase::SetTextMargins(int left, int top, int right, int bottom)
 
 PxResult CPXButtonBase::SetValue(unsigned index) {
   if (index >= static_cast<unsigned>(std::max(valueCount_, 0))) return PX_E_VALUE_RANGE;
+  const int before = value_;
   value_ = static_cast<int>(index);
+  if (value_ != before) AnnounceChecked(this);
   update();
   return PX_OK;
 }
@@ -203,7 +212,7 @@ void CPXButtonBase::OnLButtonUp(const QPoint& point) {
 void CPXButtonBase::HandleRelease(const QPoint& point) {
   QPointer<CPXButtonBase> alive(this);
   if (Inside(point) && !repeating_ && state_ == kPressed) {
-    value_ = value_ + 1 >= valueCount_ ? 0 : value_ + 1;
+    AdvanceValue();
     state_ = kNormal;
     update();
     Notify(WM_COMMAND, MakeWParam(std::uint32_t(id_), 0), PxHandle(this));
@@ -218,6 +227,33 @@ void CPXButtonBase::HandleRelease(const QPoint& point) {
   }
   repeating_ = false;
   update();
+}
+
+void CPXButtonBase::AdvanceValue() {
+  const int before = value_;
+  value_ = value_ + 1 >= valueCount_ ? 0 : value_ + 1;
+  if (value_ != before) AnnounceChecked(this);
+}
+
+void CPXButtonBase::Click() {
+  if (state_ == kDisabled) return;
+  QPointer<CPXButtonBase> alive(this);
+  Notify(WM_COMMAND, MakeWParam(std::uint32_t(id_), WM_LBUTTONDOWN), PxHandle(this));
+  if (!alive) return;
+  AdvanceValue();
+  update();
+  Notify(WM_COMMAND, MakeWParam(std::uint32_t(id_), 0), PxHandle(this));
+}
+
+// Space and Return click, as on the desktop's own buttons; other keys go to the window.
+void CPXButtonBase::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (!event->isAutoRepeat()) Click();
+    return;
+  }
+  event->ignore();
 }
 
 void CPXButtonBase::OnSkinChanged() {

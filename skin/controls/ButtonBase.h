@@ -63,6 +63,9 @@ public:
   void OnMouseMove(std::uint32_t flags, const QPoint& point);
   void OnLButtonDown(const QPoint& point);
   virtual void OnLButtonUp(const QPoint& point);
+  // A click from the keyboard or an assistive client: the press and the click
+  // notifications of a pointer's click, and the next value.
+  virtual void Click();
 
 protected:
   // Window text, value count and the layout of a new image (skin objects and fonts are
@@ -76,12 +79,14 @@ protected:
   void Notify(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
   void SetShape(int region, const QRegion& extra);
   void GiveCaptureToOwner();
+  void AdvanceValue();
 
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;

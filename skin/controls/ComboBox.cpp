@@ -1,11 +1,13 @@
 #include "skin/controls/ComboBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
 #include "skin/controls/ComboList.h"
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/ScreenWorkArea.h"
+#include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/core/ComboBoxFamily.h"
 #include "skin/core/FamilySettings.h"
@@ -67,8 +69,7 @@ PxResult CPXComboBox::AddString(const std::string& text, bool marked) {
 PxResult CPXComboBox::SetSelection(int index) {
   if (!list_) return PX_E_NOT_FOUND;
   list_->Select(index);
-  text_ = GetSelectedText();
-  update();
+  ShowSelection();
   return PX_OK;
 }
 
@@ -76,9 +77,15 @@ int CPXComboBox::GetSelection() const { return list_ ? list_->Selected() : -1; }
 
 std::string CPXComboBox::GetSelectedText() const { return list_ ? list_->SelectedText() : std::string(); }
 
-void CPXComboBox::OnListChoice() {
-  text_ = GetSelectedText();
+void CPXComboBox::ShowSelection() {
+  const std::string shown = GetSelectedText();
+  if (shown != text_) AnnounceText(this, QString::fromStdString(shown));
+  text_ = shown;
   update();
+}
+
+void CPXComboBox::OnListChoice() {
+  ShowSelection();
   PxSendMessage(PxWindowOf(owner_.data()), WM_COMMAND, MakeWParam(std::uint32_t(id_), CBN_SELCHANGE),
                 PxHandle(this));
 }
@@ -94,13 +101,36 @@ QPoint CPXComboBox::ListPosition() const {
 }
 
 void CPXComboBox::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() == Qt::LeftButton) OpenList();
+}
+
+void CPXComboBox::OpenList() {
   QPointer<CPXComboBox> alive(this);
-  OnLButtonDown(event->position().toPoint());
+  OnLButtonDown({});
   if (!alive || state_ == kDisabled) return;
   state_ = kNormal;
   update();
   if (list_) list_->Open(ListPosition());
+}
+
+void CPXComboBox::Click() {
+  if (state_ != kDisabled) OpenList();
+}
+
+void CPXComboBox::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  if ((alt && (key == Qt::Key_Down || key == Qt::Key_Up)) || key == Qt::Key_F4) return Click();
+  if (!alt && (key == Qt::Key_Down || key == Qt::Key_Up)) return ChooseNeighbour(key == Qt::Key_Down ? 1 : -1);
+  CPXButton::keyPressEvent(event);
+}
+
+void CPXComboBox::ChooseNeighbour(int step) {
+  if (!list_ || state_ == kDisabled) return;
+  const int next = GetSelection() + step;
+  if (next < 0 || next >= list_->ItemCount()) return;
+  list_->Select(next);
+  OnListChoice();
 }
 
 std::intptr_t CPXComboBox::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -36,6 +36,9 @@ public:
 
   // The list's choice: the caption follows, then the owner hears of it.
   void OnListChoice();
+  // The press on the closed box: the press notification, then the list opens.
+  void OpenList();
+  void Click() override;
 
   std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
   CPXComboList* List() const { return list_.get(); }
@@ -45,9 +48,15 @@ public:
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // Alt+Down (or F4) opens the list; Up and Down choose the neighbouring item at once.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  void ChooseNeighbour(int step);
+
   PxResult ApplySettings();
+  // The caption shows the selected item.
+  void ShowSelection();
 
   std::unique_ptr<CPXComboList> list_;
   std::string markedFontName_;

@@ -54,8 +54,10 @@ void CPXComboList::SetUp(std::int32_t scrollBarId, std::int32_t upId, std::int32
   upId_ = upId;
   downId_ = downId;
   downButton_.Create(downId, this);
+  downButton_.setFocusPolicy(Qt::NoFocus);
   downButton_.SetAutoRepeat(kArrowRepeatDelay, kArrowRepeatInterval);
   upButton_.Create(upId, this);
+  upButton_.setFocusPolicy(Qt::NoFocus);
   upButton_.SetAutoRepeat(kArrowRepeatDelay, kArrowRepeatInterval);
   scrollBar_.Create(scrollBarId, this);
   icon_ = iconPath.empty() ? QIcon() : QIcon(QString::fromStdString(iconPath));
@@ -167,9 +169,15 @@ void CPXComboList::Open(const QPoint& topLeft) {
   setFocus(Qt::PopupFocusReason);
 }
 
+// The keyboard goes back to the box it was opened from.
 void CPXComboList::Close() {
+  const bool hadKeyboard = isActiveWindow();
   hide();
   if (PxGetCapture() == this) PxReleaseCapture();
+  if (hadKeyboard && owner_->isVisible()) {
+    owner_->activateWindow();
+    owner_->setFocus(Qt::PopupFocusReason);
+  }
 }
 
 void CPXComboList::paintEvent(QPaintEvent*) {
@@ -385,6 +393,7 @@ void CPXComboList::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: LineDown(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter: Choose(); return;
+    case Qt::Key_Escape: Close(); return;
     default: CPXDialog::keyPressEvent(event);
   }
 }

@@ -8,11 +8,13 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "skin/controls/FocusChain.h"
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin/controls/TaskbarHint.h"
 #include "skin/controls/WindowGroup.h"
 #include "skin/core/SkinManager.h"
+#include "skin/core/SkinScript.h"
 #include "skin/core/WindowStateStore.h"
 #include "skin/image/Image.h"
 
@@ -182,6 +184,16 @@ void CPXDialog::SavePosition() {
 void CPXDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Paint(&painter, 0, 0);
+  const CPXSkinScript* script = GetSkinManager() ? GetSkinManager()->GetScript() : nullptr;
+  const bool skinColor = script && script->Settings().focusColorSet;
+  focusMark_.Draw(painter, skinColor ? &script->Settings().focusColor : nullptr);
+}
+
+bool CPXDialog::focusNextPrevChild(bool next) { return FocusChain(*this).Move(next); }
+
+std::string CPXDialog::PageName(int page) const {
+  const auto found = pageNames_.find(page);
+  return found == pageNames_.end() ? std::string() : found->second;
 }
 
 void CPXDialog::showEvent(QShowEvent* event) {

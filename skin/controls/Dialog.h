@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <QDialog>
 #include <QPoint>
 
+#include "skin/controls/FocusMark.h"
 #include "skin/controls/SkinPainter.h"
 #include "skin/core/PxWindow.h"
 #include "skin/core/SkinObject.h"
@@ -63,6 +65,11 @@ public:
   bool Dragging() const { return dragging_; }
   int GroupIndex() const { return groupIndex_; }
   std::vector<CPXSkinObject>& ChildObjects() { return childObjects_; }
+  const std::vector<CPXSkinObject>& ChildObjects() const { return childObjects_; }
+  // What assistive technology calls a page (its tab's caption); empty for an unnamed page.
+  void SetPageName(int page, std::string name) { pageNames_[page] = std::move(name); }
+  std::string PageName(int page) const;
+  const FocusMark& KeyboardFocusMark() const { return focusMark_; }
 
 protected:
   // The dialog's initialisation: skin manager, object, image, window styles, title,
@@ -76,6 +83,8 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Tab and Shift+Tab in reading order (FocusChain).
+  bool focusNextPrevChild(bool next) override;
 
   bool addSystemStyles_ = true;
 
@@ -98,6 +107,8 @@ private:
   QPoint grabPoint_;
   bool initialised_ = false;
   bool captureOnShow_ = false;
+  std::map<int, std::string> pageNames_;
+  FocusMark focusMark_{*this};
 };
 
 // Whether dragging is left to the compositor (Wayland, where a client cannot place its

@@ -1,5 +1,10 @@
 #include "skin/controls/RadioButton.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QKeyEvent>
+
 #include "skin/controls/NotifyRouter.h"
 #include "skin/controls/PxMessages.h"
 
@@ -18,6 +23,7 @@ PxResult CPXRadioButton::Create(std::int32_t id, QWidget* parent, int groupKey) 
   } else {
     router_ = CPXNotifyRouter::Acquire();
   }
+  groupKey_ = groupKey;
   SetRoutingSource(this);
   router_->AddRoute(*this, WM_PX_GROUP_NOTIFY, 0, 0, groupKey, WM_PX_GROUP_RESET, 0, 0, true);
   router_->AddMember(groupKey, this);
@@ -47,6 +53,38 @@ void CPXRadioButton::OnLButtonUp(const QPoint& point) {
     PostRouted(this, WM_PX_GROUP_NOTIFY, 0, 0);
   }
   CPXCheckBox::OnLButtonUp(point);
+}
+
+}  // namespace vxt
+
+namespace vxt {
+
+// Like a click on the member: the others are unchecked first, then it is checked.
+void CPXRadioButton::Click() {
+  if (state_ == kDisabled) return;
+  value_ = 0;
+  PostRouted(this, WM_PX_GROUP_NOTIFY, 0, 0);
+  CPXCheckBox::Click();
+}
+
+void CPXRadioButton::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 0;
+  if (step == 0 || !router_) return CPXCheckBox::keyPressEvent(event);
+  std::vector<CPXRadioButton*> members;
+  for (const CPXNotifyRouter::Membership& member : router_->Memberships()) {
+    auto* radio = dynamic_cast<CPXRadioButton*>(member.window);
+    if (member.groupKey == groupKey_ && radio && radio->window() == window() && radio->isEnabled() &&
+        radio->isVisible()) {
+      members.push_back(radio);
+    }
+  }
+  const auto self = std::find(members.begin(), members.end(), this);
+  if (self == members.end()) return;
+  const int count = int(members.size());
+  CPXRadioButton* next = members[std::size_t(((self - members.begin()) + step + count) % count)];
+  next->setFocus(Qt::TabFocusReason);
+  next->Click();
 }
 
 }  // namespace vxt

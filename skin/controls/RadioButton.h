@@ -17,11 +17,18 @@ public:
   std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
   int GroupPosition() const { return groupPosition_; }
+  int GroupKey() const { return groupKey_; }
   void OnLButtonUp(const QPoint& point) override;
+  void Click() override;
+
+protected:
+  // The arrows select the previous or the next member of the group, as on the desktop.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   CPXNotifyRouter* router_ = nullptr;
   int groupPosition_ = 0;
+  int groupKey_ = 0;
 };
 
 }  // namespace vxt

@@ -161,6 +161,12 @@ void CPXScrollBar::WheelBy(int delta) {
   Notify();
 }
 
+void CPXScrollBar::ScrollTo(unsigned position) {
+  position_ = std::min(position, Scrollable());
+  Notify();
+  update();
+}
+
 void CPXScrollBar::Notify() { PxSendMessage(PxWindowOf(parentWidget()), WM_PX_SCROLL_POS, 0, 0); }
 
 void CPXScrollBar::GiveCaptureToOwner() {

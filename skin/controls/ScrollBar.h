@@ -34,6 +34,11 @@ public:
   // Stores the position (0 when the thumb has no room to move); the next paint limits it.
   void SetPosition(unsigned position);
   unsigned GetPosition() const { return position_; }
+  // A position the user gives without the pointer (an assistive client): limited to the
+  // scrollable range, and the parent hears of it.
+  void ScrollTo(unsigned position);
+  // The largest position: the count less a page, 0 when everything fits.
+  unsigned Scrollable() const { return count_ > page_ ? count_ - page_ : 0; }
   // The width of the track tile.
   int GetThickness() const;
 

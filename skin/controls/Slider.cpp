@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/PxMessages.h"
+#include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/core/FamilySettings.h"
 #include "skin/core/SkinManager.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kWheelNotch = 120;
 constexpr int kWheelFraction = 20;  // a notch moves a twentieth of the range
+constexpr int kLineFraction = 100;
+constexpr int kPageFraction = 10;
 constexpr int kTooltipDelayMs = 10;
 
 int Width(const PxRect& rect) { return rect.right - rect.left; }
@@ -35,6 +39,7 @@ double RangeSpan(int min, int max) { return double(std::uint32_t(max) - std::uin
 
 CPXSlider::CPXSlider() {
   setAttribute(Qt::WA_MouseTracking);
+  setFocusPolicy(Qt::StrongFocus);
   for (auto& part : regionIndex_) part.fill(-1);
 }
 
@@ -131,12 +136,14 @@ void CPXSlider::SetRange(int min, int max) {
 }
 
 void CPXSlider::PlaceAtValue(int value) {
+  const int before = GetValue();
   value = std::clamp(value, std::min(rangeMin_, rangeMax_), std::max(rangeMin_, rangeMax_));
   const double span = RangeSpan(rangeMin_, rangeMax_);
   percent_ = span > 0 ? RangeSpan(rangeMin_, value) * 100.0 / span : 0.0;
   thumbPos_ = PositionOfPercent(percent_) - (Vertical() ? 1 : 0);
   rawPos_ = thumbPos_;
   RefreshTooltipText();
+  if (GetValue() != before) AnnounceValue(this, GetValue());
   update();
 }
 
@@ -310,6 +317,7 @@ void CPXSlider::NotifyStep() {
   const int value = GetValue();
   if (value != lastValue_ && tracking_) {
     lastValue_ = value;
+    AnnounceValue(this, value);
     Notify(WM_PX_SLIDER_TRACK, value);
     pendingEnd_ = true;
   }
@@ -386,11 +394,37 @@ void CPXSlider::wheelEvent(QWheelEvent* event) {
   const int notches = wheelRemainder_ / kWheelNotch;
   if (notches == 0) return;
   wheelRemainder_ -= notches * kWheelNotch;
-  const std::int64_t target = std::int64_t(GetValue()) + std::int64_t(notches) * WheelStep();
+  MoveBy(std::int64_t(notches) * WheelStep());
+}
+
+int CPXSlider::LineStep() const { return std::max(1, int(RangeSpan(rangeMin_, rangeMax_) / kLineFraction)); }
+
+int CPXSlider::PageStep() const { return std::max(1, int(RangeSpan(rangeMin_, rangeMax_) / kPageFraction)); }
+
+void CPXSlider::MoveBy(std::int64_t delta) {
   const std::int64_t low = std::min(rangeMin_, rangeMax_);
   const std::int64_t high = std::max(rangeMin_, rangeMax_);
-  PlaceAtValue(int(std::clamp(target, low, high)));
+  MoveTo(int(std::clamp(std::int64_t(GetValue()) + delta, low, high)));
+}
+
+void CPXSlider::MoveTo(int value) {
+  if (state_ == kDisabled || tracking_) return;
+  PlaceAtValue(value);
   pendingEnd_ = true;
+}
+
+void CPXSlider::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up: MoveBy(LineStep()); return;
+    case Qt::Key_Left:
+    case Qt::Key_Down: MoveBy(-std::int64_t(LineStep())); return;
+    case Qt::Key_PageUp: MoveBy(PageStep()); return;
+    case Qt::Key_PageDown: MoveBy(-std::int64_t(PageStep())); return;
+    case Qt::Key_Home: MoveTo(std::min(rangeMin_, rangeMax_)); return;
+    case Qt::Key_End: MoveTo(std::max(rangeMin_, rangeMax_)); return;
+    default: event->ignore();
+  }
 }
 
 void CPXSlider::mousePressEvent(QMouseEvent* event) {

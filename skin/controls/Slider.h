@@ -50,6 +50,11 @@ public:
   // Clamps to the range and places the thumb; never notifies.
   void SetValue(int value);
   int GetValue() const;
+  // A value the user gives without the pointer (keys, an assistive client): clamped, and the
+  // parent hears of it as of the end of a drag.
+  void MoveTo(int value);
+  int RangeMin() const { return rangeMin_; }
+  int RangeMax() const { return rangeMax_; }
   // PX_E_INVALID_ARGUMENT when percent or width is outside 0..100.
   PxResult AddMagnet(double percent, double width, bool showMark, const std::string& text);
 
@@ -79,6 +84,9 @@ public:
   int Region(Part part, int state) const { return regionIndex_[part][state]; }
   // The integer value change of one wheel notch: a twentieth of the range, at least 1.
   int WheelStep() const;
+  // The arrows' and the Page keys' steps: a hundredth and a tenth of the range, at least 1.
+  int LineStep() const;
+  int PageStep() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -87,12 +95,16 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Arrows by a line step (Up and Right toward larger values), Page Up and Down by a page
+  // step, Home and End to the ends of the range.
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
 private:
   void Layout();
   void AppendMagnet(double percent, double width, bool showMark, const std::string& text);
   void PlaceAtValue(int value);
+  void MoveBy(std::int64_t delta);
   int Along(const QPoint& point) const { return Vertical() ? point.y() : point.x(); }
   void OnPress(const QPoint& point);
   void OnMove(std::uint32_t flags, const QPoint& point);

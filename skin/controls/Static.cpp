@@ -5,6 +5,7 @@
 
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/ShadeColor.h"
+#include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/core/SkinManager.h"
@@ -52,7 +53,9 @@ PxResult CPXStatic::LoadFont() {
 
 void CPXStatic::SetText(const std::string& text) {
   const bool hadText = !text_.empty();
+  const bool changed = text != text_;
   text_ = text;
+  if (changed) AnnounceName(this);
   setWindowTitle(QString::fromStdString(text));
   if (hadText && parent_) parent_->update(rect_);
   update();

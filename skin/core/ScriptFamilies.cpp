@@ -50,6 +50,9 @@ bool ParseSkinCommand(CPXSkinScript& script, CPXSkinLog&, const std::string& com
   } else if (command == "SKINOPTIMIZATIONCOLOR") {
     settings.optimizationColor = ParseColor(argument);
     settings.optimizationColorSet = true;
+  } else if (command == "SKINFOCUSCOLOR") {
+    settings.focusColor = ParseColor(argument);
+    settings.focusColorSet = true;
   } else {
     return false;
   }

@@ -46,6 +46,7 @@ struct ScriptSettings {
   std::int16_t versionMinor = -1;
   COLORREF transparentColor = 0x00FF00FF;
   COLORREF optimizationColor = 0x00FE00FE;
+  COLORREF focusColor = 0;  // the keyboard focus mark's, when set
   std::string imageType = "BMP";
   std::string skinName;
   std::string skinDescription;
@@ -56,6 +57,7 @@ struct ScriptSettings {
   bool imageTypeSet = false;
   bool transparentColorSet = false;
   bool optimizationColorSet = false;
+  bool focusColorSet = false;
 };
 
 // One parsed skin script: the reader, the dispatcher over the registered command families

@@ -39,7 +39,8 @@ QString scriptText(const SkinDescription &spec, QString *error)
         << "SkinDescription = " << spec.description << ";\n"
         << "SkinImageType = bmp;\n"
         << "SkinTransparentColor = 0xFF00FF;\n"
-        << "SkinOptimizationColor = 0xFE00FE;\n\n";
+        << "SkinOptimizationColor = 0xFE00FE;\n"
+        << "SkinFocusColor = " << hex(spec.theme("focus")) << ";\n\n";
 
     out << "# Fonts\n";
     for (const FontSpec &f : spec.fonts)

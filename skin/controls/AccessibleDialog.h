@@ -1,0 +1,39 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include <QAccessibleWidget>
+
+namespace vxt {
+
+class CPXDialog;
+
+// A skinned dialog as assistive technology sees it: a window named by its title whose
+// named pages are groups, each holding the controls that exist on that page only; the
+// controls of every page (the tabs, the close button) are the window's own children.
+class AccessibleDialog : public QAccessibleWidget {
+public:
+  explicit AccessibleDialog(CPXDialog* dialog);
+  ~AccessibleDialog() override;
+
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
+
+  // The page whose group holds `control`, or -1 when it is the window's own.
+  int PageOf(const QWidget* control) const;
+  std::vector<QWidget*> Members(int page) const;
+  QAccessibleInterface* Group(int page) const;
+  CPXDialog* dialog() const;
+
+private:
+  std::vector<QWidget*> OwnChildren() const;
+  std::vector<int> NamedPages() const;
+
+  mutable std::map<int, QAccessible::Id> groups_;
+};
+
+// The parent a skinned control reports: its page's group when it has one, else its parent widget.
+QAccessibleInterface* AccessibleParentOf(const QWidget* control);
+
+}  // namespace vxt

@@ -1,0 +1,75 @@
+#include "skin/controls/SkinAccessibility.h"
+
+#include <QWidget>
+
+#include "skin/controls/AccessibleButton.h"
+#include "skin/controls/AccessibleComboList.h"
+#include "skin/controls/AccessibleDialog.h"
+#include "skin/controls/AccessibleRange.h"
+#include "skin/controls/AccessibleStatic.h"
+#include "skin/controls/ButtonBase.h"
+#include "skin/controls/ComboList.h"
+#include "skin/controls/Dialog.h"
+#include "skin/controls/ScrollBar.h"
+#include "skin/controls/Slider.h"
+#include "skin/controls/Static.h"
+
+namespace vxt {
+
+namespace {
+
+constexpr const char* kRoleProperty = "vxtAccessibleRole";
+
+// The skinned classes have no meta-object of their own, so every class name Qt asks about
+// is looked at by the object's real type.
+QAccessibleInterface* SkinInterface(const QString&, QObject* object) {
+  if (auto* button = dynamic_cast<CPXButtonBase*>(object)) return new AccessibleButton(button);
+  if (auto* slider = dynamic_cast<CPXSlider*>(object)) return new AccessibleSlider(slider);
+  if (auto* scrollBar = dynamic_cast<CPXScrollBar*>(object)) return new AccessibleScrollBar(scrollBar);
+  if (auto* text = dynamic_cast<CPXStatic*>(object)) return new AccessibleStatic(text);
+  if (auto* list = dynamic_cast<CPXComboList*>(object)) return new AccessibleComboList(list);
+  if (auto* dialog = dynamic_cast<CPXDialog*>(object)) return new AccessibleDialog(dialog);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallSkinAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(SkinInterface);
+    return true;
+  }();
+  (void)installed;
+}
+
+void SetAccessibleRole(QWidget& control, QAccessible::Role role) { control.setProperty(kRoleProperty, int(role)); }
+
+QAccessible::Role AccessibleRoleHint(const QWidget& control, QAccessible::Role fallback) {
+  const QVariant role = control.property(kRoleProperty);
+  return role.isValid() ? QAccessible::Role(role.toInt()) : fallback;
+}
+
+void AnnounceChecked(QWidget* control) {
+  QAccessible::State changed;
+  changed.checked = true;
+  changed.selected = true;
+  QAccessibleStateChangeEvent event(control, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceValue(QWidget* control, int value) {
+  QAccessibleValueChangeEvent event(control, value);
+  QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceText(QWidget* control, const QString& text) {
+  QAccessibleValueChangeEvent event(control, text);
+  QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceName(QWidget* control) {
+  QAccessibleEvent event(control, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace vxt
