@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -44,15 +47,18 @@ long statusField(const std::string& statusFile, const std::string& name) {
   return -1;
 }
 
-// Ends the child at its first painted top-level window, reporting its resident memory.
+// Ends the child once its first top-level window has been painted (the paint and the
+// widgets' own painting done), reporting its resident memory.
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(object);
     if (event->type() == QEvent::Paint && widget && widget->isWindow() && widget->isVisible()) {
-      std::printf("%ld\n", statusField("/proc/self/status", "VmRSS"));
-      std::fflush(stdout);
-      ::_exit(0);
+      QTimer::singleShot(0, [] {
+        std::printf("%ld\n", statusField("/proc/self/status", "VmRSS"));
+        std::fflush(stdout);
+        ::_exit(0);
+      });
     }
     return false;
   }
@@ -83,9 +89,10 @@ int runChild(const std::string& kind, int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.installEventFilter(&firstPaint);
-  QWidget window;
-  window.resize(560, 360);
-  window.show();
+  // With a line of text, the window also pays for the font set-up that any text costs first.
+  std::unique_ptr<QWidget> window = kind == "label" ? std::make_unique<QLabel>("Echo") : std::make_unique<QWidget>();
+  window->resize(560, 360);
+  window->show();
   return app.exec();
 }
 
@@ -124,6 +131,7 @@ void BM_ColdStart(benchmark::State& state, const char* kind) {
   state.counters["rss_kB"] = static_cast<double>(rss);
 }
 BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window, "minimal")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window_with_text, "label")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdStart, control_panel, "panel")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // CPU time (user + system, clock ticks) and context switches of a process, all its
@@ -186,7 +194,7 @@ void prepareRegistry() {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--child") return runChild(argv[2], argc, argv);
   gSelf = fs::canonical("/proc/self/exe").string();
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // QT_QPA_PLATFORM=xcb measures on an X display
   vxt::bench::BenchConsole console(VXT_CONSOLE_PATH);
   if (!console.running()) return 1;
   prepareRegistry();
