@@ -134,6 +134,7 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
   }
   if (!measured) std::unordered_map<COLORREF, PxRect>().swap(positions_);
   PixelStore().swap(pixels_);
+  bitmap_ = QImage();
   return measured ? PX_OK : PX_E_RESOURCE;
 }
 
