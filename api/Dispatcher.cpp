@@ -36,7 +36,7 @@ void Dispatcher::onInputReport(uint32_t code) {
       SharedState& b = process_.block();
       for (int slot = 0; slot < kClientSlots; ++slot) {
         if (b.clientWindow[slot] != 0 && b.clientMessage[slot] == VXT_FULL_EVENT_MESSAGE)
-          postMessage(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, kEventReset35);
+          posts_.add(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, kEventReset35);
       }
     }
     if (std::optional<int> action = lookupAction(code)) {
@@ -44,6 +44,7 @@ void Dispatcher::onInputReport(uint32_t code) {
       if (!filteredAsDoublePress(code)) broadcast(code, *action);
     }
   }
+  posts_.send();
   if (code == kHoldReleaseCode || code == kHoldReleaseCodeAlt) {
     postHoldRelease(holdAPending_, kHoldAReleased);
     postHoldRelease(holdBPending_, kHoldBReleased);
@@ -67,7 +68,7 @@ void Dispatcher::broadcast(uint32_t code, int action) {
     if (action >= kFirstSoundAction && b.clientMessage[slot] != VXT_FULL_EVENT_MESSAGE) continue;
     lastBroadcastCode_ = code;
     lastBroadcastTime_ = platform::monotonicMilliseconds32();
-    postMessage(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, action);
+    posts_.add(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, action);
     if (action == kHoldAPressed) holdAPending_ = true;
     if (action == kHoldBPressed) holdBPending_ = true;
   }
@@ -76,8 +77,11 @@ void Dispatcher::broadcast(uint32_t code, int action) {
 void Dispatcher::postHoldRelease(bool& pending, int action) {
   if (!pending) return;
   pending = false;
-  BlockLock lock(process_);
-  if (lock.held()) notifyClients(process_.block(), VXT_NOTIFY_BUTTON, action);
+  {
+    BlockLock lock(process_);
+    if (lock.held()) notifyClients(process_.block(), posts_, VXT_NOTIFY_BUTTON, action);
+  }
+  posts_.send();
 }
 
 void Dispatcher::carryOut(int action) {
@@ -110,7 +114,7 @@ void Dispatcher::carryOut(int action) {
   }
 }
 
-void Dispatcher::notify(uint32_t code) { notifyClients(process_.block(), code); }
+void Dispatcher::notify(uint32_t code) { notifyClients(process_.block(), posts_, code); }
 
 void Dispatcher::ensureKaraokeOn() { ensureSwitchOn(&SharedState::karaokeEffect, 0, VXT_NOTIFY_KARAOKE_EFFECT); }
 

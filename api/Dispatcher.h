@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "api/Notifications.h"
 #include "api/SharedState.h"
 
 namespace vxt::api {
@@ -11,8 +12,8 @@ class ApiProcess;
 inline constexpr int kEventReset35 = 35;
 inline constexpr uint32_t kResetWithEventCode = 0x11088000;
 
-// Carries out the console's button actions in the device-owning process and tells
-// the clients, with the shared mutex held for the whole action.
+// Carries out the console's button actions in the device-owning process, with the shared
+// mutex held for the whole action, and tells the clients once it is released.
 class Dispatcher {
  public:
   explicit Dispatcher(ApiProcess& process) : process_(process) {}
@@ -41,6 +42,7 @@ class Dispatcher {
   void keystroke(std::initializer_list<uint16_t> keys);
 
   ApiProcess& process_;
+  ClientPosts posts_;  // of the action under way
   uint32_t lastBroadcastCode_ = 0xFFFFFFFFu;
   uint32_t lastBroadcastTime_ = 0;
   bool holdAPending_ = false;

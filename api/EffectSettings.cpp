@@ -29,7 +29,8 @@ bool isRegistered(ApiProcess& p, uint32_t index) {
 }
 
 // The common course of every setter after its range check: device first, then
-// the block, then every other client. storeLocked runs with the mutex held.
+// the block, then every other client (posted after the mutex is released).
+// storeLocked runs with the mutex held.
 // writeDevice answers VXT_OK, VXT_E_DEVICE or VXT_E_TIMEOUT.
 VXTRESULT runSetter(uint32_t index, uint32_t notifyCode, const std::function<VXTRESULT(ApiProcess&)>& writeDevice,
                     const std::function<void(SharedState&)>& storeLocked) {
@@ -43,8 +44,13 @@ VXTRESULT runSetter(uint32_t index, uint32_t notifyCode, const std::function<VXT
     if (!lock.held()) return VXT_E_TIMEOUT;
     storeLocked(p.block());
   }
-  BlockLock lock(p);
-  if (lock.held()) notifyClients(p.block(), notifyCode, 0, index);
+  ClientPosts posts;
+  {
+    BlockLock lock(p);
+    if (!lock.held()) return VXT_OK;
+    notifyClients(p.block(), posts, notifyCode, 0, index);
+  }
+  posts.send();
   return VXT_OK;
 }
 

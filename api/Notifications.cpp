@@ -2,10 +2,20 @@
 
 namespace vxt::api {
 
-void notifyClients(const SharedState& block, uint32_t code, intptr_t lParam, uint32_t exceptIndex) {
+void ClientPosts::add(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  posts_.push_back({window, message, wParam, lParam});
+}
+
+void ClientPosts::send() {
+  for (const Post& p : posts_) postMessage(p.window, p.message, p.wParam, p.lParam);
+  posts_.clear();
+}
+
+void notifyClients(const SharedState& block, ClientPosts& posts, uint32_t code, intptr_t lParam,
+                   uint32_t exceptIndex) {
   for (int slot = 0; slot < kClientSlots; ++slot) {
     if (block.clientWindow[slot] == 0 || static_cast<uint32_t>(slot + 1) == exceptIndex) continue;
-    postMessage(block.clientWindow[slot], block.clientMessage[slot], code, lParam);
+    posts.add(block.clientWindow[slot], block.clientMessage[slot], code, lParam);
   }
 }
 

@@ -1,16 +1,38 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "api/SharedState.h"
 #include "api/vxtapi.h"
 
 namespace vxt::api {
 
-// Client fan-out. The caller holds the shared mutex; posting never waits for a receiver.
+// Notifications collected while the shared mutex is held and posted by send() once it is
+// released, so that setters and button actions elsewhere do not wait for the fan-out.
+// They go out in the order collected, from the collecting thread: every client gets the
+// messages of one change or one button action, and of the calls of one thread, in order.
+class ClientPosts {
+ public:
+  void add(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Posts everything collected, in order; never waits for a receiver.
+  void send();
 
-// Every registered client except the one with index exceptIndex (0 = none).
-void notifyClients(const SharedState& block, uint32_t code, intptr_t lParam = 0, uint32_t exceptIndex = 0);
-// Clients registered by the process whose event window is eventWindow.
+ private:
+  struct Post {
+    VXTHWND window;
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+  };
+  std::vector<Post> posts_;
+};
+
+// Collects a notification for every registered client except the one with index
+// exceptIndex (0 = none). The caller holds the shared mutex.
+void notifyClients(const SharedState& block, ClientPosts& posts, uint32_t code, intptr_t lParam = 0,
+                   uint32_t exceptIndex = 0);
+// Posts to the clients registered by the process whose event window is eventWindow; the
+// caller holds the shared mutex.
 void notifyProcessClients(const SharedState& block, VXTHWND eventWindow, uint32_t code);
 
 bool postMessage(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);

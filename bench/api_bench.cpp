@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/vxtapi.h"
+#include "bench/support/BareFanOut.h"
 #include "bench/support/BenchConsole.h"
 #include "virtual-console/ConsoleClient.h"
 
@@ -120,6 +121,18 @@ void BM_Setter(benchmark::State& state) {
 }
 BENCHMARK(BM_Setter)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The floor of BM_Setter/64's fan-out: one bare record from this process to each of 63
+// sockets laid out as its other clients are. With range(1) = 1, one socket per process
+// instead: the floor of a fan-out grouped by receiving process.
+void BM_BareFanOutRate(benchmark::State& state) {
+  const int others = static_cast<int>(state.range(0)) - 1;
+  const bool grouped = state.range(1) != 0;
+  vxt::bench::BareFanOut sockets(kProcesses - 1, grouped ? kProcesses - 1 : others, 0, false);
+  for (auto _ : state) sockets.sendToOthers();
+  state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareFanOutRate)->Args({64, 0})->Args({64, 1})->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 void BM_Getter(benchmark::State& state) {
   Client self;
   int32_t value = 0;
@@ -155,6 +168,27 @@ void BM_ButtonToClient(benchmark::State& state) {
   reportPercentiles(state, samples);
 }
 BENCHMARK(BM_ButtonToClient)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The floor of BM_ButtonToClient's fan-out: a record from this process wakes a sender
+// thread in the first of seven other processes, which sends one bare record to each of 64
+// sockets (nine in each of those processes, the last here); the time until the last one
+// arrives. With range(0) = 1, one socket per process instead (grouped by process).
+void BM_BareFanOutToLast(benchmark::State& state) {
+  const bool grouped = state.range(0) != 0;
+  vxt::bench::BareFanOut sockets(kProcesses - 1, grouped ? kProcesses - 1 : 63, 1, true);
+  std::vector<double> samples;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    sockets.trigger();
+    if (!sockets.awaitOwn(2000)) {
+      state.SkipWithError("the last record did not arrive");
+      return;
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  reportPercentiles(state, samples);
+}
+BENCHMARK(BM_BareFanOutToLast)->Arg(0)->Arg(1)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The node server's own hop: from `vxt-console report` to read() returning in a plain
 // client blocked on the hidraw node, against the bare control-socket round trip (ping),

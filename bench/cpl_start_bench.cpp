@@ -1,11 +1,15 @@
 // The control panel against a minimal Qt Widgets program that shows one window, measured
 // in the same run: cold start to the first painted window, resident memory at that moment,
-// and the panel's CPU use and wake-ups while it idles with the console plugged in.
+// and the CPU use and wake-ups of the panel and of a plain API client while they idle with
+// the console plugged in.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -13,9 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "api/vxtapi.h"
 #include "bench/support/BenchConsole.h"
 #include "cpl/ControlPanelApp.h"
 #include "platform/Registry.h"
@@ -27,8 +33,8 @@ using Clock = std::chrono::steady_clock;
 
 std::string gSelf;
 
-long statusField(pid_t pid, const std::string& name) {
-  std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/status");
+long statusField(const std::string& statusFile, const std::string& name) {
+  std::ifstream in(statusFile);
   std::string key;
   long value = 0;
   while (in >> key) {
@@ -41,21 +47,39 @@ long statusField(pid_t pid, const std::string& name) {
   return -1;
 }
 
-// Ends the child at its first painted top-level window, reporting its resident memory.
+// Ends the child once its first top-level window has been painted (the paint and the
+// widgets' own painting done), reporting its resident memory.
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(object);
     if (event->type() == QEvent::Paint && widget && widget->isWindow() && widget->isVisible()) {
-      std::printf("%ld\n", statusField(0, "VmRSS"));
-      std::fflush(stdout);
-      ::_exit(0);
+      QTimer::singleShot(0, [] {
+        std::printf("%ld\n", statusField("/proc/self/status", "VmRSS"));
+        std::fflush(stdout);
+        ::_exit(0);
+      });
     }
     return false;
   }
 };
 
+// A client of the API that only waits for its notifications.
+[[noreturn]] void runPlainClient() {
+  VXTHWND window = 0;
+  uint32_t index = 0;
+  if (VXTWIN_Create(nullptr, &window) != VXT_OK || VXT_Open(window, 0x600, &index) != VXT_OK) ::_exit(1);
+  pollfd p{VXTWIN_Descriptor(window), POLLIN, 0};
+  for (;;) {
+    ::poll(&p, 1, -1);
+    VXTMSG m;
+    while (VXTWIN_Next(window, &m, 0) == VXT_OK) {
+    }
+  }
+}
+
 int runChild(const std::string& kind, int argc, char** argv) {
+  if (kind == "client") runPlainClient();
   FirstPaint firstPaint;
   if (kind == "panel") {
     vxt::cpl::ControlPanelApp app(argc, argv);
@@ -65,9 +89,10 @@ int runChild(const std::string& kind, int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.installEventFilter(&firstPaint);
-  QWidget window;
-  window.resize(560, 360);
-  window.show();
+  // With a line of text, the window also pays for the font set-up that any text costs first.
+  std::unique_ptr<QWidget> window = kind == "label" ? std::make_unique<QLabel>("Echo") : std::make_unique<QWidget>();
+  window->resize(560, 360);
+  window->show();
   return app.exec();
 }
 
@@ -106,22 +131,33 @@ void BM_ColdStart(benchmark::State& state, const char* kind) {
   state.counters["rss_kB"] = static_cast<double>(rss);
 }
 BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window, "minimal")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window_with_text, "label")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdStart, control_panel, "panel")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
-// CPU time (user + system, clock ticks) and context switches of a process.
+// CPU time (user + system, clock ticks) and context switches of a process, all its
+// threads together.
 void sample(pid_t pid, long& ticks, long& switches) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream in(proc + "/stat");
   std::string field;
   ticks = 0;
   for (int i = 1; i <= 15 && in >> field; ++i)
     if (i == 14 || i == 15) ticks += std::atol(field.c_str());
-  switches = statusField(pid, "voluntary_ctxt_switches") + statusField(pid, "nonvoluntary_ctxt_switches");
+  switches = 0;
+  for (const fs::directory_entry& task : fs::directory_iterator(proc + "/task")) {
+    const std::string status = (task.path() / "status").string();
+    switches += statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
+  }
 }
 
-void BM_IdlePanel(benchmark::State& state) {
+void BM_Idle(benchmark::State& state, const char* kind) {
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::execl(VXT_VXTCPL, VXT_VXTCPL, static_cast<char*>(nullptr));
+    if (std::string(kind) == "panel") {
+      ::execl(VXT_VXTCPL, VXT_VXTCPL, static_cast<char*>(nullptr));
+    } else {
+      ::execl(gSelf.c_str(), gSelf.c_str(), "--child", kind, static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   std::this_thread::sleep_for(std::chrono::seconds(3));  // started and settled
@@ -136,8 +172,12 @@ void BM_IdlePanel(benchmark::State& state) {
   ::waitpid(pid, nullptr, 0);
   state.counters["cpu_percent"] = 100.0 * (ticks1 - ticks0) / ::sysconf(_SC_CLK_TCK) / kSeconds;
   state.counters["wakeups_per_s"] = static_cast<double>(switches1 - switches0) / kSeconds;
+  if (switches1 != switches0) {
+    state.SkipWithError(("woke up " + std::to_string(switches1 - switches0) + " times while idle").c_str());
+  }
 }
-BENCHMARK(BM_IdlePanel)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Idle, panel, "panel")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Idle, plain_client, "client")->Iterations(1)->Unit(benchmark::kSecond);
 
 // The control panel's skin folders and message catalogues in the console's user hive.
 void prepareRegistry() {
@@ -154,7 +194,7 @@ void prepareRegistry() {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--child") return runChild(argv[2], argc, argv);
   gSelf = fs::canonical("/proc/self/exe").string();
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // QT_QPA_PLATFORM=xcb measures on an X display
   vxt::bench::BenchConsole console(VXT_CONSOLE_PATH);
   if (!console.running()) return 1;
   prepareRegistry();

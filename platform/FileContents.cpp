@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -63,6 +64,7 @@ std::error_code readFileLimited(const std::filesystem::path& path, size_t limit,
   if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
   if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
   out.clear();
+  out.reserve(std::min(size_t(st.st_size), limit) + 1);  // one allocation; +1 to see the end
   char buffer[65536];
   while (true) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/FreedMemory.h"
 #include "skin/core/ControlFamilies.h"
 #include "skin/core/PxWindow.h"
 #include "skin/core/ScriptFamilies.h"
@@ -145,6 +146,7 @@ bool CPXSkinManager::LoadSkin(const std::string& folder) {
 
   DeleteImages(newImages_);
   LoadImages(skinFolder, keys);
+  platform::returnFreedMemory();  // the pixel stores, freed once cut
   PositionObjects();
   newPaletteSet_->LoadDefaultPalette(ResolveSkinFile(defaultFolder_, defaultPaletteFile_));
   newPaletteSet_->LoadSkinPalette(skinPaletteFile_);

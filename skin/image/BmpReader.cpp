@@ -22,7 +22,13 @@ std::uint32_t CPXBmpReader::ReadData(std::string_view data, QImage& bitmap, Pixe
   const std::optional<bitmap::Layout> layout = bitmap::ParseFile(data);
   if (!layout) return PX_E_IMAGE_LOAD;
   try {
-    pixels.assign(std::size_t(layout->width) * std::size_t(layout->height), 0);
+    const std::size_t count = std::size_t(layout->width) * std::size_t(layout->height);
+    pixels.clear();
+    if (bitmap::HasConvertiblePixels(*layout)) {
+      pixels.resize(count);  // every entry is converted below
+    } else {
+      pixels.assign(count, 0);
+    }
   } catch (const std::bad_alloc&) {
     return kNoPixelMemory;
   }

@@ -72,7 +72,8 @@ public:
   // beyond kMaxShapeRectangles: no regions are kept). Frees the pixels unless the image is empty.
   PxResult CutRegions();
   // Positioning image: PX_OK, PX_E_NO_PIXELS or PX_E_RESOURCE (out of memory, or more
-  // than kMaxPositionColors colours: no positions are kept). Frees the pixels.
+  // than kMaxPositionColors colours: no positions are kept). Frees the pixels and the
+  // drawable bitmap: a positioning image is never drawn.
   PxResult ComputePositions(bool useOptimization, COLORREF optimizationColor);
   // The rectangle painted in `color` (right and bottom inclusive), or PX_E_COLOR_NOT_FOUND.
   PxResult GetPositionRect(COLORREF color, PxRect& rect) const;

@@ -21,12 +21,23 @@ struct Strip {
 };
 
 // Columns holding at least one pixel that is not the transparent colour, scanned row by
-// row so that the pixel store is read in memory order.
+// row so that the pixel store is read in memory order. A column found filled is not read
+// again: after the first rows of a picture only its key columns are left to scan.
 std::vector<std::uint8_t> NonEmptyColumns(const PixelStore& pixels, int width, int height, COLORREF transparent) {
   std::vector<std::uint8_t> filled(std::size_t(width), 0);
-  for (std::size_t row = 0; row < std::size_t(height); ++row) {
+  std::vector<std::uint32_t> unfilled(static_cast<std::size_t>(width));
+  for (std::size_t x = 0; x < unfilled.size(); ++x) unfilled[x] = static_cast<std::uint32_t>(x);
+  for (std::size_t row = 0; row < std::size_t(height) && !unfilled.empty(); ++row) {
     const COLORREF* line = pixels.data() + row * std::size_t(width);
-    for (std::size_t x = 0; x < std::size_t(width); ++x) filled[x] |= line[x] != transparent;
+    std::size_t kept = 0;
+    for (const std::uint32_t x : unfilled) {
+      if (line[x] != transparent) {
+        filled[x] = 1;
+      } else {
+        unfilled[kept++] = x;
+      }
+    }
+    unfilled.resize(kept);
   }
   return filled;
 }
@@ -123,6 +134,7 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
   }
   if (!measured) std::unordered_map<COLORREF, PxRect>().swap(positions_);
   PixelStore().swap(pixels_);
+  bitmap_ = QImage();
   return measured ? PX_OK : PX_E_RESOURCE;
 }
 

@@ -62,7 +62,8 @@ std::uint32_t CPXSkffReader::ReadData(std::string_view data, int screenDepth, QI
   if (!layout) return PX_E_UNEXPECTED_END;
 
   try {
-    pixels.assign(std::size_t(layout->width) * std::size_t(layout->height), 0);
+    pixels.clear();
+    pixels.resize(std::size_t(layout->width) * std::size_t(layout->height));  // every entry is converted below
   } catch (const std::bad_alloc&) {
     return PX_E_PIXEL_MEMORY;
   }

@@ -65,8 +65,12 @@ TEST_F(ImageReaders, BitmapRowsOfEveryPaddingReadInStorageOrder) {
       ASSERT_EQ(CPXBmpReader().ReadData(bytes, bitmap, pixels), 0u) << width;
       ExpectPixels(picture, pixels);
       ASSERT_EQ(bitmap.size(), QSize(width, 3));
-      const COLORREF corner = picture.At(width - 1, 0);
-      EXPECT_EQ(bitmap.pixel(width - 1, 0), qRgb(corner & 0xFF, (corner >> 8) & 0xFF, corner >> 16));
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const COLORREF c = picture.At(x, y);
+          EXPECT_EQ(bitmap.pixel(x, y), qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16)) << width << ": " << x << "," << y;
+        }
+      }
     }
   }
 }

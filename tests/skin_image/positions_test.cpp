@@ -53,6 +53,7 @@ TEST_F(Positions, RectanglesAreMeasuredFromTheirPagesStrip) {
   EXPECT_EQ(image->GetPositionRect(0x00123456, rect), PX_E_COLOR_NOT_FOUND);
   EXPECT_EQ(image->GetPositionRect(kKey, rect), PX_E_COLOR_NOT_FOUND);
   EXPECT_TRUE(image->Pixels().empty());
+  EXPECT_TRUE(image->GetBitmap().isNull());
 }
 
 TEST_F(Positions, OptimizationColumnsAreSkippedEntirely) {
