@@ -120,19 +120,19 @@ protected:
         const auto found = nodes.find(node);
         return found == nodes.end() ? "missing" : found->second.states;
     }
-    // Polls the client's events until one equals `wanted`; the events seen otherwise.
+    // Polls the client's events until one equals `wanted` (in any order with the others);
+    // the events seen otherwise.
     ::testing::AssertionResult EventSeen(const std::string &wanted)
     {
-        std::string seen;
-        const bool found = WaitFor([&] {
-            for (const std::string &event : Ask("events")) {
-                if (event == wanted) return true;
-                seen += "\n" + event;
-            }
-            return false;
+        const auto seen = [&] { return std::find(events_.begin(), events_.end(), wanted) != events_.end(); };
+        WaitFor([&] {
+            for (const std::string &event : Ask("events")) events_.push_back(event);
+            return seen();
         }, seconds(10));
-        if (found) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "events:" << seen;
+        if (seen()) return ::testing::AssertionSuccess();
+        std::string all;
+        for (const std::string &event : events_) all += "\n" + event;
+        return ::testing::AssertionFailure() << "events:" << all;
     }
     bool DeviceHolds(int group, int index, int32_t value)
     {
@@ -158,6 +158,7 @@ protected:
     std::unique_ptr<ChildProgram> client_;
     std::vector<std::string> environment_;
     std::string window_;
+    std::vector<std::string> events_;
 };
 
 TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel)
@@ -217,6 +218,10 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel)
 
     press("mask-left-voice");
     EXPECT_TRUE(EventSeen("object:state-changed:checked|check box|Mask left voice|1"));
+    // Another program's change: the slider's value and the read-out's text are announced.
+    ASSERT_EQ(vxtctl({"set", "echo-reverb", "-3"}), 0);
+    EXPECT_TRUE(EventSeen("object:property-change:accessible-value|slider|Echo / Reverb amount|0"));
+    EXPECT_TRUE(EventSeen("object:property-change:accessible-name|label|-3|0"));
 
     // Without the console the device's controls are disabled; the tabs are not.
     ASSERT_EQ(console({"unplug"}), 0);

@@ -7,7 +7,8 @@ Commands (each answered on stdout, a multi-line answer ending with "end"):
   focused               role|name of the node with the keyboard
   set ROLE|NAME VALUE   sets the value through the value interface
   do ROLE|NAME ACTION   runs the named action
-  events                the state changes seen since the last call: type|role|name|detail
+  events                the state, value and name changes seen since the last call:
+                        type|role|name|detail
   extents ROLE|NAME     x y width height on the screen
 """
 import sys
@@ -117,6 +118,8 @@ def wait_for_application(tries):
 
 # Listening before the program starts: its bridge learns of the listeners at its start.
 pyatspi.Registry.registerEventListener(on_state_changed, "object:state-changed")
+pyatspi.Registry.registerEventListener(on_state_changed, "object:property-change:accessible-value")
+pyatspi.Registry.registerEventListener(on_state_changed, "object:property-change:accessible-name")
 print("listening", flush=True)
 GLib.idle_add(wait_for_application, 200)
 pyatspi.Registry.start()
