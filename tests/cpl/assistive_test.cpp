@@ -57,6 +57,8 @@ protected:
     {
         PanelFixture::SetUp();
         if (HasFatalFailure()) return;
+        if (::access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "needs dbus-daemon";
+        if (::access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0) GTEST_SKIP() << "needs at-spi2-core";
         if (runProgram({kPython, "-c", "import pyatspi"}, seconds(30)).exitCode != 0) {
             GTEST_SKIP() << "needs python3-pyatspi";
         }
