@@ -27,7 +27,7 @@ QRegion Grown(QRegion region, int pixels) {
 
 }  // namespace
 
-FocusMark::FocusMark(QWidget& window) : QObject(&window), window_(window) {
+FocusMark::FocusMark(QWidget& window) : window_(window) {
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     Repaint(old);

@@ -1,6 +1,5 @@
 #pragma once
 #include <QObject>
-#include <QPointer>
 #include <QRegion>
 
 #include "skin/core/SkinTypes.h"

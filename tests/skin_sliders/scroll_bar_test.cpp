@@ -116,6 +116,22 @@ TEST_F(ScrollBarTest, WheelMovesOneUnitPerMessage) {
   EXPECT_EQ(parent_.messages.size(), 3u);
 }
 
+// A position given without the pointer (an assistive client's value) stays within the
+// scrollable range and is told to the parent as the user's own.
+TEST_F(ScrollBarTest, AGivenPositionIsLimitedAndReported) {
+  Configure(20, 5);
+  EXPECT_EQ(bar_.Scrollable(), 15u);
+  for (const auto &[given, kept] : {std::pair{7u, 7u}, std::pair{15u, 15u}, std::pair{40u, 15u}, std::pair{0u, 0u}}) {
+    parent_.messages.clear();
+    bar_.ScrollTo(given);
+    EXPECT_EQ(bar_.GetPosition(), kept) << given;
+    EXPECT_EQ(parent_.Numbers(), std::vector<std::uint32_t>{WM_PX_SCROLL_POS}) << given;
+  }
+  Configure(3, 5);
+  bar_.ScrollTo(2);
+  EXPECT_EQ(bar_.GetPosition(), 0u);  // nothing to scroll
+}
+
 TEST_F(ScrollBarTest, TrackTilesRunOnePastTheTrack) {
   bar_.SetCount(20);
   bar_.SetPage(1);

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -304,6 +305,42 @@ TEST_F(SliderTest, WheelMovesATwentiethOfTheRange) {
                    Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&slider, &down);
   EXPECT_EQ(slider.GetValue(), -12);  // stays at the end
+}
+
+// Each key moves from `from` and is reported as the end of a drag; a disabled slider keeps
+// its value and says nothing.
+TEST_F(SliderTest, KeysStepByALineAPageOrToTheEnds) {
+  CPXSlider& slider = Make(test::kHSliderId);
+  const struct {
+    int min, max, from;
+    Qt::Key key;
+    int to;
+  } cases[] = {
+      {0, 65535, 49152, Qt::Key_Right, 49807}, {0, 65535, 49152, Qt::Key_Down, 48497},
+      {0, 65535, 49152, Qt::Key_PageDown, 42599}, {0, 65535, 49152, Qt::Key_Home, 0},
+      {0, 65535, 10, Qt::Key_Left, 0},           {-12, 12, 0, Qt::Key_Up, 1},
+      {-12, 12, 0, Qt::Key_PageUp, 2},           {-12, 12, 0, Qt::Key_Left, -1},
+      {-12, 12, 11, Qt::Key_PageUp, 12},         {-12, 12, 0, Qt::Key_End, 12},
+      {-4, 4, -4, Qt::Key_PageDown, -4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " from " + std::to_string(c.from));
+    slider.SetRange(c.min, c.max);
+    slider.SetValue(c.from);
+    Settle();
+    parent_.messages.clear();
+    QTest::keyClick(&slider, c.key);
+    EXPECT_EQ(slider.GetValue(), c.to);
+    Settle();
+    ASSERT_EQ(parent_.Numbers(), (std::vector<std::uint32_t>{WM_PX_SLIDER_TRACK, WM_PX_SLIDER_CHANGED}));
+    EXPECT_EQ(TrackValue(parent_.messages[0]), std::int16_t(c.to));
+  }
+  slider.setEnabled(false);
+  parent_.messages.clear();
+  QTest::keyClick(&slider, Qt::Key_End);
+  Settle();
+  EXPECT_EQ(slider.GetValue(), -4);
+  EXPECT_TRUE(parent_.messages.empty());
 }
 
 }  // namespace
