@@ -3,6 +3,7 @@
 // reading and driving the panel, and xdotool typing into it. Skipped where those programs
 // are not installed.
 #include <gtest/gtest.h>
+#include <QJsonArray>
 
 #include <unistd.h>
 
@@ -283,12 +284,12 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel)
 
     ASSERT_TRUE(TabTo("combo box|Recording source"));
     Key("Down");
-    EXPECT_TRUE(waitForState([](const QJsonObject &s) { return s["mixer"]["record-select"].toInt() == 2; }));
+    EXPECT_TRUE(waitForState([](const QJsonObject &s) { return s["mixer"]["PCM Capture Source"].toArray().at(0).toInt() == 2; }));
     Key("alt+Down");
     EXPECT_TRUE(WaitFor([&] { return States("list|") == "enabled,showing"; }, seconds(10)));
     Key("Up");
     Key("Return");
-    EXPECT_TRUE(waitForState([](const QJsonObject &s) { return s["mixer"]["record-select"].toInt() == 1; }));
+    EXPECT_TRUE(waitForState([](const QJsonObject &s) { return s["mixer"]["PCM Capture Source"].toArray().at(0).toInt() == 1; }));
     EXPECT_TRUE(WaitFor([&] { return AskLine("focused").rfind("combo box|Recording source|", 0) == 0; }, seconds(10)));
 
     // Ctrl+Tab and Ctrl+Shift+Tab change pages from anywhere; the new page's tab has the keyboard.
