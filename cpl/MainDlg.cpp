@@ -14,6 +14,7 @@
 #include "cpl/PanelIcon.h"
 #include "cpl/WebUpdater.h"
 #include "cpl/strlib/PxStrLib.h"
+#include "mixer/MixerBackend.h"
 #include "mixer/SystemMixerBackend.h"
 #include "platform/OsVersion.h"
 #include "skin/controls/PxMessages.h"
@@ -291,8 +292,8 @@ std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wPar
     case WM_VXT_TRAY_NOTIFY:
         OnTrayNotify(lParam);
         return 0;
-    case MM_MIXM_LINE_CHANGE:
-    case MM_MIXM_CONTROL_CHANGE:
+    case kMixerLineChange:
+    case kMixerControlChange:
         mixerPage_.OnMixerChange(present_);
         return 0;
     case WM_VXT_CLOSE_PANEL:

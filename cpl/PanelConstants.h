@@ -17,8 +17,6 @@ inline constexpr uint32_t WM_SHOW_CONTROL_PANEL = 0x402;
 inline constexpr uint32_t WM_VXT_NOTIFY = 0x500;
 inline constexpr uint32_t WM_VXT_TRAY_NOTIFY = 0x709;
 inline constexpr uint32_t WM_VXT_CLOSE_PANEL = 0x4A4;
-inline constexpr uint32_t MM_MIXM_LINE_CHANGE = 0x3D0;
-inline constexpr uint32_t MM_MIXM_CONTROL_CHANGE = 0x3D1;
 
 // Mouse messages carried by the tray notification.
 inline constexpr intptr_t kTrayLeftButtonDown = 0x201;
