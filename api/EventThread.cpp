@@ -7,7 +7,7 @@
 #include "api/Notifications.h"
 #include "api/ProcessServices.h"
 #include "api/ReportProtocol.h"
-#include "platform/AudioOutput.h"
+#include "platform/DeviceRoot.h"
 #include "platform/DeviceChangeMonitor.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageWindow.h"

@@ -7,7 +7,7 @@
 
 #include "api/Notifications.h"
 #include "api/ReportProtocol.h"
-#include "platform/AudioOutput.h"
+#include "platform/DeviceRoot.h"
 #include "platform/SystemLog.h"
 
 namespace vxt::api {

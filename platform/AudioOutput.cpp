@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 namespace vxt::platform {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 snd_pcm_format_t alsaFormat(const PcmFormat& f) {
   if (f.formatTag != 1) return SND_PCM_FORMAT_UNKNOWN;
@@ -109,11 +106,6 @@ class AlsaAudioDevice final : public AudioDevice {
 };
 
 }  // namespace
-
-fs::path deviceRoot() {
-  const char* root = std::getenv("VXT_DEVICE_ROOT");
-  return root && *root ? fs::path(root) : fs::path("/");
-}
 
 std::unique_ptr<AudioDevice> AudioDevice::findByUsbId(uint16_t vendorId, uint16_t productId) {
   std::optional<int> card = findSoundCardByUsbId(vendorId, productId);

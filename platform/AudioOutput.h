@@ -36,7 +36,4 @@ class AudioDevice {
   virtual std::string name() const = 0;
 };
 
-// The device root of the hidraw and sound-card trees (VXT_DEVICE_ROOT, default "/").
-std::filesystem::path deviceRoot();
-
 }  // namespace vxt::platform

@@ -10,7 +10,7 @@
 
 namespace vxt::platform {
 
-// One hidraw interface under a device root (platform/AudioOutput.h: deviceRoot()).
+// One hidraw interface under a device root (platform/DeviceRoot.h).
 struct HidInterface {
   std::string name;             // "hidraw3"
   std::filesystem::path sysDir; // <root>/sys/class/hidraw/hidraw3

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/AudioOutput.h"
+#include "platform/DeviceRoot.h"
 #include "platform/PacketSocket.h"
 
 namespace vxt::platform {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/AudioOutput.h"
+#include "platform/DeviceRoot.h"
 
 namespace vxt::platform {
 

@@ -1,15 +1,14 @@
 #include "virtual-console/ConsoleRoot.h"
 
+#include "platform/DeviceRoot.h"
 #include "platform/RuntimeDir.h"
-
-#include <cstdlib>
 
 namespace vxt::console {
 
 std::filesystem::path defaultConsoleRoot(std::error_code& ec) {
   ec.clear();
-  const char* root = std::getenv("VXT_DEVICE_ROOT");
-  if (root && *root && std::filesystem::path(root) != "/") return root;
+  // A program pointed at a console (vxt-console env) finds that one.
+  if (std::filesystem::path root = platform::deviceRoot(); root != "/") return root;
   std::filesystem::path runtime = platform::runtimeDirectory(ec);
   if (ec) return {};
   return runtime / "virtual-console";
