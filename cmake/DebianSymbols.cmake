@@ -1,5 +1,6 @@
 # cmake -DLIBRARY=… -DOUTPUT=… -DPACKAGE=… -DDEV_PACKAGE=… -DVERSION=… -P DebianSymbols.cmake:
 # the dpkg symbols file of a shared library, every exported symbol since VERSION.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND nm -D --defined-only --format=posix "${LIBRARY}" OUTPUT_VARIABLE table
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -4,8 +4,7 @@
 #include "mixer/LayoutMixerDevice.h"
 #include "platform/AlsaMixerControl.h"
 #include "platform/SoundCards.h"
-
-#include <syslog.h>
+#include "platform/SystemLog.h"
 
 #include <algorithm>
 #include <utility>
@@ -36,8 +35,7 @@ void logMissing(const AlsaCardMap& map) {
   if (map.missing.empty()) return;
   std::string list;
   for (const std::string& m : map.missing) list += (list.empty() ? "" : ", ") + m;
-  syslog(LOG_WARNING, "console mixer: the card \"%s\" has no element for: %s", map.layout.productName.c_str(),
-         list.c_str());
+  platform::logWarning("console mixer: the card \"" + map.layout.productName + "\" has no element for: " + list);
 }
 
 class AlsaValueStore : public MixerValueStore {

@@ -5,12 +5,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/timerfd.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 
+#include "platform/SystemLog.h"
 #include "platform/WindowTitles.h"
 
 namespace vxt::platform {
@@ -211,7 +212,9 @@ void MessageWindow::pauseAccepting() {
   ::timerfd_settime(acceptPause_.get(), 0, &once, nullptr);
   if (reportedNoDescriptors_) return;
   reportedNoDescriptors_ = true;
-  syslog(LOG_WARNING, "message window %08x: out of file descriptors, connections wait", handle_);
+  char text[80];
+  std::snprintf(text, sizeof text, "message window %08x: out of file descriptors, connections wait", handle_);
+  logWarning(text);
 }
 
 void MessageWindow::resumeAccepting() {
