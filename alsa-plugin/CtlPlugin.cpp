@@ -104,8 +104,12 @@ int getAttribute(snd_ctl_ext_t*, snd_ctl_ext_key_t key, int* type, unsigned int*
       *type = SND_CTL_ELEM_TYPE_INTEGER;
       *access |= SND_CTL_EXT_ACCESS_TLV_READ | SND_CTL_EXT_ACCESS_TLV_CALLBACK;
       break;
-    case ElementKind::Switch: *type = SND_CTL_ELEM_TYPE_BOOLEAN; break;
-    case ElementKind::Enumerated: *type = SND_CTL_ELEM_TYPE_ENUMERATED; break;
+    case ElementKind::Switch:
+      *type = SND_CTL_ELEM_TYPE_BOOLEAN;
+      break;
+    case ElementKind::Enumerated:
+      *type = SND_CTL_ELEM_TYPE_ENUMERATED;
+      break;
   }
   *count = e->channels;
   return 0;

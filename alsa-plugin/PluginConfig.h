@@ -12,7 +12,7 @@ namespace vxt::alsa {
 struct PluginConfig {
   std::string socket;
   int card = 0;
-  std::string id;    // the card's id and name, as the kernel shows them
+  std::string id;  // the card's id and name, as the kernel shows them
   std::string name;
 };
 

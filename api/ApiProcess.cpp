@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "api/ClientSessions.h"
 #include "api/EventThread.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
-#include "api/ClientSessions.h"
 #include "platform/KeyboardOutput.h"
 #include "platform/LivenessLock.h"
 #include "platform/NamedMutex.h"

@@ -1,10 +1,10 @@
 #pragma once
-#include <chrono>
-#include <string>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "api/DriverControl.h"
 #include "api/HidDevice.h"
@@ -66,15 +66,15 @@ class ApiProcess {
   void setSerial(uint32_t serial) { serial_.store(serial); }
   bool isOwner() { return serial() != 0 && block_->ownerSerial == serial(); }
 
-  int clientCount = 0;          // gate
-  bool windows2000 = false;     // gate
-  std::unique_ptr<EventThread> eventThread;  // gate
-  HidDevice hid;                // the event thread while it runs; gate otherwise
-  std::unique_ptr<ConsoleMixer> mixer;  // as hid
-  uint32_t masterMuteRight = 0;  // event thread; kept from an earlier four-channel read
-  std::unique_ptr<SoundPlayer> player;  // made and destroyed under gate, played by the event thread
-  int soundBinding[kSoundEffects] = {};  // as player
-  std::unique_ptr<platform::KeyboardOutput> keyboard;  // event thread
+  int clientCount = 0;                                    // gate
+  bool windows2000 = false;                               // gate
+  std::unique_ptr<EventThread> eventThread;               // gate
+  HidDevice hid;                                          // the event thread while it runs; gate otherwise
+  std::unique_ptr<ConsoleMixer> mixer;                    // as hid
+  uint32_t masterMuteRight = 0;                           // event thread; kept from an earlier four-channel read
+  std::unique_ptr<SoundPlayer> player;                    // made and destroyed under gate, played by the event thread
+  int soundBinding[kSoundEffects] = {};                   // as player
+  std::unique_ptr<platform::KeyboardOutput> keyboard;     // event thread
   std::chrono::steady_clock::time_point keyboardCreated;  // as keyboard
 
  private:
@@ -86,10 +86,10 @@ class ApiProcess {
   static void unlockAfterFork();
   static void resetInChild();
 
-  std::unique_ptr<platform::NamedMutex> mutex_;      // gate
-  std::unique_ptr<platform::SharedBlock> section_;   // gate
-  SharedState* block_ = nullptr;                     // gate; the block itself under lock()
-  std::atomic<uint32_t> serial_{0};                  // written under gate, read by any thread
+  std::unique_ptr<platform::NamedMutex> mutex_;       // gate
+  std::unique_ptr<platform::SharedBlock> section_;    // gate
+  SharedState* block_ = nullptr;                      // gate; the block itself under lock()
+  std::atomic<uint32_t> serial_{0};                   // written under gate, read by any thread
   std::unique_ptr<platform::LivenessLock> liveness_;  // gate
   DriverControl driver_;  // opened under gate; used by setters (gate shared) and the event thread
 };

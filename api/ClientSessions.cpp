@@ -106,8 +106,7 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   ApiProcess& p = ApiProcess::instance();
   platform::OsVersion os = platform::osVersion();
   if (os.major < 5) return VXT_E_OLD_WINDOWS;
-  if (window == 0 || message < kFirstClientMessage || message > kLastClientMessage || !index)
-    return VXT_E_INVALIDARG;
+  if (window == 0 || message < kFirstClientMessage || message > kLastClientMessage || !index) return VXT_E_INVALIDARG;
   GateHold change(p.gate, true);
 
   if (!p.isOpen() || p.serial() == 0) {

@@ -86,31 +86,87 @@ void Dispatcher::postHoldRelease(bool& pending, int action) {
 
 void Dispatcher::carryOut(int action) {
   switch (action) {
-    case 0: stepEchoReverb(-1); break;
-    case 1: stepEchoReverb(+1); break;
-    case 2: stepVoiceAttenuation(-5); break;
-    case 3: stepVoiceAttenuation(+5); break;
-    case 4: keystroke({kVkControl, kVkShift, 'S'}); break;
-    case 5: keystroke({kVkControl, kVkShift, 'G'}); break;
-    case 6: keystroke({kVkControl, kVkShift, 'N'}); break;
-    case 7: togglePlaybackMute(process_); break;
-    case 8: toggleMaskLeftVoice(); break;
-    case 9: stepPitchShift(-1); break;
-    case 10: stepPitchShift(+1); break;
-    case 11: resetPitchShift(); break;
-    case 16: keystroke({kVkControl, kVkShift, 'D'}); break;
-    case 17: keystroke({kVkControl, kVkShift, 'U'}); break;
-    case 18: resetVoiceEffects(); break;
-    case 19: case 20: case 21: case 22: selectMagicVoice(static_cast<uint32_t>(action - 18)); break;
-    case 23: keystroke({kVkControl, 'B'}); break;
-    case 24: keystroke({kVkControl, 'C'}); break;
-    case 25: keystroke({kVkControl, 'F'}); break;
-    case 26: keystroke({kVkControl, kVkShift, 'B'}); break;
-    case 27: keystroke({kVkControl, kVkShift, 'F'}); break;
-    case 28: keystroke({kVkControl, 'P'}); break;
-    case 29: keystroke({kVkControl, 'S'}); break;
-    case 30: case 31: case 32: case 33: case 34: playSound(process_, action - 30); break;
-    default: break;  // 12 and 14: the broadcast is all
+    case 0:
+      stepEchoReverb(-1);
+      break;
+    case 1:
+      stepEchoReverb(+1);
+      break;
+    case 2:
+      stepVoiceAttenuation(-5);
+      break;
+    case 3:
+      stepVoiceAttenuation(+5);
+      break;
+    case 4:
+      keystroke({kVkControl, kVkShift, 'S'});
+      break;
+    case 5:
+      keystroke({kVkControl, kVkShift, 'G'});
+      break;
+    case 6:
+      keystroke({kVkControl, kVkShift, 'N'});
+      break;
+    case 7:
+      togglePlaybackMute(process_);
+      break;
+    case 8:
+      toggleMaskLeftVoice();
+      break;
+    case 9:
+      stepPitchShift(-1);
+      break;
+    case 10:
+      stepPitchShift(+1);
+      break;
+    case 11:
+      resetPitchShift();
+      break;
+    case 16:
+      keystroke({kVkControl, kVkShift, 'D'});
+      break;
+    case 17:
+      keystroke({kVkControl, kVkShift, 'U'});
+      break;
+    case 18:
+      resetVoiceEffects();
+      break;
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+      selectMagicVoice(static_cast<uint32_t>(action - 18));
+      break;
+    case 23:
+      keystroke({kVkControl, 'B'});
+      break;
+    case 24:
+      keystroke({kVkControl, 'C'});
+      break;
+    case 25:
+      keystroke({kVkControl, 'F'});
+      break;
+    case 26:
+      keystroke({kVkControl, kVkShift, 'B'});
+      break;
+    case 27:
+      keystroke({kVkControl, kVkShift, 'F'});
+      break;
+    case 28:
+      keystroke({kVkControl, 'P'});
+      break;
+    case 29:
+      keystroke({kVkControl, 'S'});
+      break;
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      playSound(process_, action - 30);
+      break;
+    default:
+      break;  // 12 and 14: the broadcast is all
   }
 }
 

@@ -59,7 +59,8 @@ std::string DriverControl::load() {
   std::error_code ec;
   std::string detail;
   auto module = platform::SharedModule::load(path.text(), ec, &detail);
-  if (!module) return "the driver module " + path.text() + " cannot be loaded: " + (detail.empty() ? ec.message() : detail);
+  if (!module)
+    return "the driver module " + path.text() + " cannot be loaded: " + (detail.empty() ? ec.message() : detail);
   auto entry = reinterpret_cast<VxtGetClassObjectFn>(module->symbol(VXT_DRIVER_ENTRY_NAME));
   if (!entry) return "the driver module " + path.text() + " has no " + VXT_DRIVER_ENTRY_NAME;
   void* object = nullptr;

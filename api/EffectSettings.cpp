@@ -57,11 +57,10 @@ VXTRESULT runSetter(uint32_t index, uint32_t notifyCode, const std::function<VXT
 VXTRESULT deviceResult(bool written) { return written ? VXT_OK : VXT_E_DEVICE; }
 
 template <typename Field, typename Value>
-VXTRESULT setItemSetting(uint32_t index, uint32_t notifyCode, uint32_t group, uint32_t item,
-                         uint32_t deviceValue, Field SharedState::*field, Value stored) {
+VXTRESULT setItemSetting(uint32_t index, uint32_t notifyCode, uint32_t group, uint32_t item, uint32_t deviceValue,
+                         Field SharedState::*field, Value stored) {
   return runSetter(
-      index, notifyCode,
-      [&](ApiProcess& p) { return deviceResult(p.driver().writeItem(group, item, deviceValue)); },
+      index, notifyCode, [&](ApiProcess& p) { return deviceResult(p.driver().writeItem(group, item, deviceValue)); },
       [&](SharedState& b) { b.*field = static_cast<Field>(stored); });
 }
 
@@ -165,14 +164,14 @@ VXTRESULT setMagicVoiceType(uint32_t index, int32_t type) {
 }
 
 VXTRESULT enablePitchShift(uint32_t index, int32_t on) {
-  return setItemSetting(index, VXT_NOTIFY_PITCH_SHIFT, D::kGroupEffects, 1, lowByte(on),
-                        &SharedState::pitchShift, static_cast<uint32_t>(on));
+  return setItemSetting(index, VXT_NOTIFY_PITCH_SHIFT, D::kGroupEffects, 1, lowByte(on), &SharedState::pitchShift,
+                        static_cast<uint32_t>(on));
 }
 
 VXTRESULT setPitchShiftValue(uint32_t index, int32_t value) {
   if (!inRange(value, -4, 4)) return VXT_E_INVALIDARG;
-  return setItemSetting(index, VXT_NOTIFY_PITCH_SHIFT_VALUE, D::kGroupEffects, 2,
-                        static_cast<uint32_t>(value), &SharedState::pitchShiftValue, value);
+  return setItemSetting(index, VXT_NOTIFY_PITCH_SHIFT_VALUE, D::kGroupEffects, 2, static_cast<uint32_t>(value),
+                        &SharedState::pitchShiftValue, value);
 }
 
 VXTRESULT enableVoiceAttenuation(uint32_t index, int32_t on) {
@@ -182,9 +181,8 @@ VXTRESULT enableVoiceAttenuation(uint32_t index, int32_t on) {
 
 VXTRESULT setVoiceAttenuationValue(uint32_t index, int32_t value) {
   if (!inRange(value, 0, 100)) return VXT_E_INVALIDARG;
-  return setItemSetting(index, VXT_NOTIFY_VOICE_ATTENUATION_VALUE, D::kGroupEffects, 4,
-                        static_cast<uint32_t>(value), &SharedState::voiceAttenuationValue,
-                        static_cast<uint32_t>(value));
+  return setItemSetting(index, VXT_NOTIFY_VOICE_ATTENUATION_VALUE, D::kGroupEffects, 4, static_cast<uint32_t>(value),
+                        &SharedState::voiceAttenuationValue, static_cast<uint32_t>(value));
 }
 
 VXTRESULT enableMaskLeftVoice(uint32_t index, int32_t on) {

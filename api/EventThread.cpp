@@ -2,19 +2,19 @@
 
 #include "api/ApiProcess.h"
 #include "api/ClientSessions.h"
-#include "api/ProcessLiveness.h"
 #include "api/EffectSettings.h"
 #include "api/Notifications.h"
+#include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
 #include "api/ReportProtocol.h"
-#include "platform/DeviceRoot.h"
 #include "platform/DeviceChangeMonitor.h"
+#include "platform/DeviceRoot.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageWindow.h"
 #include "platform/PacketSocket.h"
 #include "platform/ProcessHandle.h"
-#include "platform/WindowDirectory.h"
 #include "platform/WindowConnections.h"
+#include "platform/WindowDirectory.h"
 
 namespace vxt::api {
 

@@ -2,9 +2,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "api/Dispatcher.h"

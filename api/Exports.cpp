@@ -11,9 +11,7 @@ using namespace vxt::api;
 
 extern "C" {
 
-VXTRESULT VXT_Open(VXTHWND window, uint32_t message, uint32_t* index) {
-  return openClient(window, message, index);
-}
+VXTRESULT VXT_Open(VXTHWND window, uint32_t message, uint32_t* index) { return openClient(window, message, index); }
 VXTRESULT VXT_Close(uint32_t index) { return closeClient(index); }
 
 VXTRESULT VXT_IsKaraokeEffectEnabled(int32_t* v) { return getSetting(&SharedState::karaokeEffect, v); }
@@ -24,9 +22,7 @@ VXTRESULT VXT_GetMagicVoiceType(int32_t* v) { return getSetting(&SharedState::ma
 VXTRESULT VXT_IsPitchShiftEnabled(int32_t* v) { return getSetting(&SharedState::pitchShift, v); }
 VXTRESULT VXT_GetPitchShiftValue(int32_t* v) { return getSetting(&SharedState::pitchShiftValue, v); }
 VXTRESULT VXT_IsVoiceAttenuationEnabled(int32_t* v) { return getSetting(&SharedState::voiceAttenuation, v); }
-VXTRESULT VXT_GetVoiceAttenuationValue(int32_t* v) {
-  return getSetting(&SharedState::voiceAttenuationValue, v);
-}
+VXTRESULT VXT_GetVoiceAttenuationValue(int32_t* v) { return getSetting(&SharedState::voiceAttenuationValue, v); }
 VXTRESULT VXT_IsMaskLeftVoiceEnabled(int32_t* v) { return getSetting(&SharedState::maskLeftVoice, v); }
 VXTRESULT VXT_IsKeyboardShortcutEnabled(int32_t* v) { return getKeyboardShortcutEnabled(v); }
 

@@ -18,8 +18,7 @@ constexpr auto kWriteWait = std::chrono::milliseconds(100);
 constexpr auto kReadErrorPause = std::chrono::milliseconds(10);
 }  // namespace
 
-bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask, uint16_t productMask,
-                     bool wantPath) {
+bool HidDevice::find(uint16_t vendorId, uint16_t productId, uint16_t vendorMask, uint16_t productMask, bool wantPath) {
   std::error_code ec;
   for (const platform::HidInterface& candidate : platform::enumerateHidInterfaces(platform::deviceRoot(), ec)) {
     std::optional<platform::HidAttributes> ids = platform::readHidAttributes(candidate, ec);
@@ -45,7 +44,8 @@ bool HidDevice::accessible(const platform::HidInterface& candidate) {
   }
   platform::logUserProblemOnce(platform::UserProblem::DeviceNodeAccess,
                                "the console's HID node " + candidate.node.string() + " cannot be opened (" +
-                                   ec.message() + "); it is used as soon as this changes (install the package's "
+                                   ec.message() +
+                                   "); it is used as soon as this changes (install the package's "
                                    "udev rules, then 'sudo udevadm trigger'; check with getfacl)");
   return false;
 }

@@ -11,8 +11,7 @@ void ClientPosts::send() {
   posts_.clear();
 }
 
-void notifyClients(const SharedState& block, ClientPosts& posts, uint32_t code, intptr_t lParam,
-                   uint32_t exceptIndex) {
+void notifyClients(const SharedState& block, ClientPosts& posts, uint32_t code, intptr_t lParam, uint32_t exceptIndex) {
   for (int slot = 0; slot < kClientSlots; ++slot) {
     if (block.clientWindow[slot] == 0 || static_cast<uint32_t>(slot + 1) == exceptIndex) continue;
     posts.add(block.clientWindow[slot], block.clientMessage[slot], code, lParam);

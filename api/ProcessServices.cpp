@@ -45,8 +45,7 @@ void openMixer(ApiProcess& p) {
   if (!p.mixer)
     p.mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(p.windows2000), p.windows2000,
                                              ConsoleMixer::Client::DeviceApi);
-  p.mixer->Open({}, kMixerName, p.windows2000 ? kPlaybackConnections2000 : kPlaybackConnections,
-                kRecordingConnections);
+  p.mixer->Open({}, kMixerName, p.windows2000 ? kPlaybackConnections2000 : kPlaybackConnections, kRecordingConnections);
 }
 
 void closeMixer(ApiProcess& p) {

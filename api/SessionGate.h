@@ -26,9 +26,7 @@ class SessionGate {
 // Holds the gate for a scope: exclusively (a change of sessions) or shared (a use).
 class GateHold {
  public:
-  GateHold(SessionGate& gate, bool change) : gate_(gate), change_(change) {
-    change_ ? gate_.change() : gate_.use();
-  }
+  GateHold(SessionGate& gate, bool change) : gate_(gate), change_(change) { change_ ? gate_.change() : gate_.use(); }
   ~GateHold() { change_ ? gate_.endChange() : gate_.endUse(); }
   GateHold(const GateHold&) = delete;
   GateHold& operator=(const GateHold&) = delete;

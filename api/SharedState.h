@@ -59,9 +59,7 @@ static_assert(sizeof(SharedState) == 1092);
 inline uint32_t loadFlag(const uint32_t& flag) {
   return std::atomic_ref(const_cast<uint32_t&>(flag)).load(std::memory_order_relaxed);
 }
-inline void storeFlag(uint32_t& flag, uint32_t value) {
-  std::atomic_ref(flag).store(value, std::memory_order_relaxed);
-}
+inline void storeFlag(uint32_t& flag, uint32_t value) { std::atomic_ref(flag).store(value, std::memory_order_relaxed); }
 
 // Names of the block and of its mutex inside the user's runtime folder.
 inline constexpr const char* kSectionName = "{6A1F0C2E-4B7D-4E21-9C3A-5D8E7F102B44}";

@@ -43,8 +43,7 @@ VXTRESULT popUpControlPanel() {
   auto commandLine = readProductString("cplFullPath");
   if (!commandLine) return VXT_OK;
   if (platform::LaunchResult started = platform::launchCommandLine(*commandLine); !started)
-    platform::logWarning("the control panel (" + *commandLine + ") could not be started: " +
-                         started.error.message());
+    platform::logWarning("the control panel (" + *commandLine + ") could not be started: " + started.error.message());
   return VXT_OK;
 }
 

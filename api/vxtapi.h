@@ -47,15 +47,15 @@ extern "C" {
 #define VXTAPI_VERSION_PATCH 0
 #define VXTAPI_VERSION_BUILD 1
 #define VXTAPI_VERSION_PACK(major, minor, patch, build) \
-  ((((major) & 0xFF) << 24) | (((minor) & 0xFF) << 16) | (((patch) & 0xFF) << 8) | ((build) & 0xFF))
+  ((((major)&0xFF) << 24) | (((minor)&0xFF) << 16) | (((patch)&0xFF) << 8) | ((build)&0xFF))
 #define VXTAPI_VERSION \
   VXTAPI_VERSION_PACK(VXTAPI_VERSION_MAJOR, VXTAPI_VERSION_MINOR, VXTAPI_VERSION_PATCH, VXTAPI_VERSION_BUILD)
 /* True when this header is at least major.minor.patch: #if VXTAPI_VERSION_AT_LEAST(1, 0, 0) */
 #define VXTAPI_VERSION_AT_LEAST(major, minor, patch) \
   (VXTAPI_VERSION >= VXTAPI_VERSION_PACK((major), (minor), (patch), 0))
 
-typedef int32_t VXTRESULT;  /* negative = error */
-typedef uint32_t VXTHWND;   /* a message window; 0 = none */
+typedef int32_t VXTRESULT; /* negative = error */
+typedef uint32_t VXTHWND;  /* a message window; 0 = none */
 typedef struct VXTMSG {
   uint32_t message;
   uintptr_t wParam;
@@ -63,78 +63,78 @@ typedef struct VXTMSG {
 } VXTMSG;
 
 /* Result codes (int values, usable in #if and in switch). */
-#define VXT_OK             0                /* success */
-#define VXT_OK_NO_DEVICE   1                /* success: registered, the console is not plugged in */
-#define VXT_S_ALREADY_OPEN 0x40000001       /* success: the window was registered already */
-#define VXT_E_FAIL         (-0x7FFFFFFF - 1) /* 0x80000000: the operation failed */
-#define VXT_E_INVALIDARG   (-0x7FFFFFFF)    /* 0x80000001: an argument is out of range or NULL */
-#define VXT_E_NO_SLOT      (-0x7FFFFFFE)    /* 0x80000002: all 64 client slots are taken */
-#define VXT_E_OLD_WINDOWS  (-0x7FFFFFFD)    /* 0x80000003: the system is too old */
-#define VXT_E_NOT_OPEN     (-0x7FFFFFFC)    /* 0x80000004: this process has no client */
-#define VXT_E_NOT_READY    (-0x7FFFFFFB)    /* 0x80000005: console absent, or its settings not read yet */
-#define VXT_E_DEVICE       (-0x7FFFFFFA)    /* 0x80000006: the console refused the change */
-#define VXT_E_TIMEOUT      (-0x3FFFFFFF)    /* 0xC0000001: the shared state stayed locked 5 s; no message came */
+#define VXT_OK 0                        /* success */
+#define VXT_OK_NO_DEVICE 1              /* success: registered, the console is not plugged in */
+#define VXT_S_ALREADY_OPEN 0x40000001   /* success: the window was registered already */
+#define VXT_E_FAIL (-0x7FFFFFFF - 1)    /* 0x80000000: the operation failed */
+#define VXT_E_INVALIDARG (-0x7FFFFFFF)  /* 0x80000001: an argument is out of range or NULL */
+#define VXT_E_NO_SLOT (-0x7FFFFFFE)     /* 0x80000002: all 64 client slots are taken */
+#define VXT_E_OLD_WINDOWS (-0x7FFFFFFD) /* 0x80000003: the system is too old */
+#define VXT_E_NOT_OPEN (-0x7FFFFFFC)    /* 0x80000004: this process has no client */
+#define VXT_E_NOT_READY (-0x7FFFFFFB)   /* 0x80000005: console absent, or its settings not read yet */
+#define VXT_E_DEVICE (-0x7FFFFFFA)      /* 0x80000006: the console refused the change */
+#define VXT_E_TIMEOUT (-0x3FFFFFFF)     /* 0xC0000001: the shared state stayed locked 5 s; no message came */
 
 #define VXT_SUCCEEDED(r) ((VXTRESULT)(r) >= 0)
 #define VXT_FAILED(r) ((VXTRESULT)(r) < 0)
 
 /* Notification codes: wParam of the client's own message; lParam is 0 except for buttons. */
-#define VXT_NOTIFY_DEVICE_READY            0x1000 /* plugged in and its settings read */
-#define VXT_NOTIFY_DEVICE_REMOVED          0x1001
-#define VXT_NOTIFY_KARAOKE_EFFECT          0x2000
-#define VXT_NOTIFY_MIC_EFFECT              0x2001
-#define VXT_NOTIFY_MIC_EFFECT_TYPE         0x2002
-#define VXT_NOTIFY_ECHO_REVERB             0x2003
-#define VXT_NOTIFY_VOICE_TYPE              0x2004
-#define VXT_NOTIFY_PITCH_SHIFT             0x2005
-#define VXT_NOTIFY_PITCH_SHIFT_VALUE       0x2006
-#define VXT_NOTIFY_VOICE_ATTENUATION       0x2007
+#define VXT_NOTIFY_DEVICE_READY 0x1000 /* plugged in and its settings read */
+#define VXT_NOTIFY_DEVICE_REMOVED 0x1001
+#define VXT_NOTIFY_KARAOKE_EFFECT 0x2000
+#define VXT_NOTIFY_MIC_EFFECT 0x2001
+#define VXT_NOTIFY_MIC_EFFECT_TYPE 0x2002
+#define VXT_NOTIFY_ECHO_REVERB 0x2003
+#define VXT_NOTIFY_VOICE_TYPE 0x2004
+#define VXT_NOTIFY_PITCH_SHIFT 0x2005
+#define VXT_NOTIFY_PITCH_SHIFT_VALUE 0x2006
+#define VXT_NOTIFY_VOICE_ATTENUATION 0x2007
 #define VXT_NOTIFY_VOICE_ATTENUATION_VALUE 0x2008
-#define VXT_NOTIFY_MASK_LEFT_VOICE         0x2009
-#define VXT_NOTIFY_BUTTON                  0x200A /* lParam = a VXT_ACTION_ below */
-#define VXT_NOTIFY_KEYBOARD_SHORTCUT       0x200B
+#define VXT_NOTIFY_MASK_LEFT_VOICE 0x2009
+#define VXT_NOTIFY_BUTTON 0x200A /* lParam = a VXT_ACTION_ below */
+#define VXT_NOTIFY_KEYBOARD_SHORTCUT 0x200B
 
 /* Button actions: lParam of VXT_NOTIFY_BUTTON. The library has already carried out the
    effect and mixer actions (and told every client of the settings they changed) and sent
    the keystrokes when a client hears of the button. */
-#define VXT_ACTION_ECHO_REVERB_DOWN         0
-#define VXT_ACTION_ECHO_REVERB_UP           1
-#define VXT_ACTION_VOICE_ATTENUATION_DOWN   2
-#define VXT_ACTION_VOICE_ATTENUATION_UP     3
-#define VXT_ACTION_KEY_CTRL_SHIFT_S         4
-#define VXT_ACTION_KEY_CTRL_SHIFT_G         5
-#define VXT_ACTION_KEY_CTRL_SHIFT_N         6
-#define VXT_ACTION_PLAYBACK_MUTE            7  /* the console's playback line muted or unmuted */
-#define VXT_ACTION_MASK_LEFT_VOICE          8
-#define VXT_ACTION_PITCH_DOWN               9
-#define VXT_ACTION_PITCH_UP                 10
-#define VXT_ACTION_PITCH_RESET              11
-#define VXT_ACTION_HOLD_A_PRESSED           12
-#define VXT_ACTION_HOLD_A_RELEASED          13
-#define VXT_ACTION_HOLD_B_PRESSED           14
-#define VXT_ACTION_HOLD_B_RELEASED          15
-#define VXT_ACTION_KEY_CTRL_SHIFT_D         16
-#define VXT_ACTION_KEY_CTRL_SHIFT_U         17
-#define VXT_ACTION_RESET_VOICE_EFFECTS      18 /* a second press within 2 s is carried out, not told */
-#define VXT_ACTION_MAGIC_VOICE_1            19
-#define VXT_ACTION_MAGIC_VOICE_2            20
-#define VXT_ACTION_MAGIC_VOICE_3            21
-#define VXT_ACTION_MAGIC_VOICE_4            22
-#define VXT_ACTION_KEY_CTRL_B               23
-#define VXT_ACTION_KEY_CTRL_C               24
-#define VXT_ACTION_KEY_CTRL_F               25
-#define VXT_ACTION_KEY_CTRL_SHIFT_B         26
-#define VXT_ACTION_KEY_CTRL_SHIFT_F         27
-#define VXT_ACTION_KEY_CTRL_P               28
-#define VXT_ACTION_KEY_CTRL_S               29
+#define VXT_ACTION_ECHO_REVERB_DOWN 0
+#define VXT_ACTION_ECHO_REVERB_UP 1
+#define VXT_ACTION_VOICE_ATTENUATION_DOWN 2
+#define VXT_ACTION_VOICE_ATTENUATION_UP 3
+#define VXT_ACTION_KEY_CTRL_SHIFT_S 4
+#define VXT_ACTION_KEY_CTRL_SHIFT_G 5
+#define VXT_ACTION_KEY_CTRL_SHIFT_N 6
+#define VXT_ACTION_PLAYBACK_MUTE 7 /* the console's playback line muted or unmuted */
+#define VXT_ACTION_MASK_LEFT_VOICE 8
+#define VXT_ACTION_PITCH_DOWN 9
+#define VXT_ACTION_PITCH_UP 10
+#define VXT_ACTION_PITCH_RESET 11
+#define VXT_ACTION_HOLD_A_PRESSED 12
+#define VXT_ACTION_HOLD_A_RELEASED 13
+#define VXT_ACTION_HOLD_B_PRESSED 14
+#define VXT_ACTION_HOLD_B_RELEASED 15
+#define VXT_ACTION_KEY_CTRL_SHIFT_D 16
+#define VXT_ACTION_KEY_CTRL_SHIFT_U 17
+#define VXT_ACTION_RESET_VOICE_EFFECTS 18 /* a second press within 2 s is carried out, not told */
+#define VXT_ACTION_MAGIC_VOICE_1 19
+#define VXT_ACTION_MAGIC_VOICE_2 20
+#define VXT_ACTION_MAGIC_VOICE_3 21
+#define VXT_ACTION_MAGIC_VOICE_4 22
+#define VXT_ACTION_KEY_CTRL_B 23
+#define VXT_ACTION_KEY_CTRL_C 24
+#define VXT_ACTION_KEY_CTRL_F 25
+#define VXT_ACTION_KEY_CTRL_SHIFT_B 26
+#define VXT_ACTION_KEY_CTRL_SHIFT_F 27
+#define VXT_ACTION_KEY_CTRL_P 28
+#define VXT_ACTION_KEY_CTRL_S 29
 /* 30 to 35 reach only the clients registered with VXT_FULL_EVENT_MESSAGE. */
-#define VXT_ACTION_SOUND_APPLAUSE           30
-#define VXT_ACTION_SOUND_SHRIEK             31
-#define VXT_ACTION_SOUND_LAUGHTER           32
-#define VXT_ACTION_SOUND_BOO                33
-#define VXT_ACTION_SOUND_EXPLOSION          34
-#define VXT_ACTION_RESET_PROGRAM_EFFECTS    35 /* the reset button that also resets the program's own effects */
-#define VXT_ACTION_COUNT                    36
+#define VXT_ACTION_SOUND_APPLAUSE 30
+#define VXT_ACTION_SOUND_SHRIEK 31
+#define VXT_ACTION_SOUND_LAUGHTER 32
+#define VXT_ACTION_SOUND_BOO 33
+#define VXT_ACTION_SOUND_EXPLOSION 34
+#define VXT_ACTION_RESET_PROGRAM_EFFECTS 35 /* the reset button that also resets the program's own effects */
+#define VXT_ACTION_COUNT 36
 
 /* Clients registered with this message number also receive actions 30 to 35. */
 #define VXT_FULL_EVENT_MESSAGE 23951
@@ -150,22 +150,22 @@ typedef struct VXTMSG {
    VXT_Close gives a client up; the last one of a process hands the console on.
      VXT_OK; VXT_E_INVALIDARG (no such client); VXT_E_NOT_OPEN (this process has no
      client); VXT_E_TIMEOUT. */
-VXTAPI_EXPORT VXTRESULT VXT_Open(VXTHWND window, uint32_t message, uint32_t *index);
+VXTAPI_EXPORT VXTRESULT VXT_Open(VXTHWND window, uint32_t message, uint32_t* index);
 VXTAPI_EXPORT VXTRESULT VXT_Close(uint32_t index);
 
 /* Getters: *value = the shared setting.
      VXT_OK; VXT_E_INVALIDARG (value NULL); VXT_E_NOT_OPEN; VXT_E_NOT_READY; VXT_E_TIMEOUT. */
-VXTAPI_EXPORT VXTRESULT VXT_IsKaraokeEffectEnabled(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_IsMicEffectEnabled(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_GetMicEffectType(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_GetEchoReverbValue(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_GetMagicVoiceType(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_IsPitchShiftEnabled(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_GetPitchShiftValue(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_IsVoiceAttenuationEnabled(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_GetVoiceAttenuationValue(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_IsMaskLeftVoiceEnabled(int32_t *value);
-VXTAPI_EXPORT VXTRESULT VXT_IsKeyboardShortcutEnabled(int32_t *value);
+VXTAPI_EXPORT VXTRESULT VXT_IsKaraokeEffectEnabled(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_IsMicEffectEnabled(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_GetMicEffectType(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_GetEchoReverbValue(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_GetMagicVoiceType(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_IsPitchShiftEnabled(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_GetPitchShiftValue(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_IsVoiceAttenuationEnabled(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_GetVoiceAttenuationValue(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_IsMaskLeftVoiceEnabled(int32_t* value);
+VXTAPI_EXPORT VXTRESULT VXT_IsKeyboardShortcutEnabled(int32_t* value);
 
 /* Setters: index is the caller's client index; every other client is notified, the
    caller is not. On/off values are 0 or 1.
@@ -174,11 +174,11 @@ VXTAPI_EXPORT VXTRESULT VXT_IsKeyboardShortcutEnabled(int32_t *value);
      nobody told); VXT_E_TIMEOUT. */
 VXTAPI_EXPORT VXTRESULT VXT_EnableKaraokeEffect(uint32_t index, int32_t on);
 VXTAPI_EXPORT VXTRESULT VXT_EnableMicEffect(uint32_t index, int32_t on);
-VXTAPI_EXPORT VXTRESULT VXT_SetMicEffectType(uint32_t index, int32_t type);     /* 0 echo/reverb, 1 magic voice */
-VXTAPI_EXPORT VXTRESULT VXT_SetEchoReverbValue(uint32_t index, int32_t value);  /* -12..12 */
-VXTAPI_EXPORT VXTRESULT VXT_SetMagicVoiceType(uint32_t index, int32_t type);    /* 0 (none)..4 */
+VXTAPI_EXPORT VXTRESULT VXT_SetMicEffectType(uint32_t index, int32_t type);    /* 0 echo/reverb, 1 magic voice */
+VXTAPI_EXPORT VXTRESULT VXT_SetEchoReverbValue(uint32_t index, int32_t value); /* -12..12 */
+VXTAPI_EXPORT VXTRESULT VXT_SetMagicVoiceType(uint32_t index, int32_t type);   /* 0 (none)..4 */
 VXTAPI_EXPORT VXTRESULT VXT_EnablePitchShift(uint32_t index, int32_t on);
-VXTAPI_EXPORT VXTRESULT VXT_SetPitchShiftValue(uint32_t index, int32_t value);  /* -4..4 */
+VXTAPI_EXPORT VXTRESULT VXT_SetPitchShiftValue(uint32_t index, int32_t value); /* -4..4 */
 VXTAPI_EXPORT VXTRESULT VXT_EnableVoiceAttenuation(uint32_t index, int32_t on);
 VXTAPI_EXPORT VXTRESULT VXT_SetVoiceAttenuationValue(uint32_t index, int32_t value); /* 0..100 */
 VXTAPI_EXPORT VXTRESULT VXT_EnableMaskLeftVoice(uint32_t index, int32_t on);
@@ -186,14 +186,14 @@ VXTAPI_EXPORT VXTRESULT VXT_EnableKeyboardShortcut(uint32_t index, int32_t on);
 
 /* Versions, packed a.b.c.d as VXTAPI_VERSION; 0 when the file has none. No VXT_Open needed.
      VXT_OK; VXT_E_INVALIDARG (version NULL). */
-VXTAPI_EXPORT VXTRESULT VXT_GetDriverVersion(uint32_t *version);
-VXTAPI_EXPORT VXTRESULT VXT_GetAPIVersion(uint32_t *version);
+VXTAPI_EXPORT VXTRESULT VXT_GetDriverVersion(uint32_t* version);
+VXTAPI_EXPORT VXTRESULT VXT_GetAPIVersion(uint32_t* version);
 /* Starts the control panel (the stored command line, run without a shell). No VXT_Open
    needed. Always VXT_OK: a program that cannot be started is logged (syslog). */
 VXTAPI_EXPORT VXTRESULT VXT_PopUpControlPanel(void);
 
 /* A constant English text for any result code ("VXT_E_NO_SLOT (...)"); never NULL. */
-VXTAPI_EXPORT const char *VXT_GetResultText(VXTRESULT result);
+VXTAPI_EXPORT const char* VXT_GetResultText(VXTRESULT result);
 
 /* Message windows: the client's windows, to be put into the client's own event loop.
    VXTWIN_Create: *window = a new window; title may be NULL (an untitled window).
@@ -210,11 +210,11 @@ VXTAPI_EXPORT const char *VXT_GetResultText(VXTRESULT result);
      VXT_OK; VXT_E_INVALIDARG (a NULL pointer); VXT_E_FAIL (none).
    VXTWIN_Post: queues a message to any window without waiting.
      VXT_OK; VXT_E_INVALIDARG (window 0); VXT_E_FAIL (no such window, or its queue is full). */
-VXTAPI_EXPORT VXTRESULT VXTWIN_Create(const char *title, VXTHWND *window);
+VXTAPI_EXPORT VXTRESULT VXTWIN_Create(const char* title, VXTHWND* window);
 VXTAPI_EXPORT VXTRESULT VXTWIN_Destroy(VXTHWND window);
 VXTAPI_EXPORT int VXTWIN_Descriptor(VXTHWND window);
-VXTAPI_EXPORT VXTRESULT VXTWIN_Next(VXTHWND window, VXTMSG *msg, int32_t timeoutMs);
-VXTAPI_EXPORT VXTRESULT VXTWIN_Find(const char *title, VXTHWND *window);
+VXTAPI_EXPORT VXTRESULT VXTWIN_Next(VXTHWND window, VXTMSG* msg, int32_t timeoutMs);
+VXTAPI_EXPORT VXTRESULT VXTWIN_Find(const char* title, VXTHWND* window);
 VXTAPI_EXPORT VXTRESULT VXTWIN_Post(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 #ifdef __cplusplus

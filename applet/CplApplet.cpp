@@ -40,18 +40,26 @@ int32_t CplApplet::dispatch(CPLHWND window, uint32_t message, intptr_t lParam1, 
   CplApplet* applet = instance();
   if (!applet) return message == CPL_INIT ? 0 : kUnknownMessage;  // a failed CPL_INIT ends the session
   switch (message) {
-    case CPL_INIT: return applet->Init();
-    case CPL_GETCOUNT: return applet->GetCount();
-    case CPL_INQUIRE: return kNoInquiry;  // the host falls back to CPL_NEWINQUIRE
-    case CPL_SELECT: return applet->Select(lParam1, lParam2);
-    case CPL_DBLCLK: return applet->DblClk(window, lParam1, lParam2);
-    case CPL_STOP: return applet->Stop(lParam1, lParam2);
-    case CPL_EXIT: return applet->Exit();
+    case CPL_INIT:
+      return applet->Init();
+    case CPL_GETCOUNT:
+      return applet->GetCount();
+    case CPL_INQUIRE:
+      return kNoInquiry;  // the host falls back to CPL_NEWINQUIRE
+    case CPL_SELECT:
+      return applet->Select(lParam1, lParam2);
+    case CPL_DBLCLK:
+      return applet->DblClk(window, lParam1, lParam2);
+    case CPL_STOP:
+      return applet->Stop(lParam1, lParam2);
+    case CPL_EXIT:
+      return applet->Exit();
     case CPL_NEWINQUIRE: {
       auto* info = reinterpret_cast<NEWCPLINFOA*>(lParam2);
       return info ? applet->NewInquire(lParam1, *info) : kNoRecord;
     }
-    default: return kUnknownMessage;
+    default:
+      return kUnknownMessage;
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include "applet/CplApplet.h"
 
-extern "C" __attribute__((visibility("default"))) int32_t CPlApplet(CPLHWND window, uint32_t message,
-                                                                   intptr_t lParam1, intptr_t lParam2) {
+extern "C" __attribute__((visibility("default"))) int32_t CPlApplet(CPLHWND window, uint32_t message, intptr_t lParam1,
+                                                                    intptr_t lParam2) {
   return vxt::CplApplet::dispatch(window, message, lParam1, lParam2);
 }
 

@@ -11,13 +11,13 @@ extern "C" {
 
 typedef uint32_t CPLHWND; /* the host's window (a message window handle); 0 = none */
 
-#define CPL_INIT       1
-#define CPL_GETCOUNT   2
-#define CPL_INQUIRE    3 /* lParam1 applet, lParam2 CPLINFO* */
-#define CPL_SELECT     4 /* lParam1 applet, lParam2 its lData */
-#define CPL_DBLCLK     5 /* lParam1 applet, lParam2 its lData */
-#define CPL_STOP       6 /* lParam1 applet, lParam2 its lData */
-#define CPL_EXIT       7
+#define CPL_INIT 1
+#define CPL_GETCOUNT 2
+#define CPL_INQUIRE 3 /* lParam1 applet, lParam2 CPLINFO* */
+#define CPL_SELECT 4  /* lParam1 applet, lParam2 its lData */
+#define CPL_DBLCLK 5  /* lParam1 applet, lParam2 its lData */
+#define CPL_STOP 6    /* lParam1 applet, lParam2 its lData */
+#define CPL_EXIT 7
 #define CPL_NEWINQUIRE 8 /* lParam1 applet, lParam2 NEWCPLINFOA* */
 
 typedef struct CPLINFO {

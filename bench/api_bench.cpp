@@ -3,10 +3,10 @@
 // console button press to the button event at a client of another process, and the hop
 // of the console's hidraw node alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,7 +117,8 @@ void BM_Setter(benchmark::State& state) {
     value = value == 5 ? -5 : 5;
     if (VXT_SetEchoReverbValue(self.index, value) != VXT_OK) state.SkipWithError("setter failed");
   }
-  state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["calls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Setter)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -129,7 +130,8 @@ void BM_BareFanOutRate(benchmark::State& state) {
   const bool grouped = state.range(1) != 0;
   vxt::bench::BareFanOut sockets(kProcesses - 1, grouped ? kProcesses - 1 : others, 0, false);
   for (auto _ : state) sockets.sendToOthers();
-  state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["calls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareFanOutRate)->Args({64, 0})->Args({64, 1})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -216,9 +218,8 @@ void BM_ReportToPlainRead(benchmark::State& state) {
     auto start = Clock::now();
     vxt::console::sendConsoleCommand(control, {"report", "00", "80", "08", "12"});
     while (reads.load() == before) std::this_thread::yield();
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::duration(readAt.load()) -
-                                                                 start.time_since_epoch())
-                          .count());
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(Clock::duration(readAt.load()) - start.time_since_epoch()).count());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Pulled out, the node ends the reader's read with EIO.

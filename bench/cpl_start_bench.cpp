@@ -130,8 +130,14 @@ void BM_ColdStart(benchmark::State& state, const char* kind) {
   }
   state.counters["rss_kB"] = static_cast<double>(rss);
 }
-BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window, "minimal")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window_with_text, "label")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window, "minimal")
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window_with_text, "label")
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdStart, control_panel, "panel")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // CPU time (user + system, clock ticks) and context switches of a process, all its

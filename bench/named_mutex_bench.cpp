@@ -2,14 +2,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using vxt::platform::LockResult;
@@ -68,8 +68,7 @@ pid_t startHammer(Hammering* shared) {
 void BM_LockUnlockFourProcesses(benchmark::State& state) {
   auto mutex = openMutex(state);
   if (!mutex) return;
-  void* memory = ::mmap(nullptr, sizeof(Hammering), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory = ::mmap(nullptr, sizeof(Hammering), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) {
     state.SkipWithError("mmap failed");
     return;
@@ -78,8 +77,7 @@ void BM_LockUnlockFourProcesses(benchmark::State& state) {
   std::vector<pid_t> children;
   for (int i = 0; i < 3; ++i) children.push_back(startHammer(shared));
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (shared->ready.load() < 3 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
+  while (shared->ready.load() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
 
   for (auto _ : state) {
     if (!lockUnlock(*mutex)) {

@@ -88,17 +88,20 @@ void Run(benchmark::State& state, const std::function<QImage()>& make,
 }
 
 void BM_CutOutline(benchmark::State& state) {
-  Run(state, Outline, [](vxt::CPXImage& image) { return image.CutRegions(); }, vxt::PX_OK);
+  Run(
+      state, Outline, [](vxt::CPXImage& image) { return image.CutRegions(); }, vxt::PX_OK);
 }
 BENCHMARK(BM_CutOutline)->Unit(benchmark::kMillisecond);
 
 void BM_CutCheckerboard(benchmark::State& state) {
-  Run(state, Checkerboard, [](vxt::CPXImage& image) { return image.CutRegions(); }, vxt::PX_E_RESOURCE);
+  Run(
+      state, Checkerboard, [](vxt::CPXImage& image) { return image.CutRegions(); }, vxt::PX_E_RESOURCE);
 }
 BENCHMARK(BM_CutCheckerboard)->Unit(benchmark::kMillisecond);
 
 void BM_PositionNoise(benchmark::State& state) {
-  Run(state, Noise, [](vxt::CPXImage& image) { return image.ComputePositions(false, 0); }, vxt::PX_E_RESOURCE);
+  Run(
+      state, Noise, [](vxt::CPXImage& image) { return image.ComputePositions(false, 0); }, vxt::PX_E_RESOURCE);
 }
 BENCHMARK(BM_PositionNoise)->Unit(benchmark::kMillisecond);
 

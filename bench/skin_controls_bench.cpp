@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <benchmark/benchmark.h>
 
 #include "cpl/SkinObjectTable.h"
 #include "skin/controls/ComboBox.h"
@@ -24,7 +24,7 @@ constexpr std::int32_t kComboId = 40130;
 
 // The main window's stand-in: takes the notifications and does nothing with them.
 class Sink : public QWidget, public vxt::PxWindow {
-public:
+ public:
   Sink() {
     resize(600, 400);
     show();
@@ -94,10 +94,10 @@ void BM_OpenComboListPaint(benchmark::State& state) {
   {
     Sink parent;
     vxt::CPXComboBox combo;
-    combo.Create(kComboId, &parent, 40131, 40134, 40133, 40132, vxt::CPXDialog::kTemplateId,
-                 vxt::cpl::kCaptionFontName, "", "", vxt::DT_SINGLELINE | vxt::DT_VCENTER);
-    for (const char* line : {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone",
-                             "Video", "Mono mix"}) {
+    combo.Create(kComboId, &parent, 40131, 40134, 40133, 40132, vxt::CPXDialog::kTemplateId, vxt::cpl::kCaptionFontName,
+                 "", "", vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+    for (const char* line :
+         {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone", "Video", "Mono mix"}) {
       combo.AddString(line, false);
     }
     combo.SetSelection(3);

@@ -28,18 +28,24 @@ struct SliderRecord {
 bool ParseFont(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
                void*& settings) {
   FontRecord& font = vxt::SettingsRecord<FontRecord>(settings);
-  if (command == "FONTCOLOR") font.color = vxt::ParseColor(argument);
-  else if (command == "FONTSIZE") font.size = vxt::GetFieldNumber(argument, ',', 0);
-  else return false;
+  if (command == "FONTCOLOR")
+    font.color = vxt::ParseColor(argument);
+  else if (command == "FONTSIZE")
+    font.size = vxt::GetFieldNumber(argument, ',', 0);
+  else
+    return false;
   return true;
 }
 
 bool ParseSlider(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
                  void*& settings) {
   SliderRecord& slider = vxt::SettingsRecord<SliderRecord>(settings);
-  if (command == "SLIDERTYPE") slider.type = argument;
-  else if (command == "SLIDERSTEPS") slider.steps = vxt::GetFieldNumber(argument, ',', 1);
-  else return false;
+  if (command == "SLIDERTYPE")
+    slider.type = argument;
+  else if (command == "SLIDERSTEPS")
+    slider.steps = vxt::GetFieldNumber(argument, ',', 1);
+  else
+    return false;
   return true;
 }
 

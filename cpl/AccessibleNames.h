@@ -10,6 +10,6 @@ namespace vxt::cpl {
 // picture-only controls (close, mutes, magic voices, sliders, the combo box) get names from
 // the message catalogue, in the panel's language; the tab buttons are page tabs and name
 // their pages.
-void GiveAccessibleNames(CPXDialog &window);
+void GiveAccessibleNames(CPXDialog& window);
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

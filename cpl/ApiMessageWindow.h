@@ -16,22 +16,22 @@ namespace vxt::cpl {
 // window of the device API, read from Qt's event loop. Every message that arrives is
 // handed to the receiver on the user-interface thread, in arrival order.
 class ApiMessageWindow : public QObject {
-public:
-    using Receiver = std::function<void(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+ public:
+  using Receiver = std::function<void(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
 
-    ApiMessageWindow();
-    ~ApiMessageWindow() override;
+  ApiMessageWindow();
+  ~ApiMessageWindow() override;
 
-    // Creates the window under `title` (findable by other processes); false on failure.
-    bool Create(const char *title, Receiver receiver);
-    VXTHWND Handle() const { return window_; }
+  // Creates the window under `title` (findable by other processes); false on failure.
+  bool Create(const char* title, Receiver receiver);
+  VXTHWND Handle() const { return window_; }
 
-private:
-    void Drain();
+ private:
+  void Drain();
 
-    VXTHWND window_ = 0;
-    Receiver receiver_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+  VXTHWND window_ = 0;
+  Receiver receiver_;
+  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

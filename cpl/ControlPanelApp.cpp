@@ -22,92 +22,84 @@
 namespace vxt::cpl {
 namespace {
 
-void ShowStartMessage(QMessageBox::Icon icon, const char *text)
-{
-    QMessageBox box(icon, kPanelTitle, text, QMessageBox::Ok);
-    box.exec();
+void ShowStartMessage(QMessageBox::Icon icon, const char* text) {
+  QMessageBox box(icon, kPanelTitle, text, QMessageBox::Ok);
+  box.exec();
 }
 
 // A running panel is brought to the front instead of starting a second one.
-bool ShowRunningPanel()
-{
-    VXTHWND running = 0;
-    if (VXTWIN_Find(kPanelTitle, &running) != VXT_OK || running == 0) return false;
-    VXTWIN_Post(running, WM_SHOW_CONTROL_PANEL, 0, 0);
-    return true;
+bool ShowRunningPanel() {
+  VXTHWND running = 0;
+  if (VXTWIN_Find(kPanelTitle, &running) != VXT_OK || running == 0) return false;
+  VXTWIN_Post(running, WM_SHOW_CONTROL_PANEL, 0, 0);
+  return true;
 }
 
-int ScreenDepth()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->depth() : 0;
+int ScreenDepth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->depth() : 0;
 }
 
-std::vector<std::string> Arguments()
-{
-    std::vector<std::string> arguments;
-    for (const QString &argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
-    return arguments;
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
+  return arguments;
 }
 
-} // namespace
+}  // namespace
 
-ControlPanelApp::ControlPanelApp(int &argc, char **argv) : QApplication(argc, argv)
-{
-    // The window hides itself and message boxes come and go while it is hidden; only
-    // the end of its run ends the program.
-    setQuitOnLastWindowClosed(false);
-    InstallSkinAccessibility();
+ControlPanelApp::ControlPanelApp(int& argc, char** argv) : QApplication(argc, argv) {
+  // The window hides itself and message boxes come and go while it is hidden; only
+  // the end of its run ends the program.
+  setQuitOnLastWindowClosed(false);
+  InstallSkinAccessibility();
 }
 
-bool CheckDisplayDepth(int bitsPerPixel)
-{
-    if (bitsPerPixel >= 16) return true;
-    ShowStartMessage(QMessageBox::NoIcon, "Please switch your color settings on your video card to 16 bits or higher.");
+bool CheckDisplayDepth(int bitsPerPixel) {
+  if (bitsPerPixel >= 16) return true;
+  ShowStartMessage(QMessageBox::NoIcon, "Please switch your color settings on your video card to 16 bits or higher.");
+  return false;
+}
+
+bool InitStringLibrary() {
+  if (PxInitStrTools(kProductKey, kMessagePathValue) == eGetMsgOk) return true;
+  ShowStartMessage(QMessageBox::Critical, "CPL: Error loading MSG files.");
+  return false;
+}
+
+bool ControlPanelApp::InitInstance() {
+  const StartOptions options = ParseStartOptions(Arguments());
+  if (ShowRunningPanel()) return false;
+  if (!CheckDisplayDepth(ScreenDepth()) || !InitStringLibrary()) {
+    exitCode_ = 1;
     return false;
+  }
+
+  CPXSkinManager* manager = AcquireSkinManager();
+  manager->SetTitle(kPanelTitle, "");
+  manager->SetSkinPaletteFile(kPaletteFileName);
+  manager->SetDefaultPaletteFile(kPaletteFileName);
+  manager->SetScriptFileName(kScriptFileName);
+  CPXParserLogWindow parserLog;
+  manager->SetParserLogDialog(&parserLog);
+  RegisterSkinObjects(*manager);
+
+  std::string currentSkin, defaultSkin;
+  ReadRegistryString(kProductKey, kCurrentSkinValue, currentSkin);
+  ReadRegistryString(kProductKey, kDefaultSkinValue, defaultSkin);
+  auto window = std::make_unique<CMainDlg>(kMainDialogId);
+  manager->SetDefaultSkinFolder(defaultSkin);
+  manager->SetCurrentSkinFolder(currentSkin);
+  if (manager->LoadSkin(manager->CurrentSkinFolder())) {
+    window->SetHidden(options.hide);
+    window->RunModal();
+  } else {
+    exitCode_ = 1;
+  }
+  manager->SetParserLogDialog(nullptr);
+  manager->Release();
+  window.reset();
+  return false;
 }
 
-bool InitStringLibrary()
-{
-    if (PxInitStrTools(kProductKey, kMessagePathValue) == eGetMsgOk) return true;
-    ShowStartMessage(QMessageBox::Critical, "CPL: Error loading MSG files.");
-    return false;
-}
-
-bool ControlPanelApp::InitInstance()
-{
-    const StartOptions options = ParseStartOptions(Arguments());
-    if (ShowRunningPanel()) return false;
-    if (!CheckDisplayDepth(ScreenDepth()) || !InitStringLibrary()) {
-        exitCode_ = 1;
-        return false;
-    }
-
-    CPXSkinManager *manager = AcquireSkinManager();
-    manager->SetTitle(kPanelTitle, "");
-    manager->SetSkinPaletteFile(kPaletteFileName);
-    manager->SetDefaultPaletteFile(kPaletteFileName);
-    manager->SetScriptFileName(kScriptFileName);
-    CPXParserLogWindow parserLog;
-    manager->SetParserLogDialog(&parserLog);
-    RegisterSkinObjects(*manager);
-
-    std::string currentSkin, defaultSkin;
-    ReadRegistryString(kProductKey, kCurrentSkinValue, currentSkin);
-    ReadRegistryString(kProductKey, kDefaultSkinValue, defaultSkin);
-    auto window = std::make_unique<CMainDlg>(kMainDialogId);
-    manager->SetDefaultSkinFolder(defaultSkin);
-    manager->SetCurrentSkinFolder(currentSkin);
-    if (manager->LoadSkin(manager->CurrentSkinFolder())) {
-        window->SetHidden(options.hide);
-        window->RunModal();
-    } else {
-        exitCode_ = 1;
-    }
-    manager->SetParserLogDialog(nullptr);
-    manager->Release();
-    window.reset();
-    return false;
-}
-
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

@@ -23,7 +23,7 @@
 namespace vxt::cpl {
 namespace {
 
-constexpr const char *kFont = "blackFont";
+constexpr const char* kFont = "blackFont";
 constexpr unsigned kTabFormat = 0x24;     // single line, vertically centred
 constexpr unsigned kStaticFormat = 0x25;  // the same, centred
 constexpr int kShadePercent = 30;
@@ -35,441 +35,420 @@ constexpr uintptr_t kNotifyDeviceRemoved = VXT_NOTIFY_DEVICE_REMOVED;
 
 std::string Text(int32_t id) { return PxGetMLString(id); }
 
-bool IsWindows2000()
-{
-    const platform::OsVersion os = platform::osVersion();
-    return os.major == 5 && os.minor == 0;
+bool IsWindows2000() {
+  const platform::OsVersion os = platform::osVersion();
+  return os.major == 5 && os.minor == 0;
 }
 
-template <typename Control> void CreateAll(Control &controls, int32_t firstId, QWidget *parent)
-{
-    int32_t id = firstId;
-    for (auto &control : controls) control.Create(id++, parent);
+template <typename Control>
+void CreateAll(Control& controls, int32_t firstId, QWidget* parent) {
+  int32_t id = firstId;
+  for (auto& control : controls) control.Create(id++, parent);
 }
 
-} // namespace
+}  // namespace
 
-CMainDlg::CMainDlg(int32_t skinObjectId, QWidget *parent)
+CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
     : CPXDialog(kMainTemplateId, skinObjectId, parent),
       mixer_(makeSystemMixerBackend(IsWindows2000()), IsWindows2000(), ConsoleMixer::Client::ControlPanel),
-      mixerPage_(mixer_), mixerWatch_([this] { mixer_.HandleEvents(); }), icon_(LoadPanelIcon())
-{
-    SetTitle(kPanelTitle);
+      mixerPage_(mixer_),
+      mixerWatch_([this] { mixer_.HandleEvents(); }),
+      icon_(LoadPanelIcon()) {
+  SetTitle(kPanelTitle);
 }
 
-CMainDlg::~CMainDlg()
-{
+CMainDlg::~CMainDlg() {
+  tray_.Remove();
+  CloseMixer();
+}
+
+int CMainDlg::RunModal() {
+  OnInitDialog();
+  if (!ended_) {
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    if (!ended_) loop.exec();
+  }
+  return result();
+}
+
+bool CMainDlg::OnInitDialog() {
+  CPXDialog::OnInitDialog();
+  setWindowIcon(icon_);
+  setWindowTitle(kPanelTitle);
+  messageWindow_.Create(kPanelTitle, [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    SendPxMessage(message, wParam, lParam);
+  });
+  CreateButtons();
+  CreateSliders();
+  CreateChecksAndRadios();
+  CreateStatics();
+  CreateComboBox();
+  GiveAccessibleNames(*this);
+  ConnectPages();
+  if (GetSkinManager()) GetSkinManager()->ListChildren(SkinObjectId(), ChildObjects());
+  OnTab(40001);
+  SelectPage(0);
+  SelectMode(1);
+  JoinGroup(1);
+  FillAboutPage();
+  CreateTrayMenu();
+  OpenDeviceApi();
+  return true;
+}
+
+void CMainDlg::CreateButtons() {
+  CreateAll(tabs_, 40001, this);
+  for (int i = 0; i < 3; ++i) {
+    tabs_[i].SetText("    " + Text(1000 + i), kFont, kTabFormat, kShadePercent, kShadeMode);
+  }
+  close_.Create(40004, this);
+  CreateAll(mutes_, 40010, this);
+  for (CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
+}
+
+void CMainDlg::CreateSliders() {
+  CreateAll(volumes_, 40020, this);
+  CreateAll(balances_, 40030, this);
+  for (int i = 0; i < MixerControls::kPairs; ++i) {
+    volumes_[i].SetRange(0, 65535);
+    balances_[i].SetRange(0, 65535);
+  }
+}
+
+void CMainDlg::CreateChecksAndRadios() {
+  static constexpr int32_t kCaptions[] = {1012, 1013, 1016, 1017, 1018, 1040};
+  CreateAll(checks_, 40040, this);
+  for (size_t i = 0; i < checks_.size(); ++i) {
+    checks_[i].SetText(" " + Text(kCaptions[i]), kFont, kShadePercent, kShadeMode);
+  }
+  checks_[1].AddTooltip(&checks_[1], Text(1210), kTooltipDelay);
+  checks_[3].AddTooltip(&checks_[3], Text(1212), kTooltipDelay);
+
+  for (int i = 0; i < 2; ++i) {
+    radios_[i].Create(40050 + i, this, 0);
+    radios_[i].SetText(" " + Text(1014 + i), kFont, kShadePercent, kShadeMode);
+  }
+  radios_[0].AddTooltip(&radios_[0], Text(1211), kTooltipDelay);
+
+  // The skin validates them as radio buttons; here they are push buttons.
+  CreateAll(magicVoices_, 40060, this);
+  for (int i = 0; i < KaraokeControls::kMagicVoices; ++i) {
+    magicVoices_[i].AddTooltip(&magicVoices_[i], Text(1200 + i), kTooltipDelay);
+  }
+
+  CreateAll(effects_, 40070, this);
+  effects_[0].SetRange(-12, 12);
+  effects_[1].SetRange(-4, 4);
+  effects_[2].SetRange(0, 100);
+}
+
+void CMainDlg::CreateStatics() {
+  const auto create = [this](auto& statics, int32_t firstId) {
+    int32_t id = firstId;
+    for (CPXStatic& text : statics) text.Create(id++, this, kFont, kStaticFormat, kShadePercent, kShadeMode);
+  };
+  create(karaokeStatics_, 40100);
+  create(mixerStatics_, 40110);
+  create(aboutStatics_, 40120);
+  karaokeStatics_[0].SetText(Text(1010));
+  karaokeStatics_[1].SetText(Text(1011));
+  karaokeStatics_[2].SetText("0");
+  karaokeStatics_[3].SetText("0");
+  karaokeStatics_[4].SetText("0 %");
+  static constexpr int32_t kMixerLabels[] = {1031, 1032, 1034, 1035};
+  for (size_t i = 0; i < mixerStatics_.size(); ++i) mixerStatics_[i].SetText(Text(kMixerLabels[i]));
+  aboutStatics_[0].SetText("Velmora Voxtrel");
+  aboutStatics_[1].SetText(Text(1125));
+}
+
+void CMainDlg::CreateComboBox() {
+  source_.Create(40130, this, 40131, 40134, 40133, 40132, kMainTemplateId, kFont, "", "", kTabFormat);
+  for (int32_t id : {1050, 1051, 1052}) source_.AddString(Text(id), false);
+  source_.SetSelection(0);
+}
+
+void CMainDlg::ConnectPages() {
+  KaraokeControls karaoke;
+  karaoke.karaoke = &checks_[0];
+  karaoke.micEffect = &checks_[1];
+  karaoke.pitchShift = &checks_[2];
+  karaoke.attenuation = &checks_[3];
+  karaoke.maskLeftVoice = &checks_[4];
+  karaoke.magicVoiceType = &radios_[0];
+  karaoke.echoType = &radios_[1];
+  for (int i = 0; i < KaraokeControls::kMagicVoices; ++i) karaoke.magicVoice[i] = &magicVoices_[i];
+  karaoke.echoSlider = &effects_[0];
+  karaoke.pitchSlider = &effects_[1];
+  karaoke.attenuationSlider = &effects_[2];
+  karaoke.echoText = &karaokeStatics_[2];
+  karaoke.pitchText = &karaokeStatics_[3];
+  karaoke.attenuationText = &karaokeStatics_[4];
+  karaokePage_.SetControls(karaoke);
+
+  MixerControls mixer;
+  for (int i = 0; i < MixerControls::kPairs; ++i) {
+    mixer.volume[i] = &volumes_[i];
+    mixer.balance[i] = &balances_[i];
+  }
+  for (int i = 0; i < MixerControls::kMutes; ++i) mixer.mute[i] = &mutes_[i];
+  mixer.recordingSwitch = &checks_[5];
+  mixer.source = &source_;
+  mixerPage_.SetControls(mixer);
+}
+
+void CMainDlg::FillAboutPage() {
+  about_ = ReadAboutInfo();
+  aboutStatics_[5].SetText(VersionLine(PxGetMLString(1120), about_.driverVersion));
+  aboutStatics_[2].SetText(VersionLine(PxGetMLString(1123), about_.panelVersion));
+  aboutStatics_[3].SetText(VersionLine(PxGetMLString(1122), about_.apiVersion));
+  aboutStatics_[4].SetText(TextLine(PxGetMLString(1124), about_.package));
+}
+
+void CMainDlg::OpenDeviceApi() {
+  const VXTRESULT opened = VXT_Open(messageWindow_.Handle(), WM_VXT_NOTIFY, &clientIndex_);
+  if (static_cast<uint32_t>(opened) >= 0x80000000u) {
+    QMessageBox box(QMessageBox::Critical, kPanelTitle,
+                    QString::asprintf("Fail on: VXT_Open(), error code = 0x%.8X", static_cast<uint32_t>(opened)),
+                    QMessageBox::Ok, this);
+    box.exec();
+    done(-1);
+  }
+  karaokePage_.SetClientIndex(clientIndex_);
+  AddTrayIcon();
+  // Without a notification area the window is the only way in: it keeps its taskbar button.
+  if (CTrayIcon::HostAvailable()) SetToolWindowStyle(this, false);
+  present_ = opened != VXT_OK_NO_DEVICE;
+  if (present_) {
+    OpenMixer();
+  } else {
     tray_.Remove();
-    CloseMixer();
-}
-
-int CMainDlg::RunModal()
-{
-    OnInitDialog();
-    if (!ended_) {
-        QEventLoop loop;
-        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-        show();
-        if (!ended_) loop.exec();
-    }
-    return result();
-}
-
-bool CMainDlg::OnInitDialog()
-{
-    CPXDialog::OnInitDialog();
-    setWindowIcon(icon_);
-    setWindowTitle(kPanelTitle);
-    messageWindow_.Create(kPanelTitle, [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-        SendPxMessage(message, wParam, lParam);
-    });
-    CreateButtons();
-    CreateSliders();
-    CreateChecksAndRadios();
-    CreateStatics();
-    CreateComboBox();
-    GiveAccessibleNames(*this);
-    ConnectPages();
-    if (GetSkinManager()) GetSkinManager()->ListChildren(SkinObjectId(), ChildObjects());
-    OnTab(40001);
-    SelectPage(0);
-    SelectMode(1);
-    JoinGroup(1);
-    FillAboutPage();
-    CreateTrayMenu();
-    OpenDeviceApi();
-    return true;
-}
-
-void CMainDlg::CreateButtons()
-{
-    CreateAll(tabs_, 40001, this);
-    for (int i = 0; i < 3; ++i) {
-        tabs_[i].SetText("    " + Text(1000 + i), kFont, kTabFormat, kShadePercent, kShadeMode);
-    }
-    close_.Create(40004, this);
-    CreateAll(mutes_, 40010, this);
-    for (CPXButton &mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
-}
-
-void CMainDlg::CreateSliders()
-{
-    CreateAll(volumes_, 40020, this);
-    CreateAll(balances_, 40030, this);
-    for (int i = 0; i < MixerControls::kPairs; ++i) {
-        volumes_[i].SetRange(0, 65535);
-        balances_[i].SetRange(0, 65535);
-    }
-}
-
-void CMainDlg::CreateChecksAndRadios()
-{
-    static constexpr int32_t kCaptions[] = {1012, 1013, 1016, 1017, 1018, 1040};
-    CreateAll(checks_, 40040, this);
-    for (size_t i = 0; i < checks_.size(); ++i) {
-        checks_[i].SetText(" " + Text(kCaptions[i]), kFont, kShadePercent, kShadeMode);
-    }
-    checks_[1].AddTooltip(&checks_[1], Text(1210), kTooltipDelay);
-    checks_[3].AddTooltip(&checks_[3], Text(1212), kTooltipDelay);
-
-    for (int i = 0; i < 2; ++i) {
-        radios_[i].Create(40050 + i, this, 0);
-        radios_[i].SetText(" " + Text(1014 + i), kFont, kShadePercent, kShadeMode);
-    }
-    radios_[0].AddTooltip(&radios_[0], Text(1211), kTooltipDelay);
-
-    // The skin validates them as radio buttons; here they are push buttons.
-    CreateAll(magicVoices_, 40060, this);
-    for (int i = 0; i < KaraokeControls::kMagicVoices; ++i) {
-        magicVoices_[i].AddTooltip(&magicVoices_[i], Text(1200 + i), kTooltipDelay);
-    }
-
-    CreateAll(effects_, 40070, this);
-    effects_[0].SetRange(-12, 12);
-    effects_[1].SetRange(-4, 4);
-    effects_[2].SetRange(0, 100);
-}
-
-void CMainDlg::CreateStatics()
-{
-    const auto create = [this](auto &statics, int32_t firstId) {
-        int32_t id = firstId;
-        for (CPXStatic &text : statics) text.Create(id++, this, kFont, kStaticFormat, kShadePercent, kShadeMode);
-    };
-    create(karaokeStatics_, 40100);
-    create(mixerStatics_, 40110);
-    create(aboutStatics_, 40120);
-    karaokeStatics_[0].SetText(Text(1010));
-    karaokeStatics_[1].SetText(Text(1011));
-    karaokeStatics_[2].SetText("0");
-    karaokeStatics_[3].SetText("0");
-    karaokeStatics_[4].SetText("0 %");
-    static constexpr int32_t kMixerLabels[] = {1031, 1032, 1034, 1035};
-    for (size_t i = 0; i < mixerStatics_.size(); ++i) mixerStatics_[i].SetText(Text(kMixerLabels[i]));
-    aboutStatics_[0].SetText("Velmora Voxtrel");
-    aboutStatics_[1].SetText(Text(1125));
-}
-
-void CMainDlg::CreateComboBox()
-{
-    source_.Create(40130, this, 40131, 40134, 40133, 40132, kMainTemplateId, kFont, "", "", kTabFormat);
-    for (int32_t id : {1050, 1051, 1052}) source_.AddString(Text(id), false);
-    source_.SetSelection(0);
-}
-
-void CMainDlg::ConnectPages()
-{
-    KaraokeControls karaoke;
-    karaoke.karaoke = &checks_[0];
-    karaoke.micEffect = &checks_[1];
-    karaoke.pitchShift = &checks_[2];
-    karaoke.attenuation = &checks_[3];
-    karaoke.maskLeftVoice = &checks_[4];
-    karaoke.magicVoiceType = &radios_[0];
-    karaoke.echoType = &radios_[1];
-    for (int i = 0; i < KaraokeControls::kMagicVoices; ++i) karaoke.magicVoice[i] = &magicVoices_[i];
-    karaoke.echoSlider = &effects_[0];
-    karaoke.pitchSlider = &effects_[1];
-    karaoke.attenuationSlider = &effects_[2];
-    karaoke.echoText = &karaokeStatics_[2];
-    karaoke.pitchText = &karaokeStatics_[3];
-    karaoke.attenuationText = &karaokeStatics_[4];
-    karaokePage_.SetControls(karaoke);
-
-    MixerControls mixer;
-    for (int i = 0; i < MixerControls::kPairs; ++i) {
-        mixer.volume[i] = &volumes_[i];
-        mixer.balance[i] = &balances_[i];
-    }
-    for (int i = 0; i < MixerControls::kMutes; ++i) mixer.mute[i] = &mutes_[i];
-    mixer.recordingSwitch = &checks_[5];
-    mixer.source = &source_;
-    mixerPage_.SetControls(mixer);
-}
-
-void CMainDlg::FillAboutPage()
-{
-    about_ = ReadAboutInfo();
-    aboutStatics_[5].SetText(VersionLine(PxGetMLString(1120), about_.driverVersion));
-    aboutStatics_[2].SetText(VersionLine(PxGetMLString(1123), about_.panelVersion));
-    aboutStatics_[3].SetText(VersionLine(PxGetMLString(1122), about_.apiVersion));
-    aboutStatics_[4].SetText(TextLine(PxGetMLString(1124), about_.package));
-}
-
-void CMainDlg::OpenDeviceApi()
-{
-    const VXTRESULT opened = VXT_Open(messageWindow_.Handle(), WM_VXT_NOTIFY, &clientIndex_);
-    if (static_cast<uint32_t>(opened) >= 0x80000000u) {
-        QMessageBox box(QMessageBox::Critical, kPanelTitle,
-                        QString::asprintf("Fail on: VXT_Open(), error code = 0x%.8X", static_cast<uint32_t>(opened)),
-                        QMessageBox::Ok, this);
-        box.exec();
-        done(-1);
-    }
-    karaokePage_.SetClientIndex(clientIndex_);
-    AddTrayIcon();
-    // Without a notification area the window is the only way in: it keeps its taskbar button.
-    if (CTrayIcon::HostAvailable()) SetToolWindowStyle(this, false);
-    present_ = opened != VXT_OK_NO_DEVICE;
-    if (present_) {
-        OpenMixer();
-    } else {
-        tray_.Remove();
-        hidden_ = true;
-    }
-    effectsReadable_ = karaokePage_.Refresh(present_);
-    mixerPage_.Refresh(present_);
-    ApplyEnableRule();
+    hidden_ = true;
+  }
+  effectsReadable_ = karaokePage_.Refresh(present_);
+  mixerPage_.Refresh(present_);
+  ApplyEnableRule();
 }
 
 void CMainDlg::AddTrayIcon() { tray_.Add(this, kTrayIconId, icon_, kPanelTitle); }
 
-void CMainDlg::ApplyEnableRule()
-{
-    const bool on = present_;
-    // The console without a driver for its effect processor: the mixer works, the effects
-    // are shown unavailable, and the window's tip says why.
-    const bool effects = on && effectsReadable_;
-    const auto enable = [](auto &controls, bool enabled) {
-        for (auto &control : controls) control.setEnabled(enabled);
-    };
-    enable(mutes_, on);
-    enable(volumes_, on);
-    enable(balances_, on);
-    enable(checks_, effects);
-    enable(radios_, effects);
-    enable(magicVoices_, effects);
-    enable(effects_, effects);
-    enable(karaokeStatics_, on);
-    enable(mixerStatics_, on);
-    source_.setEnabled(on);
-    if (on && !effectsReadable_)
-        AddTooltip(this, Text(kEffectsUnavailableText), kTooltipDelay);
-    else if (Tooltip())
-        ActivateTooltip(false);
+void CMainDlg::ApplyEnableRule() {
+  const bool on = present_;
+  // The console without a driver for its effect processor: the mixer works, the effects
+  // are shown unavailable, and the window's tip says why.
+  const bool effects = on && effectsReadable_;
+  const auto enable = [](auto& controls, bool enabled) {
+    for (auto& control : controls) control.setEnabled(enabled);
+  };
+  enable(mutes_, on);
+  enable(volumes_, on);
+  enable(balances_, on);
+  enable(checks_, effects);
+  enable(radios_, effects);
+  enable(magicVoices_, effects);
+  enable(effects_, effects);
+  enable(karaokeStatics_, on);
+  enable(mixerStatics_, on);
+  source_.setEnabled(on);
+  if (on && !effectsReadable_)
+    AddTooltip(this, Text(kEffectsUnavailableText), kTooltipDelay);
+  else if (Tooltip())
+    ActivateTooltip(false);
 }
 
-std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    switch (message) {
+std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  switch (message) {
     case WM_COMMAND:
-        OnCommand(static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
-        return 0;
+      OnCommand(static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
+      return 0;
     case WM_PX_SLIDER_TRACK: {
-        const auto *slider = reinterpret_cast<const PxWindow *>(lParam);
-        if (!karaokePage_.OnSliderTrack(slider)) mixerPage_.OnSliderTrack(slider);
-        return 0;
+      const auto* slider = reinterpret_cast<const PxWindow*>(lParam);
+      if (!karaokePage_.OnSliderTrack(slider)) mixerPage_.OnSliderTrack(slider);
+      return 0;
     }
     case WM_PX_SLIDER_CHANGED:
-        mixerPage_.OnSliderChanged();
-        return 0;
+      mixerPage_.OnSliderChanged();
+      return 0;
     case WM_VXT_NOTIFY:
-        OnApiNotify(wParam);
-        return 0;
+      OnApiNotify(wParam);
+      return 0;
     case WM_SHOW_CONTROL_PANEL:
-        ShowPanel();
-        return 0;
+      ShowPanel();
+      return 0;
     case WM_VXT_TRAY_NOTIFY:
-        OnTrayNotify(lParam);
-        return 0;
+      OnTrayNotify(lParam);
+      return 0;
     case kMixerLineChange:
     case kMixerControlChange:
-        mixerPage_.OnMixerChange(present_);
-        return 0;
+      mixerPage_.OnMixerChange(present_);
+      return 0;
     case WM_VXT_CLOSE_PANEL:
-        reject();
-        return 0;
+      reject();
+      return 0;
     default:
-        return CPXDialog::SendPxMessage(message, wParam, lParam);
-    }
+      return CPXDialog::SendPxMessage(message, wParam, lParam);
+  }
 }
 
-void CMainDlg::OnCommand(int32_t id, uint32_t code)
-{
-    if (mixerPage_.OnCommand(id, code)) return;
-    // The rest act on a click only, not on the press that precedes it.
-    if (code != 0) return;
-    if (id >= 40001 && id <= 40003) {
-        OnTab(id);
-    } else if (id == 40004) {
-        hide();
-    } else {
-        karaokePage_.OnCommand(id);
-    }
+void CMainDlg::OnCommand(int32_t id, uint32_t code) {
+  if (mixerPage_.OnCommand(id, code)) return;
+  // The rest act on a click only, not on the press that precedes it.
+  if (code != 0) return;
+  if (id >= 40001 && id <= 40003) {
+    OnTab(id);
+  } else if (id == 40004) {
+    hide();
+  } else {
+    karaokePage_.OnCommand(id);
+  }
 }
 
-void CMainDlg::OnTab(int32_t id)
-{
-    const int page = id - 40001;
-    for (int i = 0; i < 3; ++i) {
-        tabs_[i].SetValue(i == page ? 0 : 1);
-        tabs_[i].setEnabled(true);
-    }
-    SelectPage(page);
+void CMainDlg::OnTab(int32_t id) {
+  const int page = id - 40001;
+  for (int i = 0; i < 3; ++i) {
+    tabs_[i].SetValue(i == page ? 0 : 1);
+    tabs_[i].setEnabled(true);
+  }
+  SelectPage(page);
 }
 
-void CMainDlg::OnApiNotify(uintptr_t code)
-{
-    if (code == kNotifyDeviceReady) {
-        AddTrayIcon();
-        present_ = true;
-        OpenMixer();
-        // What the console holds: a panel started without it shows nothing real yet.
-        karaokePage_.Refresh(present_);
-        mixerPage_.Refresh(present_);
-        effectsReadable_ = karaokePage_.Refresh(present_);
-        ApplyEnableRule();
-    } else if (code == kNotifyDeviceRemoved) {
-        tray_.Remove();
-        present_ = false;
-        CloseMixer();
-        ApplyEnableRule();
-        mixerPage_.Refresh(present_);
-    } else if (code >= VXT_NOTIFY_KARAOKE_EFFECT && code <= VXT_NOTIFY_MASK_LEFT_VOICE) {
-        const bool readable = karaokePage_.Refresh(present_);
-        if (readable != effectsReadable_) {
-            effectsReadable_ = readable;
-            ApplyEnableRule();
-        }
-    }
-}
-
-void CMainDlg::OpenMixer()
-{
-    mixerPage_.Open([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-        SendPxMessage(message, wParam, lParam);
-    });
-    mixerWatch_.Watch(mixer_.PollDescriptors());
-}
-
-void CMainDlg::CloseMixer()
-{
-    mixerWatch_.Watch({});
-    mixerPage_.Close();
-}
-
-void CMainDlg::ShowPanel()
-{
-    hidden_ = false;
-    showNormal();
-    raise();
-    activateWindow();
-    setFocus();
-}
-
-void CMainDlg::OnTrayNotify(intptr_t mouseMessage)
-{
-    if (mouseMessage == kTrayLeftButtonDown) {
-        ShowPanel();
-    } else if (mouseMessage == kTrayRightButtonDown && isVisible()) {
-        // In front, so that the menu the desktop opens closes on a click elsewhere.
-        activateWindow();
-    }
-}
-
-void CMainDlg::CreateTrayMenu()
-{
-    trayMenu_ = std::make_unique<QMenu>();
-    trayMenu_->addAction(PxGetMLString(1130))->setData(kMenuShow);
-    trayMenu_->addSeparator();
-    trayMenu_->addAction(PxGetMLString(1131))->setData(kMenuWebUpdate);
-    trayMenu_->addSeparator();
-    trayMenu_->addAction(PxGetMLString(1132))->setData(kMenuExit);
-    // Queued: the exit ends the run, and the menu's own handler must return first.
-    connect(trayMenu_.get(), &QMenu::triggered, this,
-            [this](const QAction *chosen) { OnTrayCommand(chosen->data().toUInt()); }, Qt::QueuedConnection);
-    tray_.SetMenu(trayMenu_.get());
-}
-
-void CMainDlg::OnTrayCommand(uint32_t command)
-{
-    switch (command) {
-    case kMenuShow: ShowPanel(); break;
-    case kMenuWebUpdate: StartWebUpdater(); break;
-    case kMenuExit: reject(); break;
-    default: break;
-    }
-}
-
-void CMainDlg::contextMenuEvent(QContextMenuEvent *event)
-{
-    // Without a notification area the tray menu is the window's own.
-    if (!CTrayIcon::HostAvailable()) trayMenu_->popup(event->globalPos());
-}
-
-void CMainDlg::setVisible(bool visible)
-{
-    // An ended run is a destroyed window: nothing shows it again.
-    CPXDialog::setVisible(visible && !hidden_ && !ended_);
-}
-
-void CMainDlg::done(int result)
-{
-    // The end of the run is the end of the window: its icon goes with it.
-    ended_ = true;
+void CMainDlg::OnApiNotify(uintptr_t code) {
+  if (code == kNotifyDeviceReady) {
+    AddTrayIcon();
+    present_ = true;
+    OpenMixer();
+    // What the console holds: a panel started without it shows nothing real yet.
+    karaokePage_.Refresh(present_);
+    mixerPage_.Refresh(present_);
+    effectsReadable_ = karaokePage_.Refresh(present_);
+    ApplyEnableRule();
+  } else if (code == kNotifyDeviceRemoved) {
     tray_.Remove();
-    CPXDialog::done(result);
+    present_ = false;
+    CloseMixer();
+    ApplyEnableRule();
+    mixerPage_.Refresh(present_);
+  } else if (code >= VXT_NOTIFY_KARAOKE_EFFECT && code <= VXT_NOTIFY_MASK_LEFT_VOICE) {
+    const bool readable = karaokePage_.Refresh(present_);
+    if (readable != effectsReadable_) {
+      effectsReadable_ = readable;
+      ApplyEnableRule();
+    }
+  }
 }
 
-void CMainDlg::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    const bool altF4 = key == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
-    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || altF4) {
-        event->accept();
-        return;
-    }
-    if (ChangePageByKey(*event)) return;
-    CPXDialog::keyPressEvent(event);
+void CMainDlg::OpenMixer() {
+  mixerPage_.Open(
+      [this](uint32_t message, uintptr_t wParam, intptr_t lParam) { SendPxMessage(message, wParam, lParam); });
+  mixerWatch_.Watch(mixer_.PollDescriptors());
+}
+
+void CMainDlg::CloseMixer() {
+  mixerWatch_.Watch({});
+  mixerPage_.Close();
+}
+
+void CMainDlg::ShowPanel() {
+  hidden_ = false;
+  showNormal();
+  raise();
+  activateWindow();
+  setFocus();
+}
+
+void CMainDlg::OnTrayNotify(intptr_t mouseMessage) {
+  if (mouseMessage == kTrayLeftButtonDown) {
+    ShowPanel();
+  } else if (mouseMessage == kTrayRightButtonDown && isVisible()) {
+    // In front, so that the menu the desktop opens closes on a click elsewhere.
+    activateWindow();
+  }
+}
+
+void CMainDlg::CreateTrayMenu() {
+  trayMenu_ = std::make_unique<QMenu>();
+  trayMenu_->addAction(PxGetMLString(1130))->setData(kMenuShow);
+  trayMenu_->addSeparator();
+  trayMenu_->addAction(PxGetMLString(1131))->setData(kMenuWebUpdate);
+  trayMenu_->addSeparator();
+  trayMenu_->addAction(PxGetMLString(1132))->setData(kMenuExit);
+  // Queued: the exit ends the run, and the menu's own handler must return first.
+  connect(
+      trayMenu_.get(), &QMenu::triggered, this,
+      [this](const QAction* chosen) { OnTrayCommand(chosen->data().toUInt()); }, Qt::QueuedConnection);
+  tray_.SetMenu(trayMenu_.get());
+}
+
+void CMainDlg::OnTrayCommand(uint32_t command) {
+  switch (command) {
+    case kMenuShow:
+      ShowPanel();
+      break;
+    case kMenuWebUpdate:
+      StartWebUpdater();
+      break;
+    case kMenuExit:
+      reject();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
+  // Without a notification area the tray menu is the window's own.
+  if (!CTrayIcon::HostAvailable()) trayMenu_->popup(event->globalPos());
+}
+
+void CMainDlg::setVisible(bool visible) {
+  // An ended run is a destroyed window: nothing shows it again.
+  CPXDialog::setVisible(visible && !hidden_ && !ended_);
+}
+
+void CMainDlg::done(int result) {
+  // The end of the run is the end of the window: its icon goes with it.
+  ended_ = true;
+  tray_.Remove();
+  CPXDialog::done(result);
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool altF4 = key == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
+  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || altF4) {
+    event->accept();
+    return;
+  }
+  if (ChangePageByKey(*event)) return;
+  CPXDialog::keyPressEvent(event);
 }
 
 // Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and Ctrl+Page Up to the
 // previous one, as in a desktop dialog's tabs; on a focused tab the arrows do the same.
 // Each is a click on the page's tab, which keeps the keyboard.
-bool CMainDlg::ChangePageByKey(const QKeyEvent &event)
-{
-    const int key = event.key();
-    const bool control = event.modifiers() & Qt::ControlModifier;
-    const bool onTab = std::find_if(tabs_.begin(), tabs_.end(), [](const CPXButton &tab) { return tab.hasFocus(); }) !=
-                       tabs_.end();
-    int step = 0;
-    if (control && (key == Qt::Key_Tab || key == Qt::Key_PageDown)) step = 1;
-    if (control && (key == Qt::Key_Backtab || key == Qt::Key_PageUp)) step = -1;
-    if (onTab && !control && (key == Qt::Key_Right || key == Qt::Key_Down)) step = 1;
-    if (onTab && !control && (key == Qt::Key_Left || key == Qt::Key_Up)) step = -1;
-    if (step == 0) return false;
-    const int count = int(tabs_.size());
-    CPXButton &tab = tabs_[size_t((std::max(Page(), 0) + step + count) % count)];
-    tab.Click();
-    tab.setFocus(Qt::TabFocusReason);
-    return true;
+bool CMainDlg::ChangePageByKey(const QKeyEvent& event) {
+  const int key = event.key();
+  const bool control = event.modifiers() & Qt::ControlModifier;
+  const bool onTab =
+      std::find_if(tabs_.begin(), tabs_.end(), [](const CPXButton& tab) { return tab.hasFocus(); }) != tabs_.end();
+  int step = 0;
+  if (control && (key == Qt::Key_Tab || key == Qt::Key_PageDown)) step = 1;
+  if (control && (key == Qt::Key_Backtab || key == Qt::Key_PageUp)) step = -1;
+  if (onTab && !control && (key == Qt::Key_Right || key == Qt::Key_Down)) step = 1;
+  if (onTab && !control && (key == Qt::Key_Left || key == Qt::Key_Up)) step = -1;
+  if (step == 0) return false;
+  const int count = int(tabs_.size());
+  CPXButton& tab = tabs_[size_t((std::max(Page(), 0) + step + count) % count)];
+  tab.Click();
+  tab.setFocus(Qt::TabFocusReason);
+  return true;
 }
 
-void CMainDlg::closeEvent(QCloseEvent *event)
-{
-    // Closing from outside (Alt+F4 through the window manager) is refused like the keys;
-    // the program ends from the tray menu or on message 0x4A4.
-    event->ignore();
+void CMainDlg::closeEvent(QCloseEvent* event) {
+  // Closing from outside (Alt+F4 through the window manager) is refused like the keys;
+  // the program ends from the tray menu or on message 0x4A4.
+  event->ignore();
 }
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

@@ -30,97 +30,97 @@ namespace vxt::cpl {
 // mixer and of the tray icon. Closing it only hides it; the program ends from the tray
 // menu or on message 0x4A4.
 class CMainDlg : public CPXDialog {
-public:
-    // Command ids of the tray menu.
-    static constexpr uint32_t kMenuShow = 0x4001;
-    static constexpr uint32_t kMenuWebUpdate = 0x4003;
-    static constexpr uint32_t kMenuExit = 0x4010;
-    static constexpr uint32_t kTrayIconId = 1;
+ public:
+  // Command ids of the tray menu.
+  static constexpr uint32_t kMenuShow = 0x4001;
+  static constexpr uint32_t kMenuWebUpdate = 0x4003;
+  static constexpr uint32_t kMenuExit = 0x4010;
+  static constexpr uint32_t kTrayIconId = 1;
 
-    explicit CMainDlg(int32_t skinObjectId, QWidget *parent = nullptr);
-    ~CMainDlg() override;
+  explicit CMainDlg(int32_t skinObjectId, QWidget* parent = nullptr);
+  ~CMainDlg() override;
 
-    // While set (and once the run has ended), the window stays hidden whenever something
-    // would show it.
-    void SetHidden(bool hidden) { hidden_ = hidden; }
-    bool Hidden() const { return hidden_; }
-    // Initialises the window and runs it until it is closed; the dialog's result.
-    int RunModal();
+  // While set (and once the run has ended), the window stays hidden whenever something
+  // would show it.
+  void SetHidden(bool hidden) { hidden_ = hidden; }
+  bool Hidden() const { return hidden_; }
+  // Initialises the window and runs it until it is closed; the dialog's result.
+  int RunModal();
 
-    std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-    void setVisible(bool visible) override;
-    void done(int result) override;
+  std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void setVisible(bool visible) override;
+  void done(int result) override;
 
-    // What the page and the tests look at.
-    bool Present() const { return present_; }
-    // The console's effect settings could be read at the last look.
-    bool EffectsAvailable() const { return effectsReadable_; }
-    uint32_t ClientIndex() const { return clientIndex_; }
-    VXTHWND MessageWindow() const { return messageWindow_.Handle(); }
-    const CTrayIcon &TrayIcon() const { return tray_; }
-    const MixerPage &Mixer() const { return mixerPage_; }
-    const AboutInfo &About() const { return about_; }
-    // The tray icon's menu (and, without a notification area, the window's own).
-    QMenu &TrayMenu() const { return *trayMenu_; }
+  // What the page and the tests look at.
+  bool Present() const { return present_; }
+  // The console's effect settings could be read at the last look.
+  bool EffectsAvailable() const { return effectsReadable_; }
+  uint32_t ClientIndex() const { return clientIndex_; }
+  VXTHWND MessageWindow() const { return messageWindow_.Handle(); }
+  const CTrayIcon& TrayIcon() const { return tray_; }
+  const MixerPage& Mixer() const { return mixerPage_; }
+  const AboutInfo& About() const { return about_; }
+  // The tray icon's menu (and, without a notification area, the window's own).
+  QMenu& TrayMenu() const { return *trayMenu_; }
 
-protected:
-    bool OnInitDialog() override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+ protected:
+  bool OnInitDialog() override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
-    void CreateButtons();
-    void CreateSliders();
-    void CreateChecksAndRadios();
-    void CreateStatics();
-    void CreateComboBox();
-    void ConnectPages();
-    void FillAboutPage();
-    void OpenDeviceApi();
+ private:
+  void CreateButtons();
+  void CreateSliders();
+  void CreateChecksAndRadios();
+  void CreateStatics();
+  void CreateComboBox();
+  void ConnectPages();
+  void FillAboutPage();
+  void OpenDeviceApi();
 
-    void OnCommand(int32_t id, uint32_t code);
-    void OnTab(int32_t id);
-    void OnApiNotify(uintptr_t code);
-    void OnTrayNotify(intptr_t mouseMessage);
-    void OnMixerChange();
-    void ApplyEnableRule();
-    void OpenMixer();
-    void CloseMixer();
-    void ShowPanel();
-    void CreateTrayMenu();
-    void OnTrayCommand(uint32_t command);
-    void AddTrayIcon();
-    bool ChangePageByKey(const QKeyEvent &event);
+  void OnCommand(int32_t id, uint32_t code);
+  void OnTab(int32_t id);
+  void OnApiNotify(uintptr_t code);
+  void OnTrayNotify(intptr_t mouseMessage);
+  void OnMixerChange();
+  void ApplyEnableRule();
+  void OpenMixer();
+  void CloseMixer();
+  void ShowPanel();
+  void CreateTrayMenu();
+  void OnTrayCommand(uint32_t command);
+  void AddTrayIcon();
+  bool ChangePageByKey(const QKeyEvent& event);
 
-    std::array<CPXButton, 3> tabs_;
-    CPXButton close_;
-    std::array<CPXButton, 5> mutes_;
-    std::array<CPXSlider, MixerControls::kPairs> volumes_;
-    std::array<CPXSlider, MixerControls::kPairs> balances_;
-    std::array<CPXCheckBox, 6> checks_;
-    std::array<CPXRadioButton, 2> radios_;
-    std::array<CPXButton, KaraokeControls::kMagicVoices> magicVoices_;
-    std::array<CPXSlider, 3> effects_;
-    std::array<CPXStatic, 5> karaokeStatics_;
-    std::array<CPXStatic, 4> mixerStatics_;
-    std::array<CPXStatic, 6> aboutStatics_;
-    CPXComboBox source_;
+  std::array<CPXButton, 3> tabs_;
+  CPXButton close_;
+  std::array<CPXButton, 5> mutes_;
+  std::array<CPXSlider, MixerControls::kPairs> volumes_;
+  std::array<CPXSlider, MixerControls::kPairs> balances_;
+  std::array<CPXCheckBox, 6> checks_;
+  std::array<CPXRadioButton, 2> radios_;
+  std::array<CPXButton, KaraokeControls::kMagicVoices> magicVoices_;
+  std::array<CPXSlider, 3> effects_;
+  std::array<CPXStatic, 5> karaokeStatics_;
+  std::array<CPXStatic, 4> mixerStatics_;
+  std::array<CPXStatic, 6> aboutStatics_;
+  CPXComboBox source_;
 
-    ConsoleMixer mixer_;
-    MixerPage mixerPage_;
-    KaraokePage karaokePage_;
-    DescriptorWatch mixerWatch_;
-    std::unique_ptr<QMenu> trayMenu_;
-    CTrayIcon tray_;
-    ApiMessageWindow messageWindow_;
-    AboutInfo about_;
-    QIcon icon_;
-    bool hidden_ = false;
-    bool present_ = false;
-    bool effectsReadable_ = true;
-    bool ended_ = false;
-    uint32_t clientIndex_ = 0;
+  ConsoleMixer mixer_;
+  MixerPage mixerPage_;
+  KaraokePage karaokePage_;
+  DescriptorWatch mixerWatch_;
+  std::unique_ptr<QMenu> trayMenu_;
+  CTrayIcon tray_;
+  ApiMessageWindow messageWindow_;
+  AboutInfo about_;
+  QIcon icon_;
+  bool hidden_ = false;
+  bool present_ = false;
+  bool effectsReadable_ = true;
+  bool ended_ = false;
+  uint32_t clientIndex_ = 0;
 };
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

@@ -6,11 +6,11 @@ namespace vxt::cpl {
 
 // Title of the main window, caption of the start-up message boxes and the application
 // title of the skin manager; a second start finds the running panel by it.
-inline constexpr const char *kPanelTitle = "Velmora Voxtrel Control Panel";
-inline constexpr const char *kProductKey = "Software\\Velmora Technologies\\Voxtrel";
-inline constexpr const char *kMessagePathValue = "msgPath";
-inline constexpr const char *kCurrentSkinValue = "curSkinPath";
-inline constexpr const char *kDefaultSkinValue = "skinPath";
+inline constexpr const char* kPanelTitle = "Velmora Voxtrel Control Panel";
+inline constexpr const char* kProductKey = "Software\\Velmora Technologies\\Voxtrel";
+inline constexpr const char* kMessagePathValue = "msgPath";
+inline constexpr const char* kCurrentSkinValue = "curSkinPath";
+inline constexpr const char* kDefaultSkinValue = "skinPath";
 
 // Window messages of the control panel.
 inline constexpr uint32_t WM_SHOW_CONTROL_PANEL = 0x402;
@@ -26,4 +26,4 @@ inline constexpr intptr_t kTrayRightButtonDown = 0x204;
 inline constexpr int kMainTemplateId = 102;
 inline constexpr int32_t kMainDialogId = 40000;
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

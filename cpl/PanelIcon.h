@@ -8,4 +8,4 @@ namespace vxt::cpl {
 // the program was installed without its resources.
 QIcon LoadPanelIcon();
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

@@ -10,4 +10,4 @@ namespace vxt::cpl {
 // page map is cleared and refilled between the calls; the manager keeps a copy.
 void RegisterSkinObjects(CPXSkinManager& manager);
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

@@ -70,14 +70,13 @@ constexpr SkinObjectEntry kTable[] = {
     {40134, "CPXSCROLLBAR", "comboscroll", O, "combolist", "", 0, 1, P0, UNIT},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const SkinObjectEntry> skinObjectTable() { return kTable; }
 
-const SkinObjectEntry *findSkinObject(int32_t id)
-{
-    auto it = std::find_if(std::begin(kTable), std::end(kTable), [id](const SkinObjectEntry &e) { return e.id == id; });
-    return it == std::end(kTable) ? nullptr : &*it;
+const SkinObjectEntry* findSkinObject(int32_t id) {
+  auto it = std::find_if(std::begin(kTable), std::end(kTable), [id](const SkinObjectEntry& e) { return e.id == id; });
+  return it == std::end(kTable) ? nullptr : &*it;
 }
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

@@ -9,9 +9,9 @@ namespace vxt::cpl {
 // and compared whole: "-hide" starts the window hidden, "-trace" is accepted and
 // ignored, anything else is ignored.
 struct StartOptions {
-    bool hide = false;
+  bool hide = false;
 };
 
-StartOptions ParseStartOptions(const std::vector<std::string> &arguments);
+StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

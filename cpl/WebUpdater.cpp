@@ -6,19 +6,18 @@
 namespace vxt::cpl {
 namespace {
 
-constexpr const char *kUpdaterKey = "Software\\Dravenna\\WebUpdater";
-constexpr const char *kUpdaterProductKey = "Software\\Dravenna\\WebUpdater\\Voxtrel";
-constexpr const char *kUpdaterProgram = "pxWebUpdater";
+constexpr const char* kUpdaterKey = "Software\\Dravenna\\WebUpdater";
+constexpr const char* kUpdaterProductKey = "Software\\Dravenna\\WebUpdater\\Voxtrel";
+constexpr const char* kUpdaterProgram = "pxWebUpdater";
 
-} // namespace
+}  // namespace
 
-std::vector<std::string> WebUpdaterArguments()
-{
-    // The folder is stored without a trailing separator; the program adds it.
-    return {RegistryText(kUpdaterKey, "msgPath") + "/" + kUpdaterProgram,
-            RegistryText(kUpdaterProductKey, "ftpserver"), RegistryText(kUpdaterProductKey, "ftppath")};
+std::vector<std::string> WebUpdaterArguments() {
+  // The folder is stored without a trailing separator; the program adds it.
+  return {RegistryText(kUpdaterKey, "msgPath") + "/" + kUpdaterProgram, RegistryText(kUpdaterProductKey, "ftpserver"),
+          RegistryText(kUpdaterProductKey, "ftppath")};
 }
 
 void StartWebUpdater() { platform::launchProcess(WebUpdaterArguments()); }
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

@@ -13,4 +13,4 @@ std::vector<std::string> WebUpdaterArguments();
 // Starts the tool; a missing tool or a failed start is silent.
 void StartWebUpdater();
 
-} // namespace vxt::cpl
+}  // namespace vxt::cpl

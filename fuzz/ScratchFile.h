@@ -17,9 +17,9 @@ class ScratchFile {
  public:
   // `extension` (".bmp") ends the name, for readers that choose by it.
   explicit ScratchFile(const char* stem, const char* extension = "") {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                  : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     path_ = base / (std::string(stem) + "-" + std::to_string(::getpid()) + extension);
   }
   ~ScratchFile() {

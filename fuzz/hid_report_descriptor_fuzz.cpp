@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!caps) return 0;
   std::vector<uint8_t> unbalanced(data, data + size);
   unbalanced.push_back(0xC0);
-  if (vxt::platform::parseHidReportDescriptor(unbalanced, ec) ||
-      ec != vxt::platform::HidError::UnbalancedCollection)
+  if (vxt::platform::parseHidReportDescriptor(unbalanced, ec) || ec != vxt::platform::HidError::UnbalancedCollection)
     std::abort();
   return 0;
 }

@@ -30,7 +30,8 @@ void expectSameTree(const RegistryHive& a, const RegistryHive& b, const std::str
   if (valuesA.size() != valuesB.size()) reportMismatch(key, "number of values", text);
   for (size_t i = 0; i < valuesA.size(); ++i) {
     if (valuesA[i].name != valuesB[i].name) reportMismatch(key, "value name", text);
-    if (!(valuesA[i].value == valuesB[i].value)) reportMismatch(key, ("value \"" + valuesA[i].name + "\"").c_str(), text);
+    if (!(valuesA[i].value == valuesB[i].value))
+      reportMismatch(key, ("value \"" + valuesA[i].name + "\"").c_str(), text);
   }
   const auto subkeysA = a.subkeys(key);
   if (subkeysA != b.subkeys(key)) reportMismatch(key, "subkey names", text);

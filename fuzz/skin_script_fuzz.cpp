@@ -42,8 +42,10 @@ bool ParseSlider(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& comma
                  void*& settings) {
   if (command != "SLIDERTYPE" && command != "SLIDERSTEPS") return false;
   SliderRecord& slider = vxt::SettingsRecord<SliderRecord>(settings);
-  if (command == "SLIDERTYPE") slider.type = vxt::GetField(argument, ',', 0);
-  else slider.steps = vxt::ParseDigits(argument, 2 + argument.size() % 35);
+  if (command == "SLIDERTYPE")
+    slider.type = vxt::GetField(argument, ',', 0);
+  else
+    slider.steps = vxt::ParseDigits(argument, 2 + argument.size() % 35);
   return true;
 }
 
@@ -55,8 +57,8 @@ void RegisterFamilies(vxt::CPXSkinScript& script) {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    const std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                           : std::filesystem::temp_directory_path();
     std::string pattern = (base / "vxt-skin-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     return pattern + "/";

@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sound.has_value() != (format && expected >= kMinimumSampleBytes)) std::abort();
   if (!sound) return 0;
   if (std::memcmp(sound->header.data(), data, kWavHeaderSize) != 0) std::abort();
-  if (sound->data.size() != expected ||
-      !std::equal(sound->data.begin(), sound->data.end(), data + kWavHeaderSize))
+  if (sound->data.size() != expected || !std::equal(sound->data.begin(), sound->data.end(), data + kWavHeaderSize))
     std::abort();
   return 0;
 }

@@ -2,9 +2,9 @@
 
 #include "mixer/MixerBackend.h"
 
+#include <strings.h>
 #include <optional>
 #include <set>
-#include <strings.h>
 
 namespace vxt {
 
@@ -51,7 +51,10 @@ const std::vector<DestinationRule> kConsole{
      {"PCM Capture Source", "Capture Source", "Input Source"},
      {{"Line In", kComponentSrcLine, {"Line"}, kVolume, {"Line"}},
       {"Microphone", kComponentSrcMicrophone, {"Mic", "Microphone"}, kVolumeSwitch, {"Mic", "Microphone"}},
-      {"Stereo Mix", kComponentSrcAnalog, {"Mixer", "Stereo Mix", "Mix", "PCM"}, kVolume,
+      {"Stereo Mix",
+       kComponentSrcAnalog,
+       {"Mixer", "Stereo Mix", "Mix", "PCM"},
+       kVolume,
        {"Mixer", "Stereo Mix", "Mix"}}}}};
 
 bool sameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }

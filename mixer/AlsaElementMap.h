@@ -13,7 +13,7 @@ using platform::AlsaElement;
 // How one control of the layout reaches its element.
 enum class AlsaRole {
   PlaybackVolume,
-  PlaybackMute,   // the playback switch, inverted
+  PlaybackMute,  // the playback switch, inverted
   CaptureVolume,
   CaptureSwitch,  // an on/off control
   SourceEnum,     // a multiplexer over an enumerated element

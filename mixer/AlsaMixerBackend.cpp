@@ -19,14 +19,12 @@ using Direction = AlsaMixerControl::Direction;
 uint32_t toMixer(long raw, long min, long max) {
   if (max <= min) return 0;
   raw = std::clamp(raw, min, max);
-  return static_cast<uint32_t>(((raw - min) * static_cast<long long>(kMixerVolumeMax) + (max - min) / 2) /
-                               (max - min));
+  return static_cast<uint32_t>(((raw - min) * static_cast<long long>(kMixerVolumeMax) + (max - min) / 2) / (max - min));
 }
 
 long toRaw(uint32_t value, long min, long max) {
   if (max <= min) return min;
-  return min + static_cast<long>((static_cast<long long>(value) * (max - min) + kMixerVolumeMax / 2) /
-                                 kMixerVolumeMax);
+  return min + static_cast<long>((static_cast<long long>(value) * (max - min) + kMixerVolumeMax / 2) / kMixerVolumeMax);
 }
 
 // Said once per open, so that a console whose firmware names a control otherwise

@@ -13,9 +13,7 @@ constexpr uint32_t kRecordSwitchSource = 1;
 constexpr uint32_t kFourChannels = 4;
 constexpr uint32_t kSelectionItems = 3;
 
-bool countMatches(int32_t wanted, uint32_t actual) {
-  return wanted == -1 || static_cast<uint32_t>(wanted) == actual;
-}
+bool countMatches(int32_t wanted, uint32_t actual) { return wanted == -1 || static_cast<uint32_t>(wanted) == actual; }
 
 uint32_t flag(uint32_t value) { return value != 0 ? 1 : 0; }
 
@@ -53,8 +51,8 @@ std::optional<uint32_t> ConsoleMixer::find(const std::string& name, int32_t play
   return std::nullopt;
 }
 
-bool ConsoleMixer::Open(MixerNotify notify, const std::string& deviceName,
-                        int32_t playbackConnections, int32_t recordingConnections) {
+bool ConsoleMixer::Open(MixerNotify notify, const std::string& deviceName, int32_t playbackConnections,
+                        int32_t recordingConnections) {
   std::lock_guard lock(mutex_);
   Close();
   std::optional<uint32_t> device = find(deviceName, playbackConnections, recordingConnections);
@@ -100,24 +98,27 @@ void ConsoleMixer::HandleEvents() {
 
 uint32_t ConsoleMixer::controlType(Kind kind) {
   switch (kind) {
-    case Kind::Volume: return kMixerControlVolume;
-    case Kind::Mute: return kMixerControlMute;
-    case Kind::Switch: return kMixerControlOnOff;
-    case Kind::Selection: return kMixerControlMux;
+    case Kind::Volume:
+      return kMixerControlVolume;
+    case Kind::Mute:
+      return kMixerControlMute;
+    case Kind::Switch:
+      return kMixerControlOnOff;
+    case Kind::Selection:
+      return kMixerControlMux;
   }
   return 0;
 }
 
-bool ConsoleMixer::lineControl(Kind kind, LineAddress address, bool write, uint32_t* ch0,
-                               uint32_t* ch1, uint32_t* ch2, uint32_t* ch3, size_t examined) {
+bool ConsoleMixer::lineControl(Kind kind, LineAddress address, bool write, uint32_t* ch0, uint32_t* ch1, uint32_t* ch2,
+                               uint32_t* ch3, size_t examined) {
   std::lock_guard lock(mutex_);
   if (!device_ || !ch0) return false;
   if ((kind == Kind::Volume || address.isDestination) && kind != Kind::Selection && !ch1) return false;
   if (kind == Kind::Volume && address.isDestination && (!ch2 || !ch3)) return false;
 
-  std::optional<MixerLineInfo> line = address.isDestination
-                                          ? device_->destinationLine(address.destination)
-                                          : device_->sourceLine(address.destination, address.source);
+  std::optional<MixerLineInfo> line = address.isDestination ? device_->destinationLine(address.destination)
+                                                            : device_->sourceLine(address.destination, address.source);
   if (!line) return false;
   std::optional<std::vector<MixerControlInfo>> controls = device_->lineControls(line->lineId);
   if (!controls) return false;
@@ -128,16 +129,20 @@ bool ConsoleMixer::lineControl(Kind kind, LineAddress address, bool write, uint3
 
   uint32_t* ch[4] = {ch0, ch1, ch2, ch3};
   switch (kind) {
-    case Kind::Volume: return volume(*line, *it, address.isDestination, write, ch);
-    case Kind::Mute: return mute(*line, *it, address.isDestination, write, ch);
-    case Kind::Switch: return onOff(*it, write, ch0);
-    case Kind::Selection: return selection(*it, write, ch0);
+    case Kind::Volume:
+      return volume(*line, *it, address.isDestination, write, ch);
+    case Kind::Mute:
+      return mute(*line, *it, address.isDestination, write, ch);
+    case Kind::Switch:
+      return onOff(*it, write, ch0);
+    case Kind::Selection:
+      return selection(*it, write, ch0);
   }
   return false;
 }
 
-bool ConsoleMixer::volume(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination,
-                          bool write, uint32_t* ch[4]) {
+bool ConsoleMixer::volume(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write,
+                          uint32_t* ch[4]) {
   std::vector<uint32_t> values;
   bool read = device_->getDetails(c.controlId, line.channels, 0, values);
   if (!write) {
@@ -159,8 +164,8 @@ bool ConsoleMixer::volume(const MixerLineInfo& line, const MixerControlInfo& c, 
   return device_->setDetails(c.controlId, line.channels, 0, values);
 }
 
-bool ConsoleMixer::mute(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination,
-                        bool write, uint32_t* ch[4]) {
+bool ConsoleMixer::mute(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write,
+                        uint32_t* ch[4]) {
   bool uniform = isWindows2000_ && isDestination;
   uint32_t channels = uniform ? 1 : line.channels;
   std::vector<uint32_t> values;
@@ -218,8 +223,7 @@ bool ConsoleMixer::SetMasterVolume(uint32_t ch0, uint32_t ch1, uint32_t ch2, uin
 }
 
 bool ConsoleMixer::GetMasterMute(uint32_t& left, uint32_t& right) {
-  if (!lineControl(Kind::Mute, {kPlayback, true, 0}, false, &left, &right, nullptr, nullptr,
-                   masterMuteControls()))
+  if (!lineControl(Kind::Mute, {kPlayback, true, 0}, false, &left, &right, nullptr, nullptr, masterMuteControls()))
     return false;
   left = flag(left);
   right = flag(right);
@@ -227,8 +231,7 @@ bool ConsoleMixer::GetMasterMute(uint32_t& left, uint32_t& right) {
 }
 
 bool ConsoleMixer::SetMasterMute(uint32_t left, uint32_t right) {
-  return lineControl(Kind::Mute, {kPlayback, true, 0}, true, &left, &right, nullptr, nullptr,
-                     masterMuteControls());
+  return lineControl(Kind::Mute, {kPlayback, true, 0}, true, &left, &right, nullptr, nullptr, masterMuteControls());
 }
 
 bool ConsoleMixer::GetPlaybackVolume(uint32_t source, uint32_t& left, uint32_t& right) {
@@ -240,8 +243,7 @@ bool ConsoleMixer::SetPlaybackVolume(uint32_t source, uint32_t left, uint32_t ri
 }
 
 bool ConsoleMixer::GetPlaybackMute(uint32_t source, uint32_t& on) {
-  if (!lineControl(Kind::Mute, {kPlayback, false, source}, false, &on, nullptr, nullptr, nullptr))
-    return false;
+  if (!lineControl(Kind::Mute, {kPlayback, false, source}, false, &on, nullptr, nullptr, nullptr)) return false;
   on = flag(on);
   return true;
 }
@@ -262,8 +264,7 @@ bool ConsoleMixer::SetRecordingVolume(uint32_t source, uint32_t left, uint32_t r
 // reverse; the selection is always the source index.
 bool ConsoleMixer::GetRecordingSelection(uint32_t& index) {
   uint32_t item = 0;
-  if (!lineControl(Kind::Selection, {kRecording, true, 0}, false, &item, nullptr, nullptr, nullptr))
-    return false;
+  if (!lineControl(Kind::Selection, {kRecording, true, 0}, false, &item, nullptr, nullptr, nullptr)) return false;
   index = isWindows2000_ ? item : 2 - item;
   return true;
 }
@@ -275,13 +276,11 @@ bool ConsoleMixer::SetRecordingSelection(uint32_t index) {
 
 bool ConsoleMixer::GetRecordingSwitch(uint32_t& on) {
   on = 0;
-  return lineControl(Kind::Switch, {kRecording, false, kRecordSwitchSource}, false, &on, nullptr,
-                     nullptr, nullptr);
+  return lineControl(Kind::Switch, {kRecording, false, kRecordSwitchSource}, false, &on, nullptr, nullptr, nullptr);
 }
 
 bool ConsoleMixer::SetRecordingSwitch(uint32_t on) {
-  return lineControl(Kind::Switch, {kRecording, false, kRecordSwitchSource}, true, &on, nullptr,
-                     nullptr, nullptr);
+  return lineControl(Kind::Switch, {kRecording, false, kRecordSwitchSource}, true, &on, nullptr, nullptr, nullptr);
 }
 
 bool ConsoleMixer::SelectRecordingItem(uint32_t item) {

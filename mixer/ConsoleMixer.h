@@ -65,14 +65,11 @@ class ConsoleMixer {
   };
 
   static uint32_t controlType(Kind kind);
-  std::optional<uint32_t> find(const std::string& name, int32_t playbackConnections,
-                               int32_t recordingConnections);
-  bool lineControl(Kind kind, LineAddress line, bool write, uint32_t* ch0, uint32_t* ch1,
-                   uint32_t* ch2, uint32_t* ch3, size_t examined = 3);
-  bool volume(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write,
-              uint32_t* ch[4]);
-  bool mute(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write,
-            uint32_t* ch[4]);
+  std::optional<uint32_t> find(const std::string& name, int32_t playbackConnections, int32_t recordingConnections);
+  bool lineControl(Kind kind, LineAddress line, bool write, uint32_t* ch0, uint32_t* ch1, uint32_t* ch2, uint32_t* ch3,
+                   size_t examined = 3);
+  bool volume(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write, uint32_t* ch[4]);
+  bool mute(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write, uint32_t* ch[4]);
   bool onOff(const MixerControlInfo& c, bool write, uint32_t* ch0);
   bool selection(const MixerControlInfo& c, bool write, uint32_t* ch0);
   size_t masterMuteControls() const { return client_ == Client::DeviceApi ? 2 : 3; }

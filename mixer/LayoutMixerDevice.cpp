@@ -12,8 +12,8 @@ uintptr_t nextHandle() {
   return ++counter;
 }
 
-MixerLineInfo lineInfo(const LayoutLine& line, uint32_t destination, uint32_t source,
-                       uint32_t lineId, uint32_t connections) {
+MixerLineInfo lineInfo(const LayoutLine& line, uint32_t destination, uint32_t source, uint32_t lineId,
+                       uint32_t connections) {
   MixerLineInfo info;
   info.destination = destination;
   info.source = source;
@@ -30,22 +30,18 @@ bool isBoolean(uint32_t type) { return type == kMixerControlMute || type == kMix
 
 }  // namespace
 
-std::unique_ptr<LayoutMixerDevice> LayoutMixerDevice::create(MixerLayout layout,
-                                                             std::unique_ptr<MixerValueStore> store,
+std::unique_ptr<LayoutMixerDevice> LayoutMixerDevice::create(MixerLayout layout, std::unique_ptr<MixerValueStore> store,
                                                              MixerNotify notify) {
   if (!store || !layoutIsValid(layout)) return nullptr;
   return std::unique_ptr<LayoutMixerDevice>(
       new LayoutMixerDevice(std::move(layout), std::move(store), std::move(notify)));
 }
 
-LayoutMixerDevice::LayoutMixerDevice(MixerLayout layout, std::unique_ptr<MixerValueStore> store,
-                                     MixerNotify notify)
-    : layout_(std::move(layout)), store_(std::move(store)), notify_(std::move(notify)),
-      handle_(nextHandle()) {
+LayoutMixerDevice::LayoutMixerDevice(MixerLayout layout, std::unique_ptr<MixerValueStore> store, MixerNotify notify)
+    : layout_(std::move(layout)), store_(std::move(store)), notify_(std::move(notify)), handle_(nextHandle()) {
   for (uint32_t d = 0; d < layout_.destinations.size(); ++d) {
     const LayoutDestination& dest = layout_.destinations[d];
-    for (const LayoutControl& c : dest.line.controls)
-      entries_.push_back({d, &dest.line, &c, destinationLineId(d)});
+    for (const LayoutControl& c : dest.line.controls) entries_.push_back({d, &dest.line, &c, destinationLineId(d)});
     for (uint32_t s = 0; s < dest.sources.size(); ++s)
       for (const LayoutControl& c : dest.sources[s].controls)
         entries_.push_back({d, &dest.sources[s], &c, sourceLineId(d, s)});
@@ -55,8 +51,7 @@ LayoutMixerDevice::LayoutMixerDevice(MixerLayout layout, std::unique_ptr<MixerVa
 std::optional<MixerLineInfo> LayoutMixerDevice::destinationLine(uint32_t destination) {
   if (destination >= layout_.destinations.size()) return std::nullopt;
   const LayoutDestination& d = layout_.destinations[destination];
-  return lineInfo(d.line, destination, 0, destinationLineId(destination),
-                  static_cast<uint32_t>(d.sources.size()));
+  return lineInfo(d.line, destination, 0, destinationLineId(destination), static_cast<uint32_t>(d.sources.size()));
 }
 
 std::optional<MixerLineInfo> LayoutMixerDevice::sourceLine(uint32_t destination, uint32_t source) {
@@ -92,8 +87,7 @@ std::optional<std::vector<MixerItemText>> LayoutMixerDevice::itemTexts(uint32_t 
   if (!e || e->control->type != kMixerControlMux) return std::nullopt;
   const LayoutDestination& dest = layout_.destinations[e->destination];
   std::vector<MixerItemText> texts;
-  for (uint32_t s : e->control->sources)
-    texts.push_back({sourceLineId(e->destination, s), dest.sources[s].name});
+  for (uint32_t s : e->control->sources) texts.push_back({sourceLineId(e->destination, s), dest.sources[s].name});
   return texts;
 }
 
@@ -151,8 +145,7 @@ void LayoutMixerDevice::handleEvents() {
   }
   for (uint32_t slot : changes.slots)
     for (uint32_t id = 0; id < entries_.size(); ++id)
-      if (entries_[id].control->slot == slot)
-        notify_(kMixerControlChange, handle_, static_cast<intptr_t>(id));
+      if (entries_[id].control->slot == slot) notify_(kMixerControlChange, handle_, static_cast<intptr_t>(id));
 }
 
 }  // namespace vxt

@@ -14,8 +14,7 @@ namespace vxt {
 class LayoutMixerDevice : public MixerDevice {
  public:
   // Null when the layout is not valid (layoutIsValid).
-  static std::unique_ptr<LayoutMixerDevice> create(MixerLayout layout,
-                                                   std::unique_ptr<MixerValueStore> store,
+  static std::unique_ptr<LayoutMixerDevice> create(MixerLayout layout, std::unique_ptr<MixerValueStore> store,
                                                    MixerNotify notify);
   LayoutMixerDevice(const LayoutMixerDevice&) = delete;
   LayoutMixerDevice& operator=(const LayoutMixerDevice&) = delete;
@@ -25,10 +24,8 @@ class LayoutMixerDevice : public MixerDevice {
   std::optional<MixerLineInfo> sourceLine(uint32_t destination, uint32_t source) override;
   std::optional<std::vector<MixerControlInfo>> lineControls(uint32_t lineId) override;
   std::optional<std::vector<MixerItemText>> itemTexts(uint32_t controlId) override;
-  bool getDetails(uint32_t controlId, uint32_t channels, uint32_t items,
-                  std::vector<uint32_t>& values) override;
-  bool setDetails(uint32_t controlId, uint32_t channels, uint32_t items,
-                  const std::vector<uint32_t>& values) override;
+  bool getDetails(uint32_t controlId, uint32_t channels, uint32_t items, std::vector<uint32_t>& values) override;
+  bool setDetails(uint32_t controlId, uint32_t channels, uint32_t items, const std::vector<uint32_t>& values) override;
   std::vector<pollfd> pollDescriptors() const override;
   void handleEvents() override;
 

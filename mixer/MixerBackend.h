@@ -1,9 +1,9 @@
 #pragma once
+#include <poll.h>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -84,8 +84,7 @@ class MixerDevice {
   // Details: `channels` values (a multiplexer: one channel, `items` values, items
   // equal to the control's). One channel on a multi-channel control addresses
   // it uniformly: a read gives channel 0, a write sets every channel.
-  virtual bool getDetails(uint32_t controlId, uint32_t channels, uint32_t items,
-                          std::vector<uint32_t>& values) = 0;
+  virtual bool getDetails(uint32_t controlId, uint32_t channels, uint32_t items, std::vector<uint32_t>& values) = 0;
   virtual bool setDetails(uint32_t controlId, uint32_t channels, uint32_t items,
                           const std::vector<uint32_t>& values) = 0;
 

@@ -10,8 +10,7 @@ namespace vxt {
 // backend, then those of the second, and so on.
 class MixerBackendSet : public MixerBackend {
  public:
-  explicit MixerBackendSet(std::vector<std::unique_ptr<MixerBackend>> backends)
-      : backends_(std::move(backends)) {}
+  explicit MixerBackendSet(std::vector<std::unique_ptr<MixerBackend>> backends) : backends_(std::move(backends)) {}
 
   uint32_t deviceCount() override;
   std::optional<MixerCaps> caps(uint32_t device) override;

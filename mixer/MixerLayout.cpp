@@ -6,9 +6,7 @@ namespace vxt {
 
 uint32_t destinationLineId(uint32_t destination) { return destination; }
 
-uint32_t sourceLineId(uint32_t destination, uint32_t source) {
-  return ((source + 1) << 16) | destination;
-}
+uint32_t sourceLineId(uint32_t destination, uint32_t source) { return ((source + 1) << 16) | destination; }
 
 uint32_t controlValueCount(const LayoutLine& line, const LayoutControl& control) {
   if (control.type == kMixerControlMux) return static_cast<uint32_t>(control.sources.size());

@@ -11,8 +11,8 @@ namespace vxt {
 struct LayoutControl {
   uint32_t type = 0;
   std::string name;
-  uint32_t slot = 0;               // the backend's address of the value
-  std::vector<uint32_t> sources;   // multiplexer: the source line of each item
+  uint32_t slot = 0;              // the backend's address of the value
+  std::vector<uint32_t> sources;  // multiplexer: the source line of each item
 };
 
 struct LayoutLine {

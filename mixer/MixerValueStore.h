@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include <poll.h>
+#include <cstdint>
 #include <vector>
 
 namespace vxt {

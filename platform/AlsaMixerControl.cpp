@@ -155,8 +155,9 @@ bool AlsaMixerControl::volume(size_t element, Direction d, int channel, long& va
 bool AlsaMixerControl::setVolume(size_t element, Direction d, int channel, long value) {
   snd_mixer_elem_t* e = at(handles_->elements, element);
   if (!e) return false;
-  return wrote(element, (d == Direction::Playback ? snd_mixer_selem_set_playback_volume(e, channelId(channel), value)
-                                   : snd_mixer_selem_set_capture_volume(e, channelId(channel), value)) >= 0);
+  return wrote(element,
+               (d == Direction::Playback ? snd_mixer_selem_set_playback_volume(e, channelId(channel), value)
+                                         : snd_mixer_selem_set_capture_volume(e, channelId(channel), value)) >= 0);
 }
 
 bool AlsaMixerControl::switchValue(size_t element, Direction d, int channel, int& on) const {
@@ -170,8 +171,9 @@ bool AlsaMixerControl::switchValue(size_t element, Direction d, int channel, int
 bool AlsaMixerControl::setSwitch(size_t element, Direction d, int channel, int on) {
   snd_mixer_elem_t* e = at(handles_->elements, element);
   if (!e) return false;
-  return wrote(element, (d == Direction::Playback ? snd_mixer_selem_set_playback_switch(e, channelId(channel), on)
-                                   : snd_mixer_selem_set_capture_switch(e, channelId(channel), on)) >= 0);
+  return wrote(element,
+               (d == Direction::Playback ? snd_mixer_selem_set_playback_switch(e, channelId(channel), on)
+                                         : snd_mixer_selem_set_capture_switch(e, channelId(channel), on)) >= 0);
 }
 
 bool AlsaMixerControl::setCaptureSwitchAll(size_t element, int on) {

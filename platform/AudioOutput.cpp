@@ -6,8 +6,8 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -18,11 +18,16 @@ namespace {
 snd_pcm_format_t alsaFormat(const PcmFormat& f) {
   if (f.formatTag != 1) return SND_PCM_FORMAT_UNKNOWN;
   switch (f.bitsPerSample) {
-    case 8: return SND_PCM_FORMAT_U8;
-    case 16: return SND_PCM_FORMAT_S16_LE;
-    case 24: return SND_PCM_FORMAT_S24_3LE;
-    case 32: return SND_PCM_FORMAT_S32_LE;
-    default: return SND_PCM_FORMAT_UNKNOWN;
+    case 8:
+      return SND_PCM_FORMAT_U8;
+    case 16:
+      return SND_PCM_FORMAT_S16_LE;
+    case 24:
+      return SND_PCM_FORMAT_S24_3LE;
+    case 32:
+      return SND_PCM_FORMAT_S32_LE;
+    default:
+      return SND_PCM_FORMAT_UNKNOWN;
   }
 }
 
@@ -32,8 +37,9 @@ snd_pcm_format_t alsaFormat(const PcmFormat& f) {
 class AlsaPlayback final : public AudioPlayback {
  public:
   AlsaPlayback(snd_pcm_t* pcm, std::vector<uint8_t> data, size_t frameBytes, size_t periodFrames)
-      : pcm_(pcm), data_(std::move(data)), frameBytes_(frameBytes), periodFrames_(periodFrames),
-        writer_([this] { run(); }) {}
+      : pcm_(pcm), data_(std::move(data)), frameBytes_(frameBytes), periodFrames_(periodFrames), writer_([this] {
+          run();
+        }) {}
 
   ~AlsaPlayback() override {
     stop_ = true;
@@ -90,8 +96,8 @@ class AlsaAudioDevice final : public AudioDevice {
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, pcmName_.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
     constexpr unsigned kLatencyUs = 100000;
-    if (snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, f.channels, f.samplesPerSecond, 1,
-                           kLatencyUs) < 0) {
+    if (snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, f.channels, f.samplesPerSecond, 1, kLatencyUs) <
+        0) {
       snd_pcm_close(pcm);
       return nullptr;
     }

@@ -2,20 +2,20 @@
 
 #include "platform/ProcessHandle.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace vxt::platform {

@@ -15,9 +15,7 @@ class LineCursor {
   explicit LineCursor(std::string_view line) : line_(line.substr(0, line.find('\0'))) {}
 
   bool atEnd() const { return pos_ >= line_.size(); }
-  char peek(std::size_t ahead = 0) const {
-    return pos_ + ahead < line_.size() ? line_[pos_ + ahead] : '\0';
-  }
+  char peek(std::size_t ahead = 0) const { return pos_ + ahead < line_.size() ? line_[pos_ + ahead] : '\0'; }
   void advance(std::size_t count = 1) { pos_ += count; }
   bool atBlank() const { return isBlank(peek()); }
   void skipBlanks() {

@@ -70,8 +70,7 @@ std::error_code EventLoop::addWindow(MessageWindow& window, MessageHandler handl
 
 void EventLoop::removeWindow(const MessageWindow& window) { unwatch(window.descriptor()); }
 
-std::error_code EventLoop::setTimer(uint32_t id, std::chrono::milliseconds period,
-                                    TimerCallback callback) {
+std::error_code EventLoop::setTimer(uint32_t id, std::chrono::milliseconds period, TimerCallback callback) {
   killTimer(id);
   UniqueFd fd(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
   if (!fd) return lastError();
@@ -101,7 +100,8 @@ std::error_code EventLoop::run() {
   std::error_code ec;
   auto drainWake = [this] {
     uint64_t count = 0;
-    while (::read(wake_.get(), &count, sizeof count) == sizeof count) {}
+    while (::read(wake_.get(), &count, sizeof count) == sizeof count) {
+    }
   };
   while (!stopping_) {
     epoll_event events[32];
@@ -117,7 +117,7 @@ std::error_code EventLoop::run() {
         continue;
       }
       auto found = sources_.find(events[i].data.fd);
-      if (found == sources_.end()) continue;  // removed by an earlier callback
+      if (found == sources_.end()) continue;           // removed by an earlier callback
       std::shared_ptr<Source> source = found->second;  // survives its own removal
       source->onReady();
     }
@@ -130,7 +130,8 @@ std::error_code EventLoop::run() {
 void EventLoop::stop() {
   stopping_ = true;
   const uint64_t one = 1;
-  while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {}
+  while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace vxt::platform

@@ -32,7 +32,8 @@ void awaitClose(const UniqueFd& watch, std::chrono::milliseconds limit) {
   pollfd p{watch.get(), POLLIN, 0};  // without a watch (fd -1) poll only sleeps
   if (::poll(&p, 1, int(limit.count())) > 0) {
     char events[4096];
-    while (::read(watch.get(), events, sizeof events) > 0) {}
+    while (::read(watch.get(), events, sizeof events) > 0) {
+    }
   }
 }
 
@@ -59,7 +60,8 @@ std::error_code waitForLock(int fd, const std::filesystem::path& path, Clock::ti
 }  // namespace
 
 bool isStillAt(const UniqueFd& fd, const std::filesystem::path& path) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return ::fstat(fd.get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }

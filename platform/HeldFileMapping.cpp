@@ -2,13 +2,13 @@
 
 #include "platform/RuntimeDir.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
 #include <utility>
 
 namespace vxt::platform {
@@ -20,11 +20,14 @@ class NamedObjectCategory : public std::error_category {
   const char* name() const noexcept override { return "vxt.named-object"; }
   std::string message(int value) const override {
     switch (static_cast<NamedObjectError>(value)) {
-      case NamedObjectError::NotRegularFile: return "named object file is not a regular file";
-      case NamedObjectError::NotOwnedByUser: return "named object file belongs to another user";
+      case NamedObjectError::NotRegularFile:
+        return "named object file is not a regular file";
+      case NamedObjectError::NotOwnedByUser:
+        return "named object file belongs to another user";
       case NamedObjectError::InUseWithOtherSize:
         return "named object is in use with a different size";
-      case NamedObjectError::UnknownFormat: return "named object is in use with an unknown format";
+      case NamedObjectError::UnknownFormat:
+        return "named object is in use with an unknown format";
     }
     return "unknown named object error";
   }
@@ -59,8 +62,7 @@ std::error_code flockRetrying(int fd, int operation) {
 }
 
 std::error_code resetToZeros(int fd, std::size_t size) {
-  if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
-    return lastError();
+  if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) return lastError();
   return {};
 }
 
@@ -91,8 +93,7 @@ void* mapShared(int fd, std::size_t size, std::error_code& ec) {
 // returned yet and takes its shared lock only after the second one has downgraded too.
 // Openers that fail the non-blocking exclusive attempt wait for a shared lock, i.e. until
 // whoever is initialising has finished.
-void* startAfresh(int fd, std::size_t size, const HeldFileMapping::Initialiser& initialise,
-                  std::error_code& ec) {
+void* startAfresh(int fd, std::size_t size, const HeldFileMapping::Initialiser& initialise, std::error_code& ec) {
   if ((ec = resetToZeros(fd, size))) return nullptr;
   void* data = mapShared(fd, size, ec);
   if (!data) return nullptr;
@@ -118,14 +119,10 @@ const std::error_category& namedObjectCategory() {
   return category;
 }
 
-std::error_code make_error_code(NamedObjectError e) {
-  return {static_cast<int>(e), namedObjectCategory()};
-}
+std::error_code make_error_code(NamedObjectError e) { return {static_cast<int>(e), namedObjectCategory()}; }
 
-std::unique_ptr<HeldFileMapping> HeldFileMapping::open(std::string_view fileName,
-                                                       std::size_t size,
-                                                       const Initialiser& initialise,
-                                                       std::error_code& ec) {
+std::unique_ptr<HeldFileMapping> HeldFileMapping::open(std::string_view fileName, std::size_t size,
+                                                       const Initialiser& initialise, std::error_code& ec) {
   ec.clear();
   if (size == 0 || !isPlainName(fileName)) {
     ec = std::make_error_code(std::errc::invalid_argument);

@@ -12,10 +12,10 @@ namespace vxt::platform {
 
 // Failures of the named objects (shared block, mutex) that errno cannot name.
 enum class NamedObjectError {
-  NotRegularFile = 1,   // the name is taken by a symlink, folder or other non-regular file
-  NotOwnedByUser,       // the file belongs to another user
-  InUseWithOtherSize,   // other processes hold the file with a different size
-  UnknownFormat,        // other processes hold the file with a content we do not know
+  NotRegularFile = 1,  // the name is taken by a symlink, folder or other non-regular file
+  NotOwnedByUser,      // the file belongs to another user
+  InUseWithOtherSize,  // other processes hold the file with a different size
+  UnknownFormat,       // other processes hold the file with a content we do not know
 };
 const std::error_category& namedObjectCategory();
 std::error_code make_error_code(NamedObjectError e);
@@ -33,8 +33,7 @@ class HeldFileMapping {
   // is created 0600. A file that already has holders must have exactly `size` bytes
   // (NamedObjectError::InUseWithOtherSize otherwise); with no holders any size is reset.
   static std::unique_ptr<HeldFileMapping> open(std::string_view fileName, std::size_t size,
-                                               const Initialiser& initialise,
-                                               std::error_code& ec);
+                                               const Initialiser& initialise, std::error_code& ec);
   ~HeldFileMapping();  // unmaps, then drops the hold
   HeldFileMapping(const HeldFileMapping&) = delete;
   HeldFileMapping& operator=(const HeldFileMapping&) = delete;

@@ -13,7 +13,14 @@ namespace {
 enum ItemType : uint8_t { Main = 0, Global = 1, Local = 2 };
 
 enum MainTag : uint8_t { Input = 0x8, Output = 0x9, Collection = 0xA, Feature = 0xB, EndCollection = 0xC };
-enum GlobalTag : uint8_t { UsagePage = 0x0, ReportSize = 0x7, ReportId = 0x8, ReportCount = 0x9, Push = 0xA, Pop = 0xB };
+enum GlobalTag : uint8_t {
+  UsagePage = 0x0,
+  ReportSize = 0x7,
+  ReportId = 0x8,
+  ReportCount = 0x9,
+  Push = 0xA,
+  Pop = 0xB
+};
 enum LocalTag : uint8_t { Usage = 0x0 };
 
 constexpr uint8_t kLongItemPrefix = 0xFE;
@@ -94,9 +101,15 @@ std::error_code Parser::addReportBits(int kind) {
 std::error_code Parser::mainItem(const Item& item) {
   std::error_code ec;
   switch (item.tag) {
-    case Input: ec = addReportBits(0); break;
-    case Output: ec = addReportBits(1); break;
-    case Feature: ec = addReportBits(2); break;
+    case Input:
+      ec = addReportBits(0);
+      break;
+    case Output:
+      ec = addReportBits(1);
+      break;
+    case Feature:
+      ec = addReportBits(2);
+      break;
     case Collection:
       if (depth_ == 0 && !sawCollection_) {
         // A 4-byte usage carries its own page; shorter ones use the current Usage Page.
@@ -111,7 +124,8 @@ std::error_code Parser::mainItem(const Item& item) {
       if (depth_ == 0) return HidError::UnbalancedCollection;
       --depth_;
       break;
-    default: break;  // reserved main items carry no report data
+    default:
+      break;  // reserved main items carry no report data
   }
   usage_.reset();
   return ec;
@@ -119,9 +133,15 @@ std::error_code Parser::mainItem(const Item& item) {
 
 std::error_code Parser::globalItem(const Item& item) {
   switch (item.tag) {
-    case UsagePage: global_.usagePage = item.data; break;
-    case ReportSize: global_.reportSize = item.data; break;
-    case ReportCount: global_.reportCount = item.data; break;
+    case UsagePage:
+      global_.usagePage = item.data;
+      break;
+    case ReportSize:
+      global_.reportSize = item.data;
+      break;
+    case ReportCount:
+      global_.reportCount = item.data;
+      break;
     case ReportId:
       if (item.data == 0 || item.data > 255) return HidError::InvalidReportId;
       global_.reportId = item.data;
@@ -136,7 +156,8 @@ std::error_code Parser::globalItem(const Item& item) {
       global_ = stack_.back();
       stack_.pop_back();
       break;
-    default: break;  // logical and physical ranges, units: no bearing on lengths
+    default:
+      break;  // logical and physical ranges, units: no bearing on lengths
   }
   return {};
 }
@@ -147,8 +168,7 @@ void Parser::localItem(const Item& item) {
 
 HidCaps Parser::result() const {
   HidCaps caps = caps_;
-  uint16_t* lengths[] = {&caps.inputReportByteLength, &caps.outputReportByteLength,
-                         &caps.featureReportByteLength};
+  uint16_t* lengths[] = {&caps.inputReportByteLength, &caps.outputReportByteLength, &caps.featureReportByteLength};
   for (int kind = 0; kind < 3; ++kind) {
     if (!hasKind_[kind]) continue;
     const uint64_t longest = *std::max_element(bits_[kind].begin(), bits_[kind].end());
@@ -164,8 +184,7 @@ std::optional<HidCaps> Parser::parse(std::span<const uint8_t> descriptor, std::e
       ec = HidError::TruncatedItem;
       return std::nullopt;
     }
-    if (item.isLong)
-      continue;
+    if (item.isLong) continue;
     if (item.type == Main)
       ec = mainItem(item);
     else if (item.type == Global)
@@ -174,8 +193,10 @@ std::optional<HidCaps> Parser::parse(std::span<const uint8_t> descriptor, std::e
       localItem(item);
     if (ec) return std::nullopt;
   }
-  if (depth_ != 0) ec = HidError::UnbalancedCollection;
-  else if (!sawCollection_) ec = HidError::NoCollection;
+  if (depth_ != 0)
+    ec = HidError::UnbalancedCollection;
+  else if (!sawCollection_)
+    ec = HidError::NoCollection;
   if (ec) return std::nullopt;
   return result();
 }

@@ -1,10 +1,10 @@
 #include "platform/HidrawDevice.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <cstring>
 #include <thread>
@@ -45,9 +45,7 @@ int pollTimeout(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
 }
 
-bool gone(short revents, short wanted) {
-  return !(revents & wanted) && (revents & (POLLHUP | POLLERR | POLLNVAL));
-}
+bool gone(short revents, short wanted) { return !(revents & wanted) && (revents & (POLLHUP | POLLERR | POLLNVAL)); }
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "platform/HidReportDescriptor.h"
 
@@ -12,9 +12,9 @@ namespace vxt::platform {
 
 // One hidraw interface under a device root (platform/DeviceRoot.h).
 struct HidInterface {
-  std::string name;             // "hidraw3"
-  std::filesystem::path sysDir; // <root>/sys/class/hidraw/hidraw3
-  std::filesystem::path node;   // <root>/dev/hidraw3
+  std::string name;              // "hidraw3"
+  std::filesystem::path sysDir;  // <root>/sys/class/hidraw/hidraw3
+  std::filesystem::path node;    // <root>/dev/hidraw3
 };
 
 struct HidAttributes {

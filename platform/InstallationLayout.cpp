@@ -24,8 +24,8 @@ std::filesystem::path withoutTail(const std::filesystem::path& path, const std::
 std::optional<std::filesystem::path> installationPrefix(const std::filesystem::path& module) {
   const std::filesystem::path dir = module.parent_path().lexically_normal();
   const std::filesystem::path libdir = VXT_INSTALL_LIBDIR_RELATIVE;
-  for (const std::filesystem::path& tail : {std::filesystem::path(VXT_INSTALL_BINDIR_RELATIVE), libdir,
-                                            libdir / "velmora"}) {
+  for (const std::filesystem::path& tail :
+       {std::filesystem::path(VXT_INSTALL_BINDIR_RELATIVE), libdir, libdir / "velmora"}) {
     std::filesystem::path prefix = withoutTail(dir, tail);
     if (!prefix.empty()) return prefix;
   }

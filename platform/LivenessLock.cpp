@@ -18,9 +18,7 @@ std::unique_ptr<LivenessLock> LivenessLock::hold(const std::filesystem::path& fi
   return std::unique_ptr<LivenessLock>(new LivenessLock(std::move(fd), file));
 }
 
-LivenessLock::~LivenessLock() {
-  ::unlink(file_.c_str());
-}
+LivenessLock::~LivenessLock() { ::unlink(file_.c_str()); }
 
 bool LivenessLock::isHeld(const std::filesystem::path& file) {
   UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));

@@ -1,11 +1,11 @@
 #include "platform/MappedFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace vxt::platform {
 
@@ -13,8 +13,7 @@ namespace {
 std::error_code lastError() { return {errno, std::system_category()}; }
 }  // namespace
 
-std::unique_ptr<MappedFile> MappedFile::open(const std::filesystem::path& path, size_t size,
-                                             std::error_code& ec) {
+std::unique_ptr<MappedFile> MappedFile::open(const std::filesystem::path& path, size_t size, std::error_code& ec) {
   ec.clear();
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {

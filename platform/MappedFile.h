@@ -12,8 +12,7 @@ namespace vxt::platform {
 // with lock(); new files and grown tails read as zeros.
 class MappedFile {
  public:
-  static std::unique_ptr<MappedFile> open(const std::filesystem::path& path, size_t size,
-                                          std::error_code& ec);
+  static std::unique_ptr<MappedFile> open(const std::filesystem::path& path, size_t size, std::error_code& ec);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;

@@ -93,8 +93,10 @@ std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std
   std::filesystem::path pending = bindPending(listener.get(), dir, ec);
   if (pending.empty()) return nullptr;
   WindowHandle handle = 0;
-  if (::chmod(pending.c_str(), 0600) != 0 || ::listen(listener.get(), SOMAXCONN) != 0) ec = lastError();
-  else handle = publishUniqueHandle(pending, dir, ec);
+  if (::chmod(pending.c_str(), 0600) != 0 || ::listen(listener.get(), SOMAXCONN) != 0)
+    ec = lastError();
+  else
+    handle = publishUniqueHandle(pending, dir, ec);
   ::unlink(pending.c_str());
   if (!handle) return nullptr;
   // From here the destructor removes the node on every failure path.
@@ -128,8 +130,7 @@ MessageWindow::~MessageWindow() {
 bool MessageWindow::next(Message& message, int timeoutMs, std::error_code& ec) {
   Incoming incoming;
   if (!receive(incoming, timeoutMs, ec)) return false;
-  message = Message{incoming.record.message, uintptr_t(incoming.record.wParam),
-                    intptr_t(incoming.record.lParam)};
+  message = Message{incoming.record.message, uintptr_t(incoming.record.wParam), intptr_t(incoming.record.lParam)};
   answer(incoming, 0);
   return true;
 }
@@ -137,8 +138,8 @@ bool MessageWindow::next(Message& message, int timeoutMs, std::error_code& ec) {
 bool MessageWindow::dispatchOne(const MessageHandler& handler, std::error_code& ec) {
   Incoming incoming;
   if (!receive(incoming, 0, ec)) return false;
-  intptr_t result = handler(Message{incoming.record.message, uintptr_t(incoming.record.wParam),
-                                    intptr_t(incoming.record.lParam)});
+  intptr_t result =
+      handler(Message{incoming.record.message, uintptr_t(incoming.record.wParam), intptr_t(incoming.record.lParam)});
   answer(incoming, result);
   return true;
 }
@@ -191,8 +192,10 @@ bool MessageWindow::acceptPending(std::error_code& ec) {
     UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pauseAccepting();
-      else if (errno != EAGAIN) ec = lastError();
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        pauseAccepting();
+      else if (errno != EAGAIN)
+        ec = lastError();
       return accepted;
     }
     accepted = true;
@@ -251,8 +254,7 @@ void MessageWindow::answer(const Incoming& incoming, intptr_t result) {
   if (!(incoming.record.flags & MessageRecord::kReplyRequested)) return;
   auto link = links_.find(incoming.fd);
   if (link == links_.end() || link->second.serial != incoming.serial) return;  // sender left
-  MessageRecord reply{incoming.record.message, 0, int64_t(result), MessageRecord::kReply,
-                      incoming.record.sequence};
+  MessageRecord reply{incoming.record.message, 0, int64_t(result), MessageRecord::kReply, incoming.record.sequence};
   MessageRecordBytes bytes = encodeRecord(reply);
   ::send(incoming.fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
 }

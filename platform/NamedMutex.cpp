@@ -58,14 +58,17 @@ timespec monotonicDeadline(std::chrono::milliseconds timeout) {
 
 LockResult resultOf(int rc, pthread_mutex_t* mutex) {
   switch (rc) {
-    case 0: return LockResult::Acquired;
+    case 0:
+      return LockResult::Acquired;
     case EOWNERDEAD:
       // We own it in the inconsistent state, the only state in which this cannot fail.
       pthread_mutex_consistent(mutex);
       return LockResult::Abandoned;
     case EBUSY:
-    case ETIMEDOUT: return LockResult::TimedOut;
-    default: return LockResult::Error;  // ENOTRECOVERABLE, EAGAIN (recursion too deep)
+    case ETIMEDOUT:
+      return LockResult::TimedOut;
+    default:
+      return LockResult::Error;  // ENOTRECOVERABLE, EAGAIN (recursion too deep)
   }
 }
 
@@ -76,21 +79,17 @@ std::unique_ptr<NamedMutex> NamedMutex::open(std::string_view name, std::error_c
     ec = std::make_error_code(std::errc::invalid_argument);
     return nullptr;
   }
-  auto file = HeldFileMapping::open(std::string(name) + ".lock", sizeof(LockFile),
-                                    initialiseLockFile, ec);
+  auto file = HeldFileMapping::open(std::string(name) + ".lock", sizeof(LockFile), initialiseLockFile, ec);
   if (!file) return nullptr;
   auto* layout = static_cast<LockFile*>(file->data());
-  if (std::atomic_ref<std::uint32_t>(layout->format).load(std::memory_order_acquire) !=
-      kLockFormat) {
+  if (std::atomic_ref<std::uint32_t>(layout->format).load(std::memory_order_acquire) != kLockFormat) {
     ec = NamedObjectError::UnknownFormat;
     return nullptr;
   }
   return std::unique_ptr<NamedMutex>(new NamedMutex(std::move(file)));
 }
 
-pthread_mutex_t* NamedMutex::mutex() const {
-  return &static_cast<LockFile*>(file_->data())->mutex;
-}
+pthread_mutex_t* NamedMutex::mutex() const { return &static_cast<LockFile*>(file_->data())->mutex; }
 
 LockResult NamedMutex::lock(std::chrono::milliseconds timeout) {
   // Try first: a free mutex then costs no clock read.
@@ -105,8 +104,6 @@ LockResult NamedMutex::lock(std::chrono::milliseconds timeout) {
   return resultOf(rc, mutex());
 }
 
-std::error_code NamedMutex::unlock() {
-  return {pthread_mutex_unlock(mutex()), std::system_category()};
-}
+std::error_code NamedMutex::unlock() { return {pthread_mutex_unlock(mutex()), std::system_category()}; }
 
 }  // namespace vxt::platform

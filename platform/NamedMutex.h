@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/HeldFileMapping.h"
 
+#include <pthread.h>
 #include <chrono>
 #include <memory>
-#include <pthread.h>
 #include <string_view>
 #include <system_error>
 
@@ -42,8 +42,7 @@ class NamedMutex {
 // Owns one level of a NamedMutex from construction (if the lock succeeded) to destruction.
 class NamedMutexGuard {
  public:
-  NamedMutexGuard(NamedMutex& mutex, std::chrono::milliseconds timeout)
-      : mutex_(mutex), result_(mutex.lock(timeout)) {}
+  NamedMutexGuard(NamedMutex& mutex, std::chrono::milliseconds timeout) : mutex_(mutex), result_(mutex.lock(timeout)) {}
   ~NamedMutexGuard() {
     if (owns()) mutex_.unlock();
   }

@@ -3,12 +3,12 @@
 #include "platform/ChildReaper.h"
 #include "platform/CommandLine.h"
 
+#include <spawn.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
-#include <unistd.h>
 
 namespace vxt::platform {
 
@@ -89,8 +89,7 @@ LaunchResult launchProcess(const std::vector<std::string>& arguments, Reaping re
   // glibc reports a failed exec as the result of posix_spawnp (and collects that
   // child itself), so a non-zero result means nothing runs.
   pid_t pid = -1;
-  if (int rc = ::posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(),
-                              environ))
+  if (int rc = ::posix_spawnp(&pid, argv[0], settings.actions(), settings.attr(), argv.data(), environ))
     return {std::error_code(rc, std::system_category())};
 
   if (reaping == Reaping::Background) reapInBackground(pid);

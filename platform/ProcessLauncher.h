@@ -1,7 +1,7 @@
 #pragma once
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <system_error>
 #include <vector>
 
@@ -28,15 +28,13 @@ struct LaunchResult {
 // signal dispositions. A program that cannot be executed (missing, not executable,
 // not a valid binary) is an error, never a started child. No arguments:
 // errc::invalid_argument.
-LaunchResult launchProcess(const std::vector<std::string>& arguments,
-                           Reaping reaping = Reaping::Background);
+LaunchResult launchProcess(const std::vector<std::string>& arguments, Reaping reaping = Reaping::Background);
 
 // Splits a stored command line with splitCommandLine() and starts it as above. An
 // unquoted program path with spaces is found as Windows finds it, except that the
 // longest prefix of the line that names an executable file wins (PATH is searched for
 // a prefix without a slash), so that a shorter planted file cannot take its place.
 // A blank line: errc::invalid_argument.
-LaunchResult launchCommandLine(std::string_view commandLine,
-                               Reaping reaping = Reaping::Background);
+LaunchResult launchCommandLine(std::string_view commandLine, Reaping reaping = Reaping::Background);
 
 }  // namespace vxt::platform

@@ -17,9 +17,7 @@ bool isNegativeNumber(std::string_view arg) {
   return arg.size() > 1 && arg[0] == '-' && arg.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
-std::string unmarked(const char* text) {
-  return text[0] == kNumberMark ? std::string(text + 1) : std::string(text);
-}
+std::string unmarked(const char* text) { return text[0] == kNumberMark ? std::string(text + 1) : std::string(text); }
 
 }  // namespace
 
@@ -45,7 +43,8 @@ std::optional<ParsedCommandLine> parseCommandLine(int argc, char** argv, std::sp
                                                   const char* usage, const char* version, int* status) {
   const std::string program = std::filesystem::path(argc > 0 ? argv[0] : "").filename().string();
   std::vector<std::string> words{program};
-  for (int i = 1; i < argc; ++i) words.push_back(isNegativeNumber(argv[i]) ? kNumberMark + std::string(argv[i]) : argv[i]);
+  for (int i = 1; i < argc; ++i)
+    words.push_back(isNegativeNumber(argv[i]) ? kNumberMark + std::string(argv[i]) : argv[i]);
   std::vector<char*> args;
   for (std::string& word : words) args.push_back(word.data());
   args.push_back(nullptr);

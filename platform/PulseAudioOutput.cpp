@@ -3,9 +3,9 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -164,11 +164,20 @@ std::optional<pa_sample_spec> sampleSpec(const PcmFormat& f) {
   if (f.formatTag != 1) return std::nullopt;
   pa_sample_spec spec{};
   switch (f.bitsPerSample) {
-    case 8: spec.format = PA_SAMPLE_U8; break;
-    case 16: spec.format = PA_SAMPLE_S16LE; break;
-    case 24: spec.format = PA_SAMPLE_S24LE; break;
-    case 32: spec.format = PA_SAMPLE_S32LE; break;
-    default: return std::nullopt;
+    case 8:
+      spec.format = PA_SAMPLE_U8;
+      break;
+    case 16:
+      spec.format = PA_SAMPLE_S16LE;
+      break;
+    case 24:
+      spec.format = PA_SAMPLE_S24LE;
+      break;
+    case 32:
+      spec.format = PA_SAMPLE_S32LE;
+      break;
+    default:
+      return std::nullopt;
   }
   if (f.channels > PA_CHANNELS_MAX) return std::nullopt;
   spec.channels = static_cast<uint8_t>(f.channels);
@@ -214,8 +223,12 @@ class ServerPlayback final : public AudioPlayback {
  public:
   ServerPlayback(std::unique_ptr<ServerConnection> connection, StreamPtr stream, std::vector<uint8_t> data,
                  size_t frameBytes, size_t periodBytes)
-      : connection_(std::move(connection)), stream_(std::move(stream)), data_(std::move(data)),
-        frameBytes_(frameBytes), periodBytes_(periodBytes), writer_([this] { run(); }) {}
+      : connection_(std::move(connection)),
+        stream_(std::move(stream)),
+        data_(std::move(data)),
+        frameBytes_(frameBytes),
+        periodBytes_(periodBytes),
+        writer_([this] { run(); }) {}
 
   ~ServerPlayback() override {
     stop_ = true;

@@ -13,8 +13,7 @@ std::error_code invalid(RegistryError error, std::string* detail, const std::str
 }
 
 // Checks the key (and the value name, if any) and gives the normalised key.
-std::error_code checkNames(std::string_view key, const std::string_view* name, std::string& path,
-                           std::string* detail) {
+std::error_code checkNames(std::string_view key, const std::string_view* name, std::string& path, std::string* detail) {
   auto normalised = normaliseKeyPath(key);
   if (!normalised) return invalid(RegistryError::InvalidKey, detail, "invalid key name: " + std::string(key));
   if (name && !isValidValueName(*name))
@@ -125,43 +124,54 @@ std::error_code Registry::loadMachineLayers(RegistryHive& out, std::string* deta
   return {};
 }
 
-std::error_code Registry::setValue(std::string_view key, std::string_view name, const RegistryValue& value,
-                                   Hive hive, std::string* detail) {
+std::error_code Registry::setValue(std::string_view key, std::string_view name, const RegistryValue& value, Hive hive,
+                                   std::string* detail) {
   std::string path;
   if (auto ec = checkNames(key, &name, path, detail)) return ec;
-  return update(hive, [&](RegistryHive& h) {
-    h.setValue(path, name, value);
-    return std::error_code();
-  }, detail);
+  return update(
+      hive,
+      [&](RegistryHive& h) {
+        h.setValue(path, name, value);
+        return std::error_code();
+      },
+      detail);
 }
 
 std::error_code Registry::createKey(std::string_view key, Hive hive, std::string* detail) {
   std::string path;
   if (auto ec = checkNames(key, nullptr, path, detail)) return ec;
-  return update(hive, [&](RegistryHive& h) {
-    h.createKey(path);
-    return std::error_code();
-  }, detail);
+  return update(
+      hive,
+      [&](RegistryHive& h) {
+        h.createKey(path);
+        return std::error_code();
+      },
+      detail);
 }
 
-std::error_code Registry::deleteValue(std::string_view key, std::string_view name, Hive hive,
-                                      std::string* detail) {
+std::error_code Registry::deleteValue(std::string_view key, std::string_view name, Hive hive, std::string* detail) {
   std::string path;
   if (auto ec = checkNames(key, &name, path, detail)) return ec;
-  return update(hive, [&](RegistryHive& h) {
-    if (h.deleteValue(path, name)) return std::error_code();
-    return notFound(detail, "no value \"" + std::string(name) + "\" in " + path);
-  }, detail);
+  return update(
+      hive,
+      [&](RegistryHive& h) {
+        if (h.deleteValue(path, name)) return std::error_code();
+        return notFound(detail, "no value \"" + std::string(name) + "\" in " + path);
+      },
+      detail);
 }
 
 std::error_code Registry::deleteKey(std::string_view key, Hive hive, std::string* detail) {
   std::string path;
   if (auto ec = checkNames(key, nullptr, path, detail)) return ec;
   if (path.empty()) return invalid(RegistryError::RootKey, detail, "the root of a hive cannot be deleted");
-  return update(hive, [&](RegistryHive& h) {
-    if (h.deleteKey(path)) return std::error_code();
-    return notFound(detail, "no key " + path);
-  }, detail);
+  return update(
+      hive,
+      [&](RegistryHive& h) {
+        if (h.deleteKey(path)) return std::error_code();
+        return notFound(detail, "no key " + path);
+      },
+      detail);
 }
 
 std::error_code Registry::update(Hive hive, const HiveFile::Change& change, std::string* detail) {

@@ -11,15 +11,24 @@ class Category : public std::error_category {
   const char* name() const noexcept override { return "registry"; }
   std::string message(int value) const override {
     switch (static_cast<RegistryError>(value)) {
-      case RegistryError::ParseError: return "not a valid REGEDIT4 file";
-      case RegistryError::FileTooLarge: return "file too large";
-      case RegistryError::InvalidKey: return "invalid key name";
-      case RegistryError::InvalidName: return "invalid value name";
-      case RegistryError::UnsupportedRoot: return "unsupported registry root";
-      case RegistryError::NotFound: return "key or value not found";
-      case RegistryError::WrongType: return "value has another type";
-      case RegistryError::ValueExists: return "value already exists";
-      case RegistryError::RootKey: return "the root of a hive cannot be deleted";
+      case RegistryError::ParseError:
+        return "not a valid REGEDIT4 file";
+      case RegistryError::FileTooLarge:
+        return "file too large";
+      case RegistryError::InvalidKey:
+        return "invalid key name";
+      case RegistryError::InvalidName:
+        return "invalid value name";
+      case RegistryError::UnsupportedRoot:
+        return "unsupported registry root";
+      case RegistryError::NotFound:
+        return "key or value not found";
+      case RegistryError::WrongType:
+        return "value has another type";
+      case RegistryError::ValueExists:
+        return "value already exists";
+      case RegistryError::RootKey:
+        return "the root of a hive cannot be deleted";
     }
     return "registry error";
   }
@@ -32,8 +41,6 @@ const std::error_category& registryCategory() {
   return category;
 }
 
-std::error_code make_error_code(RegistryError error) {
-  return {static_cast<int>(error), registryCategory()};
-}
+std::error_code make_error_code(RegistryError error) { return {static_cast<int>(error), registryCategory()}; }
 
 }  // namespace vxt::platform

@@ -109,8 +109,10 @@ bool RegistryHive::setValue(std::string_view key, std::string_view name, Registr
   if (!isValidValueName(name) || !createKey(key)) return false;
   Values& values = find(key)->values;
   auto it = values.find(name);
-  if (it != values.end()) it->second = std::move(value);
-  else values.emplace(std::string(name), std::move(value));
+  if (it != values.end())
+    it->second = std::move(value);
+  else
+    values.emplace(std::string(name), std::move(value));
   return true;
 }
 

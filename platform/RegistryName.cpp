@@ -37,9 +37,7 @@ constexpr std::array<RootName, 10> kRoots{{
 
 }  // namespace
 
-std::string_view hiveRootName(Hive hive) {
-  return hive == Hive::User ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
-}
+std::string_view hiveRootName(Hive hive) { return hive == Hive::User ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE"; }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -60,7 +58,8 @@ std::string keyPathProblem(std::string_view path) {
     size_t end = std::min(path.find('\\', start), path.size());
     std::string_view component = path.substr(start, end - start);
     if (component.empty()) return "an empty key name";
-    if (component.size() > kMaxKeyComponent) return "a key name longer than " + std::to_string(kMaxKeyComponent) + " bytes";
+    if (component.size() > kMaxKeyComponent)
+      return "a key name longer than " + std::to_string(kMaxKeyComponent) + " bytes";
     if (std::any_of(component.begin(), component.end(), isControl)) return "a control character in a key name";
     if (depth == kMaxKeyDepth) return "a key deeper than " + std::to_string(kMaxKeyDepth) + " levels";
     if (end == path.size()) return {};

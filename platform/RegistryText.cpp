@@ -40,10 +40,14 @@ std::optional<uint32_t> parseHexNumber(std::string_view digits, size_t maxDigits
   uint32_t value = 0;
   for (char c : digits) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
     value = value * 16 + uint32_t(digit);
   }
   return value;
@@ -263,8 +267,8 @@ class Parser {
         return {};
       case RegistryType::Dword:
         if (bytes.size() != 4) return fail("hex(4) needs exactly 4 bytes");
-        entry.value = RegistryValue::dword(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                                           uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+        entry.value = RegistryValue::dword(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                           uint32_t(bytes[3]) << 24);
         return {};
     }
     char name[16];
@@ -340,8 +344,7 @@ void appendValue(std::string& out, const std::string& head, const RegistryValue&
 
 }  // namespace
 
-std::error_code parseRegText(std::string_view text, std::string_view source, RegDocument& out,
-                             std::string* detail) {
+std::error_code parseRegText(std::string_view text, std::string_view source, RegDocument& out, std::string* detail) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   out.sections.clear();
   return Parser(text, source, detail).run(out);
@@ -360,8 +363,10 @@ std::string formatRegText(const RegDocument& document) {
     out += section.key + "]\n";
     for (const auto& entry : section.entries) {
       std::string head = (entry.name.empty() ? std::string("@") : quoted(entry.name)) + "=";
-      if (entry.value) appendValue(out, head, *entry.value);
-      else out += head + "-";
+      if (entry.value)
+        appendValue(out, head, *entry.value);
+      else
+        out += head + "-";
       out += "\n";
     }
   }

@@ -35,9 +35,7 @@ std::optional<RegistryType> registryTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-RegistryValue RegistryValue::string(std::string text) {
-  return RegistryValue(RegistryType::Sz, std::move(text));
-}
+RegistryValue RegistryValue::string(std::string text) { return RegistryValue(RegistryType::Sz, std::move(text)); }
 RegistryValue RegistryValue::expandString(std::string text) {
   return RegistryValue(RegistryType::ExpandSz, std::move(text));
 }

@@ -1,16 +1,15 @@
 #include "platform/RuntimeDir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vxt::platform {
 
 std::error_code ensurePrivateDirectory(const std::filesystem::path& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    return {errno, std::system_category()};
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::system_category()};
   struct stat st {};
   // lstat: a symlink planted in a shared /tmp must not redirect us.
   if (::lstat(dir.c_str(), &st) != 0) return {errno, std::system_category()};

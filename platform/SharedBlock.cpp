@@ -4,8 +4,7 @@
 
 namespace vxt::platform {
 
-std::unique_ptr<SharedBlock> SharedBlock::open(std::string_view name, std::size_t size,
-                                               std::error_code& ec) {
+std::unique_ptr<SharedBlock> SharedBlock::open(std::string_view name, std::size_t size, std::error_code& ec) {
   if (name.empty()) {
     ec = std::make_error_code(std::errc::invalid_argument);
     return nullptr;

@@ -17,8 +17,7 @@ class SharedBlock {
   // name: a plain file name such as "{GUID}". Errors: std::errc::invalid_argument for an
   // empty size or a name with '/', NamedObjectError for a file that is not ours or is in use
   // with another size, errno codes for the rest.
-  static std::unique_ptr<SharedBlock> open(std::string_view name, std::size_t size,
-                                           std::error_code& ec);
+  static std::unique_ptr<SharedBlock> open(std::string_view name, std::size_t size, std::error_code& ec);
 
   void* data() const { return file_->data(); }
   std::size_t size() const { return file_->size(); }

@@ -4,8 +4,7 @@
 
 namespace vxt::platform {
 
-std::unique_ptr<SharedModule> SharedModule::load(const std::string& path, std::error_code& ec,
-                                                 std::string* detail) {
+std::unique_ptr<SharedModule> SharedModule::load(const std::string& path, std::error_code& ec, std::string* detail) {
   ec.clear();
   // Only a path is accepted: a bare name would be searched in the library path,
   // which is not what a registered module path means.

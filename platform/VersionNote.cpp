@@ -1,13 +1,13 @@
 #include "platform/VersionNote.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstddef>
-#include <cstring>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace vxt::platform {
@@ -99,27 +99,24 @@ struct ElfLayout {
   Field pType, pOffset, pFilesz, pAlign;
 };
 
-#define VXT_FIELD(type, member) Field{offsetof(type, member), sizeof(type::member)}
-#define VXT_LAYOUT(bits)                                                                  \
-  ElfLayout {                                                                             \
-    sizeof(Elf##bits##_Ehdr), VXT_FIELD(Elf##bits##_Ehdr, e_phoff),                       \
-        VXT_FIELD(Elf##bits##_Ehdr, e_phentsize), VXT_FIELD(Elf##bits##_Ehdr, e_phnum),   \
-        VXT_FIELD(Elf##bits##_Ehdr, e_shoff), VXT_FIELD(Elf##bits##_Ehdr, e_shentsize),   \
-        VXT_FIELD(Elf##bits##_Ehdr, e_shnum), sizeof(Elf##bits##_Shdr),                   \
-        VXT_FIELD(Elf##bits##_Shdr, sh_type), VXT_FIELD(Elf##bits##_Shdr, sh_offset),     \
-        VXT_FIELD(Elf##bits##_Shdr, sh_size), VXT_FIELD(Elf##bits##_Shdr, sh_addralign),  \
-        sizeof(Elf##bits##_Phdr), VXT_FIELD(Elf##bits##_Phdr, p_type),                    \
-        VXT_FIELD(Elf##bits##_Phdr, p_offset), VXT_FIELD(Elf##bits##_Phdr, p_filesz),     \
-        VXT_FIELD(Elf##bits##_Phdr, p_align)                                              \
+#define VXT_FIELD(type, member) \
+  Field { offsetof(type, member), sizeof(type::member) }
+#define VXT_LAYOUT(bits)                                                                                           \
+  ElfLayout {                                                                                                      \
+    sizeof(Elf##bits##_Ehdr), VXT_FIELD(Elf##bits##_Ehdr, e_phoff), VXT_FIELD(Elf##bits##_Ehdr, e_phentsize),      \
+        VXT_FIELD(Elf##bits##_Ehdr, e_phnum), VXT_FIELD(Elf##bits##_Ehdr, e_shoff),                                \
+        VXT_FIELD(Elf##bits##_Ehdr, e_shentsize), VXT_FIELD(Elf##bits##_Ehdr, e_shnum), sizeof(Elf##bits##_Shdr),  \
+        VXT_FIELD(Elf##bits##_Shdr, sh_type), VXT_FIELD(Elf##bits##_Shdr, sh_offset),                              \
+        VXT_FIELD(Elf##bits##_Shdr, sh_size), VXT_FIELD(Elf##bits##_Shdr, sh_addralign), sizeof(Elf##bits##_Phdr), \
+        VXT_FIELD(Elf##bits##_Phdr, p_type), VXT_FIELD(Elf##bits##_Phdr, p_offset),                                \
+        VXT_FIELD(Elf##bits##_Phdr, p_filesz), VXT_FIELD(Elf##bits##_Phdr, p_align)                                \
   }
 const ElfLayout kElf32 = VXT_LAYOUT(32);
 const ElfLayout kElf64 = VXT_LAYOUT(64);
 #undef VXT_LAYOUT
 #undef VXT_FIELD
 
-std::uint64_t alignUp(std::uint64_t value, std::uint64_t align) {
-  return (value + align - 1) & ~(align - 1);
-}
+std::uint64_t alignUp(std::uint64_t value, std::uint64_t align) { return (value + align - 1) & ~(align - 1); }
 
 class ElfNoteFinder {
  public:
@@ -157,8 +154,8 @@ class ElfNoteFinder {
     for (std::uint64_t i = 0; i < count; ++i) {
       if (!source_.read(offset + i * entrySize, entry.data(), entry.size())) return std::nullopt;
       if (field(entry, layout_.shType) != SHT_NOTE) continue;
-      if (auto version = searchNotes(field(entry, layout_.shOffset), field(entry, layout_.shSize),
-                                     field(entry, layout_.shAlign)))
+      if (auto version =
+              searchNotes(field(entry, layout_.shOffset), field(entry, layout_.shSize), field(entry, layout_.shAlign)))
         return version;
     }
     return std::nullopt;
@@ -174,8 +171,8 @@ class ElfNoteFinder {
     for (std::uint64_t i = 0; i < count; ++i) {
       if (!source_.read(offset + i * entrySize, entry.data(), entry.size())) return std::nullopt;
       if (field(entry, layout_.pType) != PT_NOTE) continue;
-      if (auto version = searchNotes(field(entry, layout_.pOffset), field(entry, layout_.pFilesz),
-                                     field(entry, layout_.pAlign)))
+      if (auto version =
+              searchNotes(field(entry, layout_.pOffset), field(entry, layout_.pFilesz), field(entry, layout_.pAlign)))
         return version;
     }
     return std::nullopt;
@@ -183,8 +180,7 @@ class ElfNoteFinder {
 
   // The descriptor and the next note start at the region's alignment from the note's
   // start: 8 in regions aligned to 8, else 4, as the toolchain writes them.
-  std::optional<FileVersion> searchNotes(std::uint64_t offset, std::uint64_t size,
-                                         std::uint64_t regionAlign) const {
+  std::optional<FileVersion> searchNotes(std::uint64_t offset, std::uint64_t size, std::uint64_t regionAlign) const {
     if (size > kMaxNoteRegion) return std::nullopt;
     std::vector<std::uint8_t> region(size);
     if (!source_.read(offset, region.data(), region.size())) return std::nullopt;
@@ -229,11 +225,8 @@ class ElfNoteFinder {
 
 std::optional<FileVersion> findVersionNote(const ByteSource& source) {
   unsigned char ident[EI_NIDENT];
-  if (!source.read(0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
-    return std::nullopt;
-  const ElfLayout* layout = ident[EI_CLASS] == ELFCLASS32   ? &kElf32
-                            : ident[EI_CLASS] == ELFCLASS64 ? &kElf64
-                                                            : nullptr;
+  if (!source.read(0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return std::nullopt;
+  const ElfLayout* layout = ident[EI_CLASS] == ELFCLASS32 ? &kElf32 : ident[EI_CLASS] == ELFCLASS64 ? &kElf64 : nullptr;
   const bool little = ident[EI_DATA] == ELFDATA2LSB;
   if (!layout || (!little && ident[EI_DATA] != ELFDATA2MSB)) return std::nullopt;
   return ElfNoteFinder(source, *layout, !little).find();
@@ -255,8 +248,8 @@ std::uint32_t packVersion(const FileVersion& version) {
 }
 
 std::string toString(const FileVersion& version) {
-  return std::to_string(version.major) + '.' + std::to_string(version.minor) + '.' +
-         std::to_string(version.build) + '.' + std::to_string(version.revision);
+  return std::to_string(version.major) + '.' + std::to_string(version.minor) + '.' + std::to_string(version.build) +
+         '.' + std::to_string(version.revision);
 }
 
 }  // namespace vxt::platform

@@ -23,8 +23,7 @@ constexpr int kSendBuffer = 4 << 20;
 std::error_code lastError() { return {errno, std::system_category()}; }
 
 bool isBroken(const std::error_code& ec) {
-  return ec == std::errc::broken_pipe || ec == std::errc::connection_reset ||
-         ec == std::errc::not_connected;
+  return ec == std::errc::broken_pipe || ec == std::errc::connection_reset || ec == std::errc::not_connected;
 }
 
 UniqueFd connectTo(WindowHandle target, std::error_code& ec) {
@@ -97,9 +96,7 @@ WindowConnections& WindowConnections::process() {
   return *connections;
 }
 
-WindowConnections::WindowConnections() {
-  ::pthread_atfork(&lockForFork, &unlockAfterFork, &resetInChild);
-}
+WindowConnections::WindowConnections() { ::pthread_atfork(&lockForFork, &unlockAfterFork, &resetInChild); }
 
 void WindowConnections::lockForFork() { process().mutex_.lock(); }
 void WindowConnections::unlockAfterFork() { process().mutex_.unlock(); }
@@ -111,8 +108,7 @@ void WindowConnections::resetInChild() {
   self.mutex_.unlock();
 }
 
-std::shared_ptr<WindowConnections::Connection> WindowConnections::connection(WindowHandle target,
-                                                                             std::error_code& ec) {
+std::shared_ptr<WindowConnections::Connection> WindowConnections::connection(WindowHandle target, std::error_code& ec) {
   ec.clear();
   if (target == 0) {
     ec = std::make_error_code(std::errc::invalid_argument);
@@ -174,8 +170,8 @@ std::error_code WindowConnections::post(WindowHandle target, const Message& mess
   return ec;
 }
 
-std::error_code WindowConnections::send(WindowHandle target, const Message& message,
-                                        std::chrono::milliseconds timeout, intptr_t& result) {
+std::error_code WindowConnections::send(WindowHandle target, const Message& message, std::chrono::milliseconds timeout,
+                                        intptr_t& result) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   MessageRecord record{message.message, uint64_t(message.wParam), int64_t(message.lParam),
                        MessageRecord::kReplyRequested, 0};

@@ -30,8 +30,8 @@ class WindowConnections {
   // handler. timed_out when it did not come in time; connection_reset at once when
   // the receiver closed the connection first (window destroyed, process ended).
   // Sends of several threads to one window take turns within their own timeouts.
-  std::error_code send(WindowHandle target, const Message& message,
-                       std::chrono::milliseconds timeout, intptr_t& result);
+  std::error_code send(WindowHandle target, const Message& message, std::chrono::milliseconds timeout,
+                       intptr_t& result);
 
   // Connects to the window (or keeps the cached connection): empty when it answers.
   std::error_code reach(WindowHandle target);
@@ -53,16 +53,13 @@ class WindowConnections {
   std::unordered_map<WindowHandle, std::shared_ptr<Connection>> connections_;
 };
 
-inline std::error_code postMessage(WindowHandle target, uint32_t message, uintptr_t wParam,
-                                   intptr_t lParam) {
+inline std::error_code postMessage(WindowHandle target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   return WindowConnections::process().post(target, Message{message, wParam, lParam});
 }
 
-inline std::error_code sendMessage(WindowHandle target, uint32_t message, uintptr_t wParam,
-                                   intptr_t lParam, std::chrono::milliseconds timeout,
-                                   intptr_t& result) {
-  return WindowConnections::process().send(target, Message{message, wParam, lParam}, timeout,
-                                           result);
+inline std::error_code sendMessage(WindowHandle target, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                   std::chrono::milliseconds timeout, intptr_t& result) {
+  return WindowConnections::process().send(target, Message{message, wParam, lParam}, timeout, result);
 }
 
 }  // namespace vxt::platform

@@ -21,8 +21,7 @@ std::string titlePrefix(std::string_view title) {
   return text;
 }
 
-std::filesystem::path entryPath(const std::filesystem::path& dir, std::string_view title,
-                                WindowHandle handle) {
+std::filesystem::path entryPath(const std::filesystem::path& dir, std::string_view title, WindowHandle handle) {
   return dir / (titlePrefix(title) + handleName(handle));
 }
 
@@ -34,8 +33,7 @@ bool entryHoldsTitle(const std::filesystem::path& entry, std::string_view title)
 
 }  // namespace
 
-std::error_code registerTitle(const std::filesystem::path& dir, std::string_view title,
-                              WindowHandle handle) {
+std::error_code registerTitle(const std::filesystem::path& dir, std::string_view title, WindowHandle handle) {
   if (title.empty() || title.find('\0') != std::string_view::npos)
     return std::make_error_code(std::errc::invalid_argument);
   if (title.size() >= PATH_MAX) return std::make_error_code(std::errc::filename_too_long);

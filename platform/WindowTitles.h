@@ -14,8 +14,7 @@ namespace vxt::platform {
 
 // For the window whose node the caller has just bound. invalid_argument for an empty
 // title or one holding a NUL; filename_too_long past 4095 bytes.
-std::error_code registerTitle(const std::filesystem::path& dir, std::string_view title,
-                              WindowHandle handle);
+std::error_code registerTitle(const std::filesystem::path& dir, std::string_view title, WindowHandle handle);
 void unregisterTitle(const std::filesystem::path& dir, std::string_view title, WindowHandle handle);
 
 // A window with this title that answers (any one when several do), or 0 with ENOENT.

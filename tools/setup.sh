@@ -13,7 +13,7 @@ packages+=(at-spi2-core python3-pyatspi)  # the accessibility test: the AT-SPI r
 packages+=(libxcb1-dev openbox trayer x11-utils dbus-daemon libglib2.0-bin)  # window manager hints; the panel's tests: a window manager, a tray, xprop, a bus, gdbus
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
 packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
-packages+=(qt6-svg-dev)  # the icons' PNG sizes are rendered from their SVG at build time
+packages+=(qt6-svg-dev clang-format)  # clang-format: the style check; the icons' PNG sizes are rendered from their SVG at build time
 packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests
 missing=()
 for p in "${packages[@]}"; do

@@ -5,9 +5,9 @@
 
 #include "cpl/SkinObjectRegistration.h"
 #include "cpl/SkinObjectTable.h"
+#include "platform/ProgramOptions.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/SkinLog.h"
-#include "platform/ProgramOptions.h"
 #include "skin/core/SkinManager.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kUsageStatus = 64;
 
 // Prints every entry and answers as a user who tries the skin whenever that is offered.
 class PrintingDialog : public vxt::ParserLogDialog {
-public:
+ public:
   vxt::ParserLogResult Run(const vxt::ParserLogModel& model, const std::string&, const std::string&) override {
     shown = true;
     const vxt::SkinLogReference log;

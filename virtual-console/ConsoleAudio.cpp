@@ -27,11 +27,16 @@ bool peerIsUs(int fd) { return platform::peerUid(fd) == static_cast<long>(::gete
 
 std::optional<uint16_t> bitsOf(uint32_t alsaFormat) {
   switch (static_cast<snd_pcm_format_t>(alsaFormat)) {
-    case SND_PCM_FORMAT_U8: return 8;
-    case SND_PCM_FORMAT_S16_LE: return 16;
-    case SND_PCM_FORMAT_S24_3LE: return 24;
-    case SND_PCM_FORMAT_S32_LE: return 32;
-    default: return std::nullopt;
+    case SND_PCM_FORMAT_U8:
+      return 8;
+    case SND_PCM_FORMAT_S16_LE:
+      return 16;
+    case SND_PCM_FORMAT_S24_3LE:
+      return 24;
+    case SND_PCM_FORMAT_S32_LE:
+      return 32;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -164,7 +169,9 @@ bool ConsoleAudio::onPlaybackReadable(int fd) {
     return false;
   }
   switch (packet[0]) {
-    case audio::kFormat: startSound(p, packet); break;
+    case audio::kFormat:
+      startSound(p, packet);
+      break;
     case audio::kData:
       if (p.play) {
         p.play->receivedBytes += packet.size() - 1;
@@ -172,7 +179,9 @@ bool ConsoleAudio::onPlaybackReadable(int fd) {
             static_cast<uint32_t>(crc32(p.play->checksum, packet.data() + 1, static_cast<uInt>(packet.size() - 1)));
       }
       break;
-    case audio::kEnd: endSound(p, packet.size() == 2 && packet[1] != 0); break;
+    case audio::kEnd:
+      endSound(p, packet.size() == 2 && packet[1] != 0);
+      break;
   }
   return true;
 }

@@ -43,9 +43,12 @@ std::optional<size_t> findAudioElement(const std::string& name) {
 
 bool elementValueIsValid(const AudioElement& e, long value) {
   switch (e.kind) {
-    case ElementKind::Volume: return value >= 0 && value <= kVolumeSteps;
-    case ElementKind::Switch: return value == 0 || value == 1;
-    case ElementKind::Enumerated: return value >= 0 && static_cast<size_t>(value) < e.items.size();
+    case ElementKind::Volume:
+      return value >= 0 && value <= kVolumeSteps;
+    case ElementKind::Switch:
+      return value == 0 || value == 1;
+    case ElementKind::Enumerated:
+      return value >= 0 && static_cast<size_t>(value) < e.items.size();
   }
   return false;
 }

@@ -16,9 +16,9 @@ enum class ElementKind { Volume, Switch, Enumerated };
 struct AudioElement {
   const char* name;
   ElementKind kind;
-  uint32_t channels;                // values the element holds
-  std::vector<const char*> items;   // an enumerated element's items
-  long initial;                     // every channel's value at power-up
+  uint32_t channels;               // values the element holds
+  std::vector<const char*> items;  // an enumerated element's items
+  long initial;                    // every channel's value at power-up
 };
 
 const std::vector<AudioElement>& consoleAudioElements();

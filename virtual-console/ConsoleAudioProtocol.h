@@ -14,8 +14,8 @@ namespace audio {
 // Control connections. A request connection sends Get/Set and waits for Values,
 // Done or Failed; a connection that sends Watch first receives Changed packets
 // from then on, one per element change made by anyone.
-inline constexpr uint8_t kGet = 'G';      // element
-inline constexpr uint8_t kSet = 'S';      // element, value per channel
+inline constexpr uint8_t kGet = 'G';  // element
+inline constexpr uint8_t kSet = 'S';  // element, value per channel
 inline constexpr uint8_t kWatch = 'W';
 inline constexpr uint8_t kValues = 'v';   // value per channel
 inline constexpr uint8_t kDone = 'k';     // 1 when the value changed

@@ -69,7 +69,11 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   devices_ = DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
   if (!devices_) return std::make_error_code(std::errc::no_such_device);
   HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
-                                kBusUsb, kVendorId, kProductId, kProductName, kHidPhys};
+                                kBusUsb,
+                                kVendorId,
+                                kProductId,
+                                kProductName,
+                                kHidPhys};
   hidraw_ = std::make_unique<HidrawNode>(*loop_, std::move(identity), [this](const std::vector<uint8_t>& wire) {
     ++outputReports_;
     lastOutputReport_ = wire;
@@ -238,8 +242,8 @@ std::string ConsoleDaemon::stateText(bool) const {
   for (int i = 0; i < 5; ++i) g16.append(static_cast<qint64>(dsp.group16[i]));
   for (int i = 0; i < 6; ++i) g24.append(static_cast<qint64>(dsp.group24[i]));
   for (int32_t g : dsp.gains) gains.append(g);
-  state["effects"] = QJsonObject{{"group16", g16}, {"group24", g24}, {"gains", gains},
-                                 {"writes", static_cast<qint64>(dsp.writes)}};
+  state["effects"] =
+      QJsonObject{{"group16", g16}, {"group24", g24}, {"gains", gains}, {"writes", static_cast<qint64>(dsp.writes)}};
 
   QJsonObject mixer;
   const auto& elements = consoleAudioElements();

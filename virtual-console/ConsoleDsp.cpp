@@ -25,9 +25,7 @@ constexpr uint32_t kItemsGroup16 = 5;
 constexpr uint32_t kItemsGroup24 = 6;
 }  // namespace
 
-std::filesystem::path ConsoleDsp::statePath(const std::filesystem::path& root) {
-  return root / "dsp.state";
-}
+std::filesystem::path ConsoleDsp::statePath(const std::filesystem::path& root) { return root / "dsp.state"; }
 
 std::unique_ptr<ConsoleDsp> ConsoleDsp::open(const std::filesystem::path& root, std::error_code& ec) {
   auto file = platform::MappedFile::open(statePath(root), sizeof(State), ec);
@@ -56,8 +54,7 @@ bool ConsoleDsp::refused(const State& s, Access access, uint32_t group, uint32_t
   uint32_t count = s.refusalCount < kMaxRefusals ? s.refusalCount : kMaxRefusals;
   for (uint32_t i = 0; i < count; ++i) {
     const auto& r = s.refusals[i];
-    if (r.access == static_cast<uint32_t>(access) && r.group == group &&
-        (r.item == kAllItems || r.item == item))
+    if (r.access == static_cast<uint32_t>(access) && r.group == group && (r.item == kAllItems || r.item == item))
       return true;
   }
   return false;

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <functional>
 
-#include "virtual-console/ConsoleIdentity.h"
 #include "mixer/ConsoleMixer.h"
 #include "mixer/SystemMixerBackend.h"
+#include "virtual-console/ConsoleIdentity.h"
 
 namespace vxt::console {
 
@@ -55,16 +55,23 @@ const std::vector<MixerLine>& lines() {
          return m.GetMasterMute(v, right);
        },
        [](ConsoleMixer& m, uint32_t v) { return m.SetMasterMute(v, v); }},
-      playbackVolume("wave", 0), playbackMute("wave-mute", 0),
-      playbackVolume("microphone", 1), playbackMute("microphone-mute", 1),
-      playbackVolume("cd", 2), playbackMute("cd-mute", 2),
-      playbackVolume("line", 3), playbackMute("line-mute", 3),
-      playbackVolume("midi", 4), playbackMute("midi-mute", 4),
+      playbackVolume("wave", 0),
+      playbackMute("wave-mute", 0),
+      playbackVolume("microphone", 1),
+      playbackMute("microphone-mute", 1),
+      playbackVolume("cd", 2),
+      playbackMute("cd-mute", 2),
+      playbackVolume("line", 3),
+      playbackMute("line-mute", 3),
+      playbackVolume("midi", 4),
+      playbackMute("midi-mute", 4),
       {"record-select", 2, [](ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSelection(v); },
        [](ConsoleMixer& m, uint32_t v) { return m.SetRecordingSelection(v); }},
       {"record-switch", 1, [](ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSwitch(v); },
        [](ConsoleMixer& m, uint32_t v) { return m.SetRecordingSwitch(v); }},
-      recordingVolume("record-line", 0), recordingVolume("record-microphone", 1), recordingVolume("record-mix", 2),
+      recordingVolume("record-line", 0),
+      recordingVolume("record-microphone", 1),
+      recordingVolume("record-mix", 2),
   };
   return all;
 }

@@ -45,12 +45,17 @@ std::string alsaQuoted(const std::string& text) {
 std::string alsaConfigText(const ConsoleTree& tree) {
   std::string args = "\t@args [ CARD ]\n\t@args.CARD { type string }\n";
   return "# Written by vxt-console: the console's card as its ALSA plugins.\n"
-         "ctl_type.vxtconsole { lib " + alsaQuoted(besideOrInstalled("libasound_module_ctl_vxtconsole.so")) + " }\n"
-         "pcm_type.vxtconsole { lib " + alsaQuoted(besideOrInstalled("libasound_module_pcm_vxtconsole.so")) + " }\n"
-         "ctl.!voxtrel {\n" + args +
-         "\ttype vxtconsole\n\tcard $CARD\n\tsocket " + alsaQuoted(tree.ctlSocket().string()) + "\n}\n"
-         "pcm.!voxtrel {\n" + args +
-         "\ttype plug\n\tslave.pcm {\n\t\ttype vxtconsole\n\t\tcard $CARD\n\t\tsocket " +
+         "ctl_type.vxtconsole { lib " +
+         alsaQuoted(besideOrInstalled("libasound_module_ctl_vxtconsole.so")) +
+         " }\n"
+         "pcm_type.vxtconsole { lib " +
+         alsaQuoted(besideOrInstalled("libasound_module_pcm_vxtconsole.so")) +
+         " }\n"
+         "ctl.!voxtrel {\n" +
+         args + "\ttype vxtconsole\n\tcard $CARD\n\tsocket " + alsaQuoted(tree.ctlSocket().string()) +
+         "\n}\n"
+         "pcm.!voxtrel {\n" +
+         args + "\ttype plug\n\tslave.pcm {\n\t\ttype vxtconsole\n\t\tcard $CARD\n\t\tsocket " +
          alsaQuoted(tree.pcmSocket().string()) + "\n\t}\n}\n";
 }
 
@@ -67,9 +72,8 @@ std::error_code writeAlsaConfig(const ConsoleTree& tree) {
 
 std::error_code registerDriver(const ConsoleTree& tree, std::string* detail) {
   platform::Registry registry(tree.userHive(), tree.machineHive());
-  return registry.setValue(api::driverServerKey(), "",
-                           platform::RegistryValue::string(driverModulePath().string()), platform::Hive::Machine,
-                           detail);
+  return registry.setValue(api::driverServerKey(), "", platform::RegistryValue::string(driverModulePath().string()),
+                           platform::Hive::Machine, detail);
 }
 
 std::string alsaConfigPath(const ConsoleTree& tree) {

@@ -57,8 +57,8 @@ std::error_code writeHidDevice(const fs::path& dir) {
 
 std::error_code ConsoleTree::prepare() const {
   std::error_code ec;
-  for (const fs::path& dir : {root_, deviceDir(), root_ / "audio", root_ / "input", root_ / "sys/class/hidraw",
-                              root_ / "proc/asound"}) {
+  for (const fs::path& dir :
+       {root_, deviceDir(), root_ / "audio", root_ / "input", root_ / "sys/class/hidraw", root_ / "proc/asound"}) {
     fs::create_directories(dir, ec);
     if (ec) return ec;
     fs::permissions(dir, fs::perms::owner_all, ec);

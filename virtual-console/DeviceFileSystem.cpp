@@ -232,8 +232,8 @@ void DeviceFileSystem::readdir(fuse_req_t req, fuse_ino_t ino, size_t size, off_
   std::vector<char> out(size);
   size_t used = 0;
   for (size_t i = static_cast<size_t>(offset); i < names.size(); ++i) {
-    const size_t need = fuse_add_direntry(req, out.data() + used, size - used, names[i].first.c_str(),
-                                          &names[i].second, static_cast<off_t>(i + 1));
+    const size_t need = fuse_add_direntry(req, out.data() + used, size - used, names[i].first.c_str(), &names[i].second,
+                                          static_cast<off_t>(i + 1));
     if (need > size - used) break;
     used += need;
   }

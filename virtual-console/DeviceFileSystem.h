@@ -71,10 +71,9 @@ class DeviceFileSystem {
   static void open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi);
   static void release(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi);
   static void read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t offset, fuse_file_info* fi);
-  static void write(fuse_req_t req, fuse_ino_t ino, const char* data, size_t size, off_t offset,
-                    fuse_file_info* fi);
-  static void ioctl(fuse_req_t req, fuse_ino_t ino, unsigned command, void* arg, fuse_file_info* fi,
-                    unsigned flags, const void* in, size_t inSize, size_t outSize);
+  static void write(fuse_req_t req, fuse_ino_t ino, const char* data, size_t size, off_t offset, fuse_file_info* fi);
+  static void ioctl(fuse_req_t req, fuse_ino_t ino, unsigned command, void* arg, fuse_file_info* fi, unsigned flags,
+                    const void* in, size_t inSize, size_t outSize);
   static void poll(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi, fuse_pollhandle* handle);
 
   platform::EventLoop& loop_;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "api/vxtdriver.h"
-#include "virtual-console/ConsoleDsp.h"
 #include "virtual-console/ConsoleClient.h"
+#include "virtual-console/ConsoleDsp.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleTree.h"
 
@@ -24,9 +24,7 @@ constexpr int kPingTimeoutMs = 1000;
 const VxtGuid kClsid = VXT_CLSID_DRIVER_CONTROL_INIT;
 const VxtGuid kIid = VXT_IID_DRIVER_CONTROL_INIT;
 
-bool sameGuid(const VxtGuid* a, const VxtGuid& b) {
-  return a && std::memcmp(a, &b, sizeof b) == 0;
-}
+bool sameGuid(const VxtGuid* a, const VxtGuid& b) { return a && std::memcmp(a, &b, sizeof b) == 0; }
 
 struct DriverObject {
   VxtDriverControl base;
@@ -119,9 +117,8 @@ const VxtDriverControlVtbl kVtbl = {queryInterface, addRef, release, write, read
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t VxtGetClassObject(const VxtGuid* clsid,
-                                                                          const VxtGuid* iid,
-                                                                          void** object) {
+extern "C" __attribute__((visibility("default"))) int32_t VxtGetClassObject(const VxtGuid* clsid, const VxtGuid* iid,
+                                                                            void** object) {
   if (!object) return VXT_DRIVER_E_NOINTERFACE;
   *object = nullptr;
   if (!sameGuid(clsid, kClsid)) return VXT_DRIVER_E_CLASSNOTAVAILABLE;

@@ -15,8 +15,8 @@ namespace vxt::console {
 
 namespace {
 
-constexpr size_t kQueueLength = 64;          // HIDRAW_BUFFER_SIZE
-constexpr size_t kMaxWrite = 4096;           // HID_MAX_BUFFER_SIZE
+constexpr size_t kQueueLength = 64;           // HIDRAW_BUFFER_SIZE
+constexpr size_t kMaxWrite = 4096;            // HID_MAX_BUFFER_SIZE
 constexpr uint32_t kWriteTimer = 0x48494457;  // "HIDW"
 
 bool isCommand(unsigned command, unsigned sizedCommand) {
@@ -160,8 +160,7 @@ void HidrawNode::write(fuse_req_t req, uint64_t file, const char* data, size_t s
     return;
   }
   delayed_.push_back({req, size, std::move(wire), std::chrono::steady_clock::now() + writeDelay_});
-  if (delayed_.size() == 1)
-    loop_.setTimer(kWriteTimer, writeDelay_, [this](uint32_t) { finishDelayedWrites(); });
+  if (delayed_.size() == 1) loop_.setTimer(kWriteTimer, writeDelay_, [this](uint32_t) { finishDelayedWrites(); });
 }
 
 void HidrawNode::finishDelayedWrites() {

@@ -56,8 +56,7 @@ class HidrawNode final : public DeviceNode {
   void release(uint64_t file) override;
   void read(fuse_req_t req, uint64_t file, size_t size, bool nonBlocking) override;
   void write(fuse_req_t req, uint64_t file, const char* data, size_t size) override;
-  void ioctl(fuse_req_t req, uint64_t file, unsigned command, const void* in, size_t inSize,
-             size_t outSize) override;
+  void ioctl(fuse_req_t req, uint64_t file, unsigned command, const void* in, size_t inSize, size_t outSize) override;
   void poll(fuse_req_t req, uint64_t file, fuse_pollhandle* handle) override;
 
  private:

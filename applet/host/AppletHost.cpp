@@ -62,9 +62,7 @@ int32_t AppletHost::doubleClick(int32_t applet, const AppletInfo& info) const {
   return send(CPL_DBLCLK, applet, info.data);
 }
 
-int32_t AppletHost::stop(int32_t applet, const AppletInfo& info) const {
-  return send(CPL_STOP, applet, info.data);
-}
+int32_t AppletHost::stop(int32_t applet, const AppletInfo& info) const { return send(CPL_STOP, applet, info.data); }
 
 std::filesystem::path AppletHost::iconFile(uint32_t icon) const {
   return icon ? platform::iconResourceFile(file_, icon) : std::filesystem::path();

@@ -17,7 +17,7 @@ struct AppletInfo {
   uint32_t size = 0;             // the record's dwSize, as the applet filled it
   uint32_t flags = 0;
   uint32_t helpContext = 0;
-  int32_t data = 0;              // lData, passed back with CPL_DBLCLK and CPL_STOP
+  int32_t data = 0;  // lData, passed back with CPL_DBLCLK and CPL_STOP
   uint32_t icon = 0;
   std::string name, info, helpFile;
   // The record counts when CPL_NEWINQUIRE returned 0 and the size is right.

@@ -18,11 +18,11 @@ typedef enum eGetMsgError {
 /* Loads the message catalogues from the folder named by the REG_SZ value valueName
    under key (per-user hive first, then machine): English, then the user's language
    from the locale over it. */
-eGetMsgError PxInitStrTools(const char *key, const char *valueName);
+eGetMsgError PxInitStrTools(const char* key, const char* valueName);
 
 /* The text of a message in the user's language; valid while the program runs. An id
    no catalogue has gives "[id]", so a missing text shows instead of vanishing. */
-const char *PxGetMLString(int32_t id);
+const char* PxGetMLString(int32_t id);
 
 #ifdef __cplusplus
 }

@@ -8,7 +8,10 @@
 #include <vxtapi.h>
 
 static volatile sig_atomic_t done = 0;
-static void stop(int signal_number) { (void)signal_number; done = 1; }
+static void stop(int signal_number) {
+  (void)signal_number;
+  done = 1;
+}
 
 static void show_settings(void) {
   int32_t karaoke = 0, echo = 0, voice = 0;
@@ -17,7 +20,7 @@ static void show_settings(void) {
     printf("karaoke %s, echo/reverb %d, magic voice %d\n", karaoke ? "on" : "off", echo, voice);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   int seconds = argc > 1 ? atoi(argv[1]) : 0; /* 0: until Ctrl+C */
   VXTHWND window = 0;
   uint32_t index = 0;
@@ -50,15 +53,23 @@ int main(int argc, char **argv) {
     VXTMSG message;
     while (VXTWIN_Next(window, &message, 0) == VXT_OK) {
       switch (message.wParam) {
-        case VXT_NOTIFY_DEVICE_READY: printf("console plugged in\n"); show_settings(); break;
-        case VXT_NOTIFY_DEVICE_REMOVED: printf("console removed\n"); break;
+        case VXT_NOTIFY_DEVICE_READY:
+          printf("console plugged in\n");
+          show_settings();
+          break;
+        case VXT_NOTIFY_DEVICE_REMOVED:
+          printf("console removed\n");
+          break;
         case VXT_NOTIFY_BUTTON:
           if (message.lParam >= VXT_ACTION_SOUND_APPLAUSE && message.lParam <= VXT_ACTION_SOUND_EXPLOSION)
             printf("sound effect button %ld\n", (long)(message.lParam - VXT_ACTION_SOUND_APPLAUSE));
           else
             printf("button %ld\n", (long)message.lParam);
           break;
-        default: printf("setting 0x%04lx changed: ", (unsigned long)message.wParam); show_settings(); break;
+        default:
+          printf("setting 0x%04lx changed: ", (unsigned long)message.wParam);
+          show_settings();
+          break;
       }
       fflush(stdout);
     }

@@ -10,7 +10,7 @@ class CPXButtonBase;
 // accessible name the program gave it, else its caption; its press and toggle actions
 // click it as the pointer does.
 class AccessibleButton : public QAccessibleWidget {
-public:
+ public:
   explicit AccessibleButton(CPXButtonBase* button);
 
   QAccessibleInterface* parent() const override;
@@ -25,7 +25,7 @@ public:
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;
 
-private:
+ private:
   CPXButtonBase* button() const;
   bool Toggles() const;
 };

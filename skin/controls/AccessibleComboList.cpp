@@ -9,7 +9,7 @@ namespace {
 
 // One row of the list; it lives as long as the list's interface.
 class AccessibleComboItem : public QAccessibleInterface {
-public:
+ public:
   AccessibleComboItem(AccessibleComboList* list, int index) : list_(list), index_(index) {}
 
   bool isValid() const override { return list_->isValid(); }
@@ -43,7 +43,7 @@ public:
     return state;
   }
 
-private:
+ private:
   AccessibleComboList* list_;
   int index_;
 };

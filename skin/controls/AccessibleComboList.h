@@ -10,7 +10,7 @@ class CPXComboList;
 // selection is selected, the highlighted row focused while it is open). Its parent is the
 // combo box, although it is a window of its own.
 class AccessibleComboList : public QAccessibleWidget {
-public:
+ public:
   explicit AccessibleComboList(CPXComboList* list);
   ~AccessibleComboList() override;
 
@@ -22,7 +22,7 @@ public:
 
   CPXComboList* list() const;
 
-private:
+ private:
   mutable std::vector<QAccessible::Id> items_;
 };
 

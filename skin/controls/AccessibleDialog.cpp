@@ -20,7 +20,7 @@ std::vector<QWidget*> ChildWidgets(const QWidget* parent) {
 
 // One page of a dialog; it lives as long as the dialog's interface.
 class AccessiblePage : public QAccessibleInterface {
-public:
+ public:
   AccessiblePage(AccessibleDialog* dialog, int page) : dialog_(dialog), page_(page) {}
 
   bool isValid() const override { return dialog_->isValid(); }
@@ -70,7 +70,7 @@ public:
     return nullptr;
   }
 
-private:
+ private:
   AccessibleDialog* dialog_;
   int page_;
 };

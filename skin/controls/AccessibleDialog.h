@@ -12,7 +12,7 @@ class CPXDialog;
 // named pages are groups, each holding the controls that exist on that page only; the
 // controls of every page (the tabs, the close button) are the window's own children.
 class AccessibleDialog : public QAccessibleWidget {
-public:
+ public:
   explicit AccessibleDialog(CPXDialog* dialog);
   ~AccessibleDialog() override;
 
@@ -26,7 +26,7 @@ public:
   QAccessibleInterface* Group(int page) const;
   CPXDialog* dialog() const;
 
-private:
+ private:
   std::vector<QWidget*> OwnChildren() const;
   std::vector<int> NamedPages() const;
 

@@ -34,7 +34,8 @@ QVariant AccessibleSlider::maximumValue() const { return std::max(slider()->Rang
 
 QVariant AccessibleSlider::minimumValue() const { return std::min(slider()->RangeMin(), slider()->RangeMax()); }
 
-AccessibleScrollBar::AccessibleScrollBar(CPXScrollBar* scrollBar) : AccessibleRange(scrollBar, QAccessible::ScrollBar) {}
+AccessibleScrollBar::AccessibleScrollBar(CPXScrollBar* scrollBar)
+    : AccessibleRange(scrollBar, QAccessible::ScrollBar) {}
 
 CPXScrollBar* AccessibleScrollBar::scrollBar() const { return static_cast<CPXScrollBar*>(widget()); }
 

@@ -9,7 +9,7 @@ class CPXSlider;
 // A skinned slider or scroll bar with the value interface: a screen reader reads the
 // value and its range, and a value it sets reaches the program as the user's own move.
 class AccessibleRange : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
+ public:
   AccessibleRange(QWidget* control, QAccessible::Role role) : QAccessibleWidget(control, role) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override;
@@ -18,7 +18,7 @@ public:
 };
 
 class AccessibleSlider : public AccessibleRange {
-public:
+ public:
   explicit AccessibleSlider(CPXSlider* slider);
 
   QAccessibleInterface* parent() const override;
@@ -27,12 +27,12 @@ public:
   QVariant maximumValue() const override;
   QVariant minimumValue() const override;
 
-private:
+ private:
   CPXSlider* slider() const;
 };
 
 class AccessibleScrollBar : public AccessibleRange {
-public:
+ public:
   explicit AccessibleScrollBar(CPXScrollBar* scrollBar);
 
   QVariant currentValue() const override;
@@ -40,7 +40,7 @@ public:
   QVariant maximumValue() const override;
   QVariant minimumValue() const override { return 0; }
 
-private:
+ private:
   CPXScrollBar* scrollBar() const;
 };
 

@@ -7,7 +7,7 @@ class CPXStatic;
 
 // A skinned caption: static text named by what it shows.
 class AccessibleStatic : public QAccessibleWidget {
-public:
+ public:
   explicit AccessibleStatic(CPXStatic* text);
 
   QAccessibleInterface* parent() const override;

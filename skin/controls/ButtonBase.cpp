@@ -27,7 +27,7 @@ constexpr std::uint16_t kRepeatInvalidBit = 0x8000;
 // The mouse move a change of the window's shape produces, carrying the pointer and key
 // state of the moment: the button ignores it, as it ignores any first move after a shape change.
 class ShapeMoveEvent : public QEvent {
-public:
+ public:
   ShapeMoveEvent(std::uint32_t flags, QPoint point) : QEvent(Type()), flags(flags), point(point) {}
   static QEvent::Type Type() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -47,7 +47,8 @@ CPXButtonBase::CPXButtonBase() {
 CPXButtonBase::~CPXButtonBase() {
   CPXSkinManager* manager = GetSkinManager();
   CPXSkinObject object;
-  if (manager && manager->GetObject(id_, object) && object.window == this) manager->SetObjectWindow(id_, nullptr, nullptr);
+  if (manager && manager->GetObject(id_, object) && object.window == this)
+    manager->SetObjectWindow(id_, nullptr, nullptr);
 }
 
 PxResult CPXButtonBase::Create(std::int32_t id, QWidget* parent) {
@@ -130,8 +131,8 @@ void CPXButtonBase::SetShape(int region, const QRegion& extra) {
   if (GetImage()->SetWindowShape(this, region, extra) != PX_OK) return;
   const QPoint point = mapFromGlobal(QCursor::pos());
   QCoreApplication::postEvent(
-      this, new ShapeMoveEvent(MouseKeyFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
-                               point));
+      this,
+      new ShapeMoveEvent(MouseKeyFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()), point));
 }
 
 void CPXButtonBase::Paint(QPainter* target, int x, int y) {

@@ -18,7 +18,7 @@ namespace vxt {
 // the pointer state machine with the mouse capture, auto-repeat, and the notifications to
 // the parent (hover, leave, press, click, repeat).
 class CPXButtonBase : public QWidget, public CPXSkinPainter, public PxWindow {
-public:
+ public:
   enum State { kDisabled = 0, kNormal = 1, kOver = 2, kPressed = 3 };
   static constexpr int kRepeatTimer = 0;
   static constexpr std::uint16_t kDefaultRepeatDelay = 500;
@@ -67,7 +67,7 @@ public:
   // notifications of a pointer's click, and the next value.
   virtual void Click();
 
-protected:
+ protected:
   // Window text, value count and the layout of a new image (skin objects and fonts are
   // read again on a skin change).
   void CreateWindow(std::int32_t id, QWidget* parent, const char* windowText, int fixedValueCount);

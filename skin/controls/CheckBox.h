@@ -11,7 +11,7 @@ namespace vxt {
 // image, in a font of its own without anti-aliasing. The caption is part of the window's
 // shape and of its hit area, so a click on it toggles the box.
 class CPXCheckBox : public CPXButtonBase {
-public:
+ public:
   PxResult Create(std::int32_t id, QWidget* parent);
   // PX_E_NOT_FOUND when `fontName` names no FONT object (the caption is still stored).
   PxResult SetText(const std::string& caption, const std::string& fontName, int shadePercent, int shadeMode);
@@ -24,10 +24,10 @@ public:
   const QFont& CaptionFont() const { return captionFont_; }
   COLORREF CaptionColor() const { return captionColor_; }
 
-protected:
+ protected:
   void OnSkinChanged() override;
 
-private:
+ private:
   PxResult LoadCaptionFont();
   void LayoutCaption();
   QImage CaptionLayer(QSize size, qreal pixelRatio) const;

@@ -86,8 +86,7 @@ void CPXComboBox::ShowSelection() {
 
 void CPXComboBox::OnListChoice() {
   ShowSelection();
-  PxSendMessage(PxWindowOf(owner_.data()), WM_COMMAND, MakeWParam(std::uint32_t(id_), CBN_SELCHANGE),
-                PxHandle(this));
+  PxSendMessage(PxWindowOf(owner_.data()), WM_COMMAND, MakeWParam(std::uint32_t(id_), CBN_SELCHANGE), PxHandle(this));
 }
 
 QPoint CPXComboBox::ListPosition() const {

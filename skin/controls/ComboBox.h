@@ -16,7 +16,7 @@ inline constexpr std::uint32_t CBN_SELCHANGE = 1;
 // opens its drop-down list below it (above it when the work area ends first); a choice in
 // the list sets the caption and sends WM_COMMAND (id, CBN_SELCHANGE) to the owner.
 class CPXComboBox : public CPXButton {
-public:
+ public:
   static constexpr int kShadePercent = 30;
   static constexpr int kShadeMode = 2;
 
@@ -26,8 +26,8 @@ public:
   // The box, its list (with the scroll bar and the arrows) and the COMBOBOX settings. An
   // empty marked font name or icon path means none. Returns the button's result (0).
   PxResult Create(std::int32_t id, QWidget* parent, std::int32_t listId, std::int32_t scrollBarId, std::int32_t upId,
-                  std::int32_t downId, int templateId, const std::string& fontName,
-                  const std::string& markedFontName, const std::string& iconPath, unsigned format);
+                  std::int32_t downId, int templateId, const std::string& fontName, const std::string& markedFontName,
+                  const std::string& iconPath, unsigned format);
   PxResult AddString(const std::string& text, bool marked);
   // PX_E_NOT_FOUND without a list; no notification.
   PxResult SetSelection(int index);
@@ -46,12 +46,12 @@ public:
   // would pass the work area's bottom.
   QPoint ListPosition() const;
 
-protected:
+ protected:
   void mousePressEvent(QMouseEvent* event) override;
   // Alt+Down (or F4) opens the list; Up and Down choose the neighbouring item at once.
   void keyPressEvent(QKeyEvent* event) override;
 
-private:
+ private:
   void ChooseNeighbour(int step);
 
   PxResult ApplySettings();

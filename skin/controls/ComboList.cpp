@@ -389,12 +389,21 @@ void CPXComboList::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(
 
 void CPXComboList::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Up: LineUp(); return;
-    case Qt::Key_Down: LineDown(); return;
+    case Qt::Key_Up:
+      LineUp();
+      return;
+    case Qt::Key_Down:
+      LineDown();
+      return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: Choose(); return;
-    case Qt::Key_Escape: Close(); return;
-    default: CPXDialog::keyPressEvent(event);
+    case Qt::Key_Enter:
+      Choose();
+      return;
+    case Qt::Key_Escape:
+      Close();
+      return;
+    default:
+      CPXDialog::keyPressEvent(event);
   }
 }
 

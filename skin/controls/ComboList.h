@@ -23,7 +23,7 @@ class CPXComboBox;
 // click chooses it; Up, Down and Return work while it is open. Items are only ever added,
 // each padded with spaces to 100 characters so that the highlight fills the row.
 class CPXComboList : public CPXDialog {
-public:
+ public:
   static constexpr std::size_t kItemWidth = 100;
   static constexpr std::int32_t kFixedUpId = 50016;
   static constexpr std::int32_t kFixedDownId = 50017;
@@ -75,7 +75,7 @@ public:
   CPXButton* UpButton() { return &upButton_; }
   CPXButton* DownButton() { return &downButton_; }
 
-protected:
+ protected:
   bool OnInitDialog() override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -85,7 +85,7 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
-private:
+ private:
   int ListWidth() const { return listRect_.right - listRect_.left; }
   int ListHeight() const { return listRect_.bottom - listRect_.top; }
   int RowHeight() const { return lineHeight_ + lineSpacing_; }

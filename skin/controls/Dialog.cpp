@@ -32,7 +32,8 @@ CPXDialog::~CPXDialog() {
   if (initialised_) {
     SavePosition();
     CPXSkinObject object;
-    if (GetSkinObject(object) && object.window == this) GetSkinManager()->SetObjectWindow(skinObjectId_, nullptr, nullptr);
+    if (GetSkinObject(object) && object.window == this)
+      GetSkinManager()->SetObjectWindow(skinObjectId_, nullptr, nullptr);
   }
   if (group_) {
     group_->Remove(this);

@@ -21,7 +21,7 @@ class CPXWindowGroup;
 // page/mode pair is one region, and switching reshapes the window and shows only the
 // children that exist there. The user drags it by its face; it remembers its position.
 class CPXDialog : public QDialog, public CPXSkinPainter, public PxWindow {
-public:
+ public:
   static constexpr int kTemplateId = 102;
   // The empty template's size: 320 x 200 dialog units of its 8-point font.
   static constexpr int kTemplateWidth = 480;
@@ -71,7 +71,7 @@ public:
   std::string PageName(int page) const;
   const FocusMark& KeyboardFocusMark() const { return focusMark_; }
 
-protected:
+ protected:
   // The dialog's initialisation: skin manager, object, image, window styles, title,
   // centring, binding to the skin object and the saved position. Derived classes create
   // their controls after calling it.
@@ -88,7 +88,7 @@ protected:
 
   bool addSystemStyles_ = true;
 
-private:
+ private:
   void RecomputeRegionIndex();
   void SavePosition();
   bool GetSkinObject(CPXSkinObject& object) const;

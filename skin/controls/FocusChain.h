@@ -10,14 +10,14 @@ namespace vxt {
 // radio group only the checked member is a stop (the first member while none is), as on
 // the desktop; the arrows move within the group.
 class FocusChain {
-public:
+ public:
   explicit FocusChain(QWidget& window) : window_(window) {}
 
   std::vector<QWidget*> Stops() const;
   // Moves the focus to the next (or previous) stop, round the end; false without stops.
   bool Move(bool next) const;
 
-private:
+ private:
   QWidget& window_;
 };
 

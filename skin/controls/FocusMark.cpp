@@ -42,8 +42,8 @@ QWidget* FocusMark::Focused() const {
 
 QRegion FocusMark::Ring(const QWidget* control) const {
   if (!control || control->parentWidget() != &window_ || !control->isVisible()) return {};
-  const QRegion shape = (control->mask().isEmpty() ? QRegion(control->rect()) : control->mask())
-                            .translated(control->pos());
+  const QRegion shape =
+      (control->mask().isEmpty() ? QRegion(control->rect()) : control->mask()).translated(control->pos());
   const QRegion inner = Grown(shape, kGap);
   return Grown(inner, kWidth).subtracted(inner);
 }

@@ -14,7 +14,7 @@ namespace vxt {
 // only once a key has been used in the window, and a mouse press hides it again. The
 // skin may give its colour; without one it is a black and white check, seen on any face.
 class FocusMark : public QObject {
-public:
+ public:
   explicit FocusMark(QWidget& window);
 
   bool Shown() const { return shown_; }
@@ -23,10 +23,10 @@ public:
   // Draws the ring of the focused control when the mark is shown; `color` is the skin's, if any.
   void Draw(QPainter& painter, const COLORREF* color) const;
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void SetShown(bool shown);
   void Repaint(const QWidget* control);
   QWidget* Focused() const;

@@ -6,13 +6,13 @@ namespace vxt {
 // The parser log's list of lines. Its sideways scroll range is a fixed width in pixels, as
 // a Windows list box's horizontal extent is, instead of the width Qt measures for the lines.
 class LogLineList : public QListWidget {
-public:
+ public:
   LogLineList(int horizontalExtent, QWidget* parent);
 
-protected:
+ protected:
   void updateGeometries() override;
 
-private:
+ private:
   int horizontalExtent_;
 };
 

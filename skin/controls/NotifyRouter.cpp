@@ -26,8 +26,8 @@ void CPXNotifyRouter::Release() {
 }
 
 int CPXNotifyRouter::AddRoute(CPXSkinPainter& source, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam, int groupKey, std::uint32_t outMessage,
-                              std::uintptr_t outWParam, std::intptr_t outLParam, bool skipSource) {
+                              std::intptr_t lParam, int groupKey, std::uint32_t outMessage, std::uintptr_t outWParam,
+                              std::intptr_t outLParam, bool skipSource) {
   if (!source.GetRoutingSource()) return 0;
   source.MarkRouted();
   Route route;
@@ -75,8 +75,7 @@ PxResult CPXNotifyRouter::Fire(PxWindow* source, std::uint32_t message, std::uin
   // the message: the matching routes and their receivers are collected first.
   std::vector<Route> matching;
   for (const Route& route : routes_) {
-    if (route.sourceWindow == source && route.message == message && route.wParam == wParam &&
-        route.lParam == lParam) {
+    if (route.sourceWindow == source && route.message == message && route.wParam == wParam && route.lParam == lParam) {
       matching.push_back(route);
     }
   }
@@ -99,7 +98,8 @@ PxResult CPXNotifyRouter::Fire(PxWindow* source, std::uint32_t message, std::uin
 }
 
 bool CPXNotifyRouter::Knows(const PxWindow* window) const {
-  return std::any_of(memberships_.begin(), memberships_.end(), [&](const Membership& m) { return m.window == window; }) ||
+  return std::any_of(memberships_.begin(), memberships_.end(),
+                     [&](const Membership& m) { return m.window == window; }) ||
          std::any_of(routes_.begin(), routes_.end(), [&](const Route& r) { return r.target == window; });
 }
 

@@ -13,7 +13,7 @@ class PxWindow;
 // active member of a group (a radio group unchecks its other members this way), or to a
 // single target. One object per process, reference-counted with a plain integer.
 class CPXNotifyRouter {
-public:
+ public:
   static constexpr std::uint32_t kMemberActive = 0x1;
   static constexpr std::uint32_t kRouteToGroup = 0x1;
   static constexpr std::uint32_t kRouteSkipSource = 0x100;
@@ -48,9 +48,8 @@ public:
 
   // A group route from the painter's routing source; 0 when the painter has no routing
   // source yet, else the new route's id (the painter is then marked routed).
-  int AddRoute(CPXSkinPainter& source, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
-               int groupKey, std::uint32_t outMessage, std::uintptr_t outWParam, std::intptr_t outLParam,
-               bool skipSource);
+  int AddRoute(CPXSkinPainter& source, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam, int groupKey,
+               std::uint32_t outMessage, std::uintptr_t outWParam, std::intptr_t outLParam, bool skipSource);
   // PX_E_INVALID_ARGUMENT for a null window.
   PxResult AddMember(int groupKey, PxWindow* window);
   // PX_OK, PX_E_INVALID_ARGUMENT for a null window, PX_E_NOT_MEMBER.
@@ -67,7 +66,7 @@ public:
   CPXNotifyRouter(const CPXNotifyRouter&) = delete;
   CPXNotifyRouter& operator=(const CPXNotifyRouter&) = delete;
 
-private:
+ private:
   CPXNotifyRouter() = default;
   ~CPXNotifyRouter() = default;
   // Still a member or a route target: not removed by an earlier receiver of the same Fire.

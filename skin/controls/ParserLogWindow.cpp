@@ -32,23 +32,23 @@ constexpr int kButtonHeight = 24;
 
 // Closing the window by its caption ends the loop like the buttons do.
 class LogDialog : public QDialog {
-public:
+ public:
   explicit LogDialog(QEventLoop& loop, ParserLogResult& result) : loop_(loop), result_(result) {}
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     Finish(ParserLogModel::kClosedResult);
   }
   void reject() override { Finish(ParserLogModel::kClosedResult); }
 
-public:
+ public:
   void Finish(ParserLogResult result) {
     result_ = result;
     loop_.quit();
   }
 
-private:
+ private:
   QEventLoop& loop_;
   ParserLogResult& result_;
 };

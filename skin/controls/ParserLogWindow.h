@@ -10,7 +10,7 @@ namespace vxt {
 // event loop until a button is pressed or the window is closed. It reopens where it was
 // left (saved under its title, without an application name).
 class CPXParserLogWindow : public ParserLogDialog {
-public:
+ public:
   static constexpr char kObjectName[] = "SkinParserLog";
 
   ParserLogResult Run(const ParserLogModel& model, const std::string& title, const std::string& icon) override;

@@ -8,7 +8,7 @@ class CPXNotifyRouter;
 // A check box in a group: checking one member, by click or by program, unchecks the
 // others through the notification router (WM_PX_GROUP_NOTIFY out, WM_PX_GROUP_RESET in).
 class CPXRadioButton : public CPXCheckBox {
-public:
+ public:
   ~CPXRadioButton() override;
 
   PxResult Create(std::int32_t id, QWidget* parent, int groupKey);
@@ -21,11 +21,11 @@ public:
   void OnLButtonUp(const QPoint& point) override;
   void Click() override;
 
-protected:
+ protected:
   // The arrows select the previous or the next member of the group, as on the desktop.
   void keyPressEvent(QKeyEvent* event) override;
 
-private:
+ private:
   CPXNotifyRouter* router_ = nullptr;
   int groupPosition_ = 0;
   int groupKey_ = 0;

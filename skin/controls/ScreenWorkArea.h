@@ -5,7 +5,7 @@ namespace vxt {
 
 // The primary screen's available geometry: the screen without the task bar and panels.
 class ScreenWorkArea : public WorkAreaProvider {
-public:
+ public:
   PxRect GetWorkArea() const override;
 };
 

@@ -28,7 +28,8 @@ CPXScrollBar::CPXScrollBar() { setAttribute(Qt::WA_MouseTracking); }
 CPXScrollBar::~CPXScrollBar() {
   CPXSkinManager* manager = GetSkinManager();
   CPXSkinObject object;
-  if (manager && manager->GetObject(id_, object) && object.window == this) manager->SetObjectWindow(id_, nullptr, nullptr);
+  if (manager && manager->GetObject(id_, object) && object.window == this)
+    manager->SetObjectWindow(id_, nullptr, nullptr);
 }
 
 PxResult CPXScrollBar::Create(std::int32_t id, QWidget* parent) {

@@ -21,7 +21,7 @@ inline constexpr std::uint32_t WM_PX_SCROLL_POS = 0x504;
 // (WM_PX_SCROLL_POS; the parent asks for the position) and hands the mouse capture back to
 // its owner, so that a drop-down list keeps the mouse while it is open.
 class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow {
-public:
+ public:
   static constexpr int kRegionCount = 6;
 
   CPXScrollBar();
@@ -52,14 +52,14 @@ public:
   int ThumbLength() const { return thumbLength_; }
   int Travel() const { return travel_; }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
-private:
+ private:
   void Layout();
   int Length(int region) const;
   int CrossLength(int region) const;

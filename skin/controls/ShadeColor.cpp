@@ -28,10 +28,17 @@ COLORREF ShadeColor(COLORREF color, int percent, int mode) {
 
   const int step = std::clamp(percent, 0, 100) * 441 / 100;
   switch (mode) {
-    case 0: length -= step; break;
-    case 1: length += step; break;
-    case 2: length = length > kBrightLength ? length - step : length + step; break;
-    default: break;
+    case 0:
+      length -= step;
+      break;
+    case 1:
+      length += step;
+      break;
+    case 2:
+      length = length > kBrightLength ? length - step : length + step;
+      break;
+    default:
+      break;
   }
   length = std::clamp(length, 0.0, kMaxLength);
 

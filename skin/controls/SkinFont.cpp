@@ -5,8 +5,7 @@
 
 namespace vxt {
 
-PxResult LoadSkinFont(const CPXSkinManager* manager, const std::string& name, SkinFontCopy& copy,
-                      bool nonAntialiased) {
+PxResult LoadSkinFont(const CPXSkinManager* manager, const std::string& name, SkinFontCopy& copy, bool nonAntialiased) {
   if (name.empty()) return PX_OK;
   const CPXSkinScript* script = manager ? manager->GetScript() : nullptr;
   const CPXFont* font = script ? FindFamilySettings<CPXFont>(*script, name) : nullptr;

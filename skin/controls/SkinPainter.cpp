@@ -62,8 +62,8 @@ PxResult CPXSkinPainter::SetBufferRect(int, int, int width, int height) {
 PxResult CPXSkinPainter::BeginBuffer(QPainter* target) {
   if (memoryPainter_.isActive()) memoryPainter_.end();
   const qreal ratio = target && target->device() ? target->device()->devicePixelRatioF() : 1.0;
-  memoryBitmap_ = QImage(qMax(0, qRound(bufferWidth_ * ratio)), qMax(0, qRound(bufferHeight_ * ratio)),
-                         QImage::Format_RGB32);
+  memoryBitmap_ =
+      QImage(qMax(0, qRound(bufferWidth_ * ratio)), qMax(0, qRound(bufferHeight_ * ratio)), QImage::Format_RGB32);
   memoryBitmap_.setDevicePixelRatio(ratio);
   memoryBitmap_.fill(Qt::black);  // a fresh compatible bitmap is black
   if (!memoryBitmap_.isNull()) memoryPainter_.begin(&memoryBitmap_);

@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QRegion>
 
+#include "skin/controls/SkinTooltip.h"
 #include "skin/core/SkinResult.h"
 #include "skin/core/SkinTypes.h"
-#include "skin/controls/SkinTooltip.h"
 
 class QWidget;
 
@@ -29,7 +29,7 @@ class PxWindow;
 struct CPXSkinObject;
 
 class CPXSkinPainter {
-public:
+ public:
   static constexpr PxResult PX_W_TOOLTIP_REPLACED = 0x100500;  // a warning, not an error
   static constexpr COLORREF kDefaultTransparentColor = 0x00FF00FF;
 
@@ -97,7 +97,7 @@ public:
   static COLORREF TransparentColor();
   static void SetTransparentColor(COLORREF color);
 
-private:
+ private:
   PxResult CheckDraw(QPainter* target, QWidget* owner, int index) const;
   void Blit(QPainter* target, const PxRect& source, int left, int top, int right, int bottom, bool transparent);
 

@@ -14,7 +14,7 @@ namespace vxt {
 // after the initial delay, for the auto-pop time, also while the owner is inactive. The
 // text wraps only at its own line breaks.
 class CPXTooltip : public QObject {
-public:
+ public:
   static constexpr int kAutoPopMs = 15000;
 
   explicit CPXTooltip(QWidget* owner);
@@ -29,11 +29,11 @@ public:
   int AutoPopDelay() const { return autoPopMs_; }
   QWidget* Owner() const { return owner_; }
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
-private:
+ private:
   void Hide();
 
   QWidget* owner_;
@@ -42,7 +42,7 @@ private:
   bool active_ = false;
   bool shown_ = false;
   bool shownBefore_ = false;  // later tips wait the reshow delay
-  QPoint pointer_;             // where the pointer was last seen over the owner
+  QPoint pointer_;            // where the pointer was last seen over the owner
   int initialMs_ = 0;
   int reshowMs_ = 0;
   int autoPopMs_ = kAutoPopMs;

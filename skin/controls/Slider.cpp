@@ -46,7 +46,8 @@ CPXSlider::CPXSlider() {
 CPXSlider::~CPXSlider() {
   CPXSkinManager* manager = GetSkinManager();
   CPXSkinObject object;
-  if (manager && manager->GetObject(id_, object) && object.window == this) manager->SetObjectWindow(id_, nullptr, nullptr);
+  if (manager && manager->GetObject(id_, object) && object.window == this)
+    manager->SetObjectWindow(id_, nullptr, nullptr);
 }
 
 CPXSlider::RegionTable CPXSlider::RegionTableFor(int regionCount) {
@@ -56,12 +57,34 @@ CPXSlider::RegionTable CPXSlider::RegionTableFor(int regionCount) {
     for (int state = 0; state < states; ++state) table[part][state] = first + state;
   };
   switch (regionCount) {
-    case 4: fill(kRemaining, 0, 2); fill(kThumb, 2, 2); break;
-    case 6: fill(kRemaining, 0, 2); fill(kValue, 2, 2); fill(kThumb, 4, 2); break;
-    case 8: fill(kRemaining, 0, 2); fill(kValue, 2, 2); fill(kThumb, 4, 2); fill(kMark, 6, 2); break;
-    case 12: fill(kRemaining, 0, 4); fill(kValue, 4, 4); fill(kThumb, 8, 4); break;
-    case 16: fill(kRemaining, 0, 4); fill(kValue, 4, 4); fill(kThumb, 8, 4); fill(kMark, 12, 4); break;
-    default: return table;
+    case 4:
+      fill(kRemaining, 0, 2);
+      fill(kThumb, 2, 2);
+      break;
+    case 6:
+      fill(kRemaining, 0, 2);
+      fill(kValue, 2, 2);
+      fill(kThumb, 4, 2);
+      break;
+    case 8:
+      fill(kRemaining, 0, 2);
+      fill(kValue, 2, 2);
+      fill(kThumb, 4, 2);
+      fill(kMark, 6, 2);
+      break;
+    case 12:
+      fill(kRemaining, 0, 4);
+      fill(kValue, 4, 4);
+      fill(kThumb, 8, 4);
+      break;
+    case 16:
+      fill(kRemaining, 0, 4);
+      fill(kValue, 4, 4);
+      fill(kThumb, 8, 4);
+      fill(kMark, 12, 4);
+      break;
+    default:
+      return table;
   }
   auto inherit = [&table](Part part, int state, Part fromPart, int fromState) {
     if (table[part][state] == -1) table[part][state] = table[fromPart][fromState];
@@ -381,9 +404,7 @@ void CPXSlider::OnRelease() {
   update();
 }
 
-int CPXSlider::WheelStep() const {
-  return std::max(1, int(RangeSpan(rangeMin_, rangeMax_) / kWheelFraction));
-}
+int CPXSlider::WheelStep() const { return std::max(1, int(RangeSpan(rangeMin_, rangeMax_) / kWheelFraction)); }
 
 // A notch moves the value by WheelStep toward the wheel's direction (up: larger), and the
 // parent hears of it as of the end of a drag.
@@ -416,14 +437,27 @@ void CPXSlider::MoveTo(int value) {
 void CPXSlider::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Right:
-    case Qt::Key_Up: MoveBy(LineStep()); return;
+    case Qt::Key_Up:
+      MoveBy(LineStep());
+      return;
     case Qt::Key_Left:
-    case Qt::Key_Down: MoveBy(-std::int64_t(LineStep())); return;
-    case Qt::Key_PageUp: MoveBy(PageStep()); return;
-    case Qt::Key_PageDown: MoveBy(-std::int64_t(PageStep())); return;
-    case Qt::Key_Home: MoveTo(std::min(rangeMin_, rangeMax_)); return;
-    case Qt::Key_End: MoveTo(std::max(rangeMin_, rangeMax_)); return;
-    default: event->ignore();
+    case Qt::Key_Down:
+      MoveBy(-std::int64_t(LineStep()));
+      return;
+    case Qt::Key_PageUp:
+      MoveBy(PageStep());
+      return;
+    case Qt::Key_PageDown:
+      MoveBy(-std::int64_t(PageStep()));
+      return;
+    case Qt::Key_Home:
+      MoveTo(std::min(rangeMin_, rangeMax_));
+      return;
+    case Qt::Key_End:
+      MoveTo(std::max(rangeMin_, rangeMax_));
+      return;
+    default:
+      event->ignore();
   }
 }
 

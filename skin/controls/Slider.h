@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kSliderNotifyCode = 4;  // low word of the slider
 // range; magnets pull the thumb to fixed percentages. While the user drags, the parent hears
 // of every new integer value, and once more when the drag has ended.
 class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
-public:
+ public:
   enum State { kDisabled = 0, kNormal = 1, kOver = 2, kPressed = 3 };
   enum Part { kRemaining = 0, kValue = 1, kThumb = 2, kMark = 3 };
   using RegionTable = std::array<std::array<int, 4>, 4>;  // [part][state], -1 = none
@@ -88,7 +88,7 @@ public:
   int LineStep() const;
   int PageStep() const;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -100,7 +100,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
-private:
+ private:
   void Layout();
   void AppendMagnet(double percent, double width, bool showMark, const std::string& text);
   void PlaceAtValue(int value);

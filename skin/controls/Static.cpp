@@ -17,7 +17,8 @@ CPXStatic::CPXStatic() { setAttribute(Qt::WA_TransparentForMouseEvents); }
 CPXStatic::~CPXStatic() {
   CPXSkinManager* manager = GetSkinManager();
   CPXSkinObject object;
-  if (manager && manager->GetObject(id_, object) && object.window == this) manager->SetObjectWindow(id_, nullptr, nullptr);
+  if (manager && manager->GetObject(id_, object) && object.window == this)
+    manager->SetObjectWindow(id_, nullptr, nullptr);
 }
 
 PxResult CPXStatic::Create(std::int32_t id, QWidget* parent, const std::string& fontName, unsigned format,

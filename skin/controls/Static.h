@@ -16,7 +16,7 @@ namespace vxt {
 // Mouse input passes through to the dialog beneath (dragging works there). Disabled (a
 // read-out while the console is away), it draws in the shaded colour, as the buttons do.
 class CPXStatic : public QWidget, public CPXSkinPainter, public PxWindow {
-public:
+ public:
   CPXStatic();
   ~CPXStatic() override;
 
@@ -34,11 +34,11 @@ public:
   // The rectangle in the parent, kept from creation.
   const QRect& KeptRect() const { return rect_; }
 
-protected:
+ protected:
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   PxResult LoadFont();
 
   QPointer<QWidget> parent_;

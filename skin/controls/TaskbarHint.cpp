@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
-#include <QWindow>
 #include <xcb/xcb.h>
+#include <QGuiApplication>
+#include <QWindow>
 
 namespace vxt {
 
@@ -49,8 +49,8 @@ void KeepOffTaskbar(QWindow* window) {
     const xcb_atom_t state = Atom(connection, name);
     if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
   }
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32,
-                      std::uint32_t(states.size()), states.data());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32, std::uint32_t(states.size()),
+                      states.data());
   xcb_flush(connection);
 }
 

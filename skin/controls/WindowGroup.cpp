@@ -32,8 +32,8 @@ int CPXWindowGroup::Add(CPXDialog* dialog, std::uint8_t snapping) {
   if (memberCount_ >= kMaxMembers) return 0;
   const int number = ++memberCount_;
   const QRect frame = dialog->frameGeometry();
-  members_[std::size_t(number)] = {dialog, {frame.left(), frame.top(), frame.left() + frame.width(),
-                                            frame.top() + frame.height()}, number};
+  members_[std::size_t(number)] = {
+      dialog, {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()}, number};
   lastMember_ = number;
   windows_[std::size_t(windowCount_++)] = dialog;
   return number;

@@ -12,7 +12,7 @@ class CPXDialog;
 // comes within the snap distance (strictly) of the screen origin or of the work area's
 // right or bottom edge jumps onto it. One object per process, reference-counted.
 class CPXWindowGroup {
-public:
+ public:
   static constexpr int kMaxMembers = 9;   // snapping members, numbered 1 to 9
   static constexpr int kMaxWindows = 10;  // every joined dialog
   static constexpr int kSnapDistance = 12;
@@ -44,7 +44,7 @@ public:
   CPXWindowGroup(const CPXWindowGroup&) = delete;
   CPXWindowGroup& operator=(const CPXWindowGroup&) = delete;
 
-private:
+ private:
   CPXWindowGroup() = default;
   ~CPXWindowGroup() = default;
 

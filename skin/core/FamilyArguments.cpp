@@ -6,8 +6,8 @@
 
 namespace vxt {
 
-void ParseOrientation(CPXSkinLog& log, const std::string& argument, int& type, std::int32_t code,
-                      const char* message, const char* extra) {
+void ParseOrientation(CPXSkinLog& log, const std::string& argument, int& type, std::int32_t code, const char* message,
+                      const char* extra) {
   std::string word = argument;
   RemoveSpaces(word);
   word = ToUpperAscii(word);

@@ -32,7 +32,7 @@ struct CPXFont : FamilySettings {
 
 // FONTCOLOR (colour), FONTATTRIBUTES (REGULAR | BOLD | ITALIC, in order) and
 // FONTTYPE (size in tenths of a point, face).
-bool ParseFontCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command,
-                      const std::string& argument, void*& settings);
+bool ParseFontCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command, const std::string& argument,
+                      void*& settings);
 
 }  // namespace vxt

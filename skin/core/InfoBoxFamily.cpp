@@ -34,7 +34,8 @@ InfoBoxLook ParseLook(const CPXSkinScript& script, CPXSkinLog& log, const std::s
     log.AddError(skinlog::kFontNotDeclared, FormatLogText(skinlog::kMsgFontNotDeclared, fontName.c_str()),
                  skinlog::kExtraFontNotDeclared);
   }
-  for (std::size_t i = 0; i < look.values.size(); ++i) look.values[i] = TruncateToInt(GetFieldNumber(fields, ',', i + 2));
+  for (std::size_t i = 0; i < look.values.size(); ++i)
+    look.values[i] = TruncateToInt(GetFieldNumber(fields, ',', i + 2));
   look.alignment = Alignment(log, GetField(fields, ',', 6));
   return look;
 }

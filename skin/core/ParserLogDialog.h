@@ -7,17 +7,17 @@ class ParserLogModel;
 
 // What the user chose in the parser log; the values are fixed by the skin manager's protocol.
 enum class ParserLogResult : int {
-  NoEntries = 0,        // the log was empty, nothing was shown
+  NoEntries = 0,  // the log was empty, nothing was shown
   UseDefaultSkin = 1,
   UsePreviousSkin = 2,
-  Close = 3,            // give up this skin; also closing the window
+  Close = 3,  // give up this skin; also closing the window
   TrySkinAnyway = 4,
 };
 
 // The "Skin Parser Log" window. The real one is a Qt dialog with its own modal loop;
 // CPXSkinLog::ShowParserLog hands it the model and returns its answer.
 class ParserLogDialog {
-public:
+ public:
   virtual ~ParserLogDialog() = default;
 
   // Shows the model modally and returns the result of the button pressed, or

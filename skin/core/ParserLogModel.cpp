@@ -13,8 +13,8 @@ ParserLogModel::ParserLogModel(const std::vector<SkinLogEntry>& entries, bool de
     if (entry.level == kSkinLogWarning) ++warnings_;
     if (entry.level == kSkinLogError) ++errors_;
     if (lines_.size() < kMaxListedEntries) {
-      lines_.push_back(std::string(LevelWord(entry.level)) + " (#" + std::to_string(entry.code) + ") : " +
-                       entry.message);
+      lines_.push_back(std::string(LevelWord(entry.level)) + " (#" + std::to_string(entry.code) +
+                       ") : " + entry.message);
       extras_.push_back(entry.extra);
       longest = std::max(longest, lines_.back().size());
     }

@@ -21,7 +21,7 @@ struct ParserLogButton {
 // lines, the totals, the three buttons with their texts, visibility and results, and the
 // extra-information text of a selected line.
 class ParserLogModel {
-public:
+ public:
   static constexpr int kWidth = 600;
   static constexpr int kHeight = 340;
   static constexpr std::size_t kMaxListedEntries = 60;
@@ -33,8 +33,7 @@ public:
   static constexpr char kUseDefaultSkin[] = "Use Default Skin";
   static constexpr char kClose[] = "Close";
 
-  ParserLogModel(const std::vector<SkinLogEntry>& entries, bool defaultSkinAvailable,
-                 bool previousSkinAvailable);
+  ParserLogModel(const std::vector<SkinLogEntry>& entries, bool defaultSkinAvailable, bool previousSkinAvailable);
 
   // Buttons 1 to 3, left to right.
   const std::array<ParserLogButton, 3>& Buttons() const { return buttons_; }
@@ -56,7 +55,7 @@ public:
 
   static const char* LevelWord(std::int32_t level);
 
-private:
+ private:
   void SetUpButtons(bool defaultSkinAvailable, bool previousSkinAvailable);
 
   std::vector<std::string> lines_;

@@ -18,8 +18,7 @@ std::int16_t VersionPart(double value) {
 
 }  // namespace
 
-bool ParseScriptCommand(CPXSkinScript& script, CPXSkinLog&, const std::string& command,
-                        const std::string& argument) {
+bool ParseScriptCommand(CPXSkinScript& script, CPXSkinLog&, const std::string& command, const std::string& argument) {
   if (command != "SCRIPTVERSION") return false;
   ScriptSettings& settings = script.Settings();
   settings.versionMajor = VersionPart(GetFieldNumber(argument, '.', 0));
@@ -28,8 +27,7 @@ bool ParseScriptCommand(CPXSkinScript& script, CPXSkinLog&, const std::string& c
   return true;
 }
 
-bool ParseSkinCommand(CPXSkinScript& script, CPXSkinLog&, const std::string& command,
-                      const std::string& argument) {
+bool ParseSkinCommand(CPXSkinScript& script, CPXSkinLog&, const std::string& command, const std::string& argument) {
   ScriptSettings& settings = script.Settings();
   if (command == "SKINAUTHOR") {
     settings.skinAuthor = argument;

@@ -11,8 +11,7 @@ bool ParseScriptCommand(CPXSkinScript& script, CPXSkinLog& log, const std::strin
                         const std::string& argument);
 
 // SKIN family (simple): name, description, author, URL, e-mail, image type and the two colours.
-bool ParseSkinCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command,
-                      const std::string& argument);
+bool ParseSkinCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command, const std::string& argument);
 
 // Registers SCRIPT, then SKIN: the first two families of every load.
 void RegisterBuiltInFamilies(CPXSkinScript& script);

@@ -13,8 +13,7 @@ std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}
 std::size_t ScriptObjectIndex::SlotOf(std::size_t hash, std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
-  while (slots_[slot].position != kEmpty &&
-         !(slots_[slot].hash == hash && nameAt_(slots_[slot].position) == name)) {
+  while (slots_[slot].position != kEmpty && !(slots_[slot].hash == hash && nameAt_(slots_[slot].position) == name)) {
     slot = (slot + 1) & mask;
   }
   return slot;

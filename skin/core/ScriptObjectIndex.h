@@ -14,7 +14,7 @@ namespace vxt {
 // compared, where std::unordered_map follows a node per entry; with half a million script
 // objects it is three times faster (bench/skin_script_bench).
 class ScriptObjectIndex {
-public:
+ public:
   using NameAt = std::function<std::string_view(std::size_t position)>;
 
   // `nameAt` gives the name at a position of the list.
@@ -24,7 +24,7 @@ public:
   // The name at `position` is new to the index.
   void Add(std::size_t position);
 
-private:
+ private:
   struct Slot {
     std::size_t hash = 0;
     std::uint32_t position = kEmpty;

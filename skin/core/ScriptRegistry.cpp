@@ -25,8 +25,8 @@ std::vector<RegistryEntry>& Entries() {
 
 CPXSkinScript* AcquireScript(const std::string& folder) {
   std::vector<RegistryEntry>& entries = Entries();
-  auto found = std::find_if(entries.begin(), entries.end(),
-                            [&](const RegistryEntry& entry) { return entry.folder == folder; });
+  auto found =
+      std::find_if(entries.begin(), entries.end(), [&](const RegistryEntry& entry) { return entry.folder == folder; });
   if (found != entries.end()) {
     ++found->references;
     return found->script.get();

@@ -1,9 +1,9 @@
 #include "skin/core/ScriptValues.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace vxt {
 

@@ -35,9 +35,8 @@ void CPXSkinLog::Add(std::int32_t level, std::int32_t code, std::string message,
 
 void CPXSkinLog::Clear() { entries_.clear(); }
 
-ParserLogResult CPXSkinLog::ShowParserLog(ParserLogDialog& dialog, const std::string& title,
-                                          bool defaultSkinAvailable, bool previousSkinAvailable,
-                                          const std::string& icon) {
+ParserLogResult CPXSkinLog::ShowParserLog(ParserLogDialog& dialog, const std::string& title, bool defaultSkinAvailable,
+                                          bool previousSkinAvailable, const std::string& icon) {
   if (entries_.empty()) return ParserLogResult::NoEntries;
   const ParserLogModel model(entries_, defaultSkinAvailable, previousSkinAvailable);
   return dialog.Run(model, title, icon);

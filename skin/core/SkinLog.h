@@ -12,7 +12,7 @@ namespace vxt {
 // The process-wide log that every part of the skin engine reports load problems to.
 // Reference-counted with a plain integer: the skin library runs on one thread.
 class CPXSkinLog {
-public:
+ public:
   static constexpr std::size_t kMaxEntries = 512;
 
   // The shared log, created empty on the first call; every call adds a reference.
@@ -35,7 +35,7 @@ public:
   CPXSkinLog(const CPXSkinLog&) = delete;
   CPXSkinLog& operator=(const CPXSkinLog&) = delete;
 
-private:
+ private:
   CPXSkinLog() = default;
   ~CPXSkinLog() = default;
   void Add(std::int32_t level, std::int32_t code, std::string message, std::string extra);
@@ -46,7 +46,7 @@ private:
 
 // Holds a reference to the shared log for the lifetime of a scope.
 class SkinLogReference {
-public:
+ public:
   SkinLogReference() : log_(CPXSkinLog::Acquire()) {}
   ~SkinLogReference() { log_->Release(); }
   SkinLogReference(const SkinLogReference&) = delete;
@@ -55,7 +55,7 @@ public:
   CPXSkinLog& operator*() const { return *log_; }
   CPXSkinLog* operator->() const { return log_; }
 
-private:
+ private:
   CPXSkinLog* log_;
 };
 

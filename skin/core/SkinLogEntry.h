@@ -11,7 +11,7 @@ struct SkinLogEntry {
   std::int32_t level = kSkinLogWarning;  // kSkinLogWarning, kSkinLogError; others show as "UNKNOWN"
   std::int32_t code = 0;                 // a skinlog::Code
   std::string message;
-  std::string extra;                     // may be empty
+  std::string extra;  // may be empty
 };
 
 }  // namespace vxt

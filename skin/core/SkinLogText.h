@@ -49,8 +49,7 @@ inline constexpr char kMsgObjectNotRequired[] = "Object not required at line num
 inline constexpr char kExtraObjectNotRequired[] = "Object found \"%s\" is not required with command \"%s\".";
 // 1005 to 1008.
 inline constexpr char kMsgVersionMissing[] = "The script version must be specified.";
-inline constexpr char kExtraVersionMissing[] =
-    "Please add a command like \"ScriptVersion = 1.0;\" in the script file.";
+inline constexpr char kExtraVersionMissing[] = "Please add a command like \"ScriptVersion = 1.0;\" in the script file.";
 inline constexpr char kMsgImageTypeMissing[] = "The image extension must be specified.";
 inline constexpr char kExtraImageTypeMissing[] =
     "Please add a command like \"SkinImageType = bmp;\" in the script file.";
@@ -63,20 +62,17 @@ inline constexpr char kExtraSkinNameMissing[] = "Please add a command like \"Ski
 inline constexpr char kMsgObjectRequired[] = "Object required at line number %d.";
 inline constexpr char kExtraObjectRequired[] = "Object not found with command \"%s\".";
 // 1010 (object); no extra.
-inline constexpr char kMsgObjectNameReused[] =
-    "Object name \"%s\" is used twice for two different types of control.";
+inline constexpr char kMsgObjectNameReused[] = "Object name \"%s\" is used twice for two different types of control.";
 // 1011 (type).
 inline constexpr char kMsgSliderTypeUnsupported[] = "Slider type \"%s\" not supported.";
-inline constexpr char kExtraSliderTypeUnsupported[] =
-    "Supported slider type are: \"HORIZONTAL\" and \"VERTICAL\".";
+inline constexpr char kExtraSliderTypeUnsupported[] = "Supported slider type are: \"HORIZONTAL\" and \"VERTICAL\".";
 // 1012 and 1013 (argument).
 inline constexpr char kMsgArgumentIncomplete[] = "Argument \"%s\" incomplete.";
 inline constexpr char kMsgArgumentUnrecognized[] = "Argument \"%s\" is not recognize or not supported.";
 inline constexpr char kExtraCheckArgument[] =
     "Check the argument and the command to see if you supply the correct information.";
 // 1014 (font name).
-inline constexpr char kMsgFontNotDeclared[] =
-    "Font name \"%s\" is not declare or it is declare after it is use.";
+inline constexpr char kMsgFontNotDeclared[] = "Font name \"%s\" is not declare or it is declare after it is use.";
 inline constexpr char kExtraFontNotDeclared[] =
     "Make sure the font definition appear in the script before it has been use.";
 // 1016 and 1017 (type).

@@ -262,10 +262,10 @@ void CPXSkinManager::CheckObject(const CPXSkinObject& object) {
     const CPXImage* positions = GetNewImage(object.positioningImage);
     PxRect rect;
     if (positions && positions->GetPositionRect(object.positioningColor, rect) == PX_E_COLOR_NOT_FOUND) {
-      log_->AddError(skinlog::kColorNotPositioned,
-                     FormatLogText(skinlog::kMsgColorNotPositioned, object.positioningColor,
-                                   object.positioningImage.c_str()),
-                     FormatLogText(skinlog::kExtraColorNotPositioned, object.typeTag.c_str(), object.name.c_str()));
+      log_->AddError(
+          skinlog::kColorNotPositioned,
+          FormatLogText(skinlog::kMsgColorNotPositioned, object.positioningColor, object.positioningImage.c_str()),
+          FormatLogText(skinlog::kExtraColorNotPositioned, object.typeTag.c_str(), object.name.c_str()));
       return;
     }
   }

@@ -20,7 +20,7 @@ class CPXSkinScript;
 // loading of a skin folder (script, images, positions, checks, parser log) with the
 // user's choice of what becomes current. User-interface thread only.
 class CPXSkinManager {
-public:
+ public:
   // Drops a reference; the last one destroys the manager.
   virtual void Release();
 
@@ -69,11 +69,11 @@ public:
   CPXSkinManager(const CPXSkinManager&) = delete;
   CPXSkinManager& operator=(const CPXSkinManager&) = delete;
 
-protected:
+ protected:
   CPXSkinManager() = default;
   virtual ~CPXSkinManager();
 
-private:
+ private:
   friend CPXSkinManager* AcquireSkinManager();
 
   struct SkinKeys {

@@ -115,8 +115,7 @@ void CPXSkinScript::ReadStatement(std::string_view text, CPXSkinLog& log) {
   Dispatch(statement.object, statement.command, statement.argument);
 }
 
-PxResult CPXSkinScript::Dispatch(const std::string& object, const std::string& command,
-                                 const std::string& argument) {
+PxResult CPXSkinScript::Dispatch(const std::string& object, const std::string& command, const std::string& argument) {
   SkinLogReference log;
   for (std::size_t family = 0; family < families_.size(); ++family) {
     if (!StartsWithIgnoringCase(command, families_[family].keyword)) continue;
@@ -139,8 +138,8 @@ PxResult CPXSkinScript::Dispatch(const std::string& object, const std::string& c
 }
 
 PxResult CPXSkinScript::DispatchToObjectFamily(std::size_t family, const std::string& object,
-                                               const std::string& command, const std::string& argument,
-                                               CPXSkinLog& log, bool& accepted) {
+                                               const std::string& command, const std::string& argument, CPXSkinLog& log,
+                                               bool& accepted) {
   if (object.empty()) {
     log.AddError(skinlog::kObjectRequired, FormatLogText(skinlog::kMsgObjectRequired, lineNumber_),
                  FormatLogText(skinlog::kExtraObjectRequired, command.c_str()));

@@ -63,7 +63,7 @@ struct ScriptSettings {
 // One parsed skin script: the reader, the dispatcher over the registered command families
 // and the named script objects with their settings. Every problem goes to the skin log.
 class CPXSkinScript {
-public:
+ public:
   // `folder` ends with the path separator; the script file is read from it.
   explicit CPXSkinScript(std::string folder);
   ~CPXSkinScript();
@@ -97,7 +97,7 @@ public:
   // The physical line being read (1-based), for messages.
   std::int32_t LineNumber() const { return lineNumber_; }
 
-private:
+ private:
   void ReadStatement(std::string_view text, CPXSkinLog& log);
   PxResult DispatchToObjectFamily(std::size_t family, const std::string& object, const std::string& command,
                                   const std::string& argument, CPXSkinLog& log, bool& accepted);

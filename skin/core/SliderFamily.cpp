@@ -32,16 +32,23 @@ bool ParseSliderCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& comm
       ParseOrientation(log, argument, slider.type, skinlog::kSliderTypeUnsupported, skinlog::kMsgSliderTypeUnsupported,
                        skinlog::kExtraSliderTypeUnsupported);
       break;
-    case Command::StartSpace: slider.startSpace = ParseInteger(argument); break;
-    case Command::EndSpace: slider.endSpace = ParseInteger(argument); break;
-    case Command::MagnetOffset: slider.magnetOffset = ParseInteger(argument); break;
+    case Command::StartSpace:
+      slider.startSpace = ParseInteger(argument);
+      break;
+    case Command::EndSpace:
+      slider.endSpace = ParseInteger(argument);
+      break;
+    case Command::MagnetOffset:
+      slider.magnetOffset = ParseInteger(argument);
+      break;
     case Command::ThumbOffset:
       // An argument without exactly one comma is reported; the fields still take what is there.
       if (CountChar(argument, ',') != 1) ReportIncomplete(log, argument);
       slider.thumbOffsetX = TruncateToInt(GetFieldNumber(argument, ',', 0));
       slider.thumbOffsetY = TruncateToInt(GetFieldNumber(argument, ',', 1));
       break;
-    case Command::Unknown: break;
+    case Command::Unknown:
+      break;
   }
   return true;
 }

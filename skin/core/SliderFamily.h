@@ -19,7 +19,7 @@ struct CPXSliderSettings : FamilySettings {
 
 // SLIDERTYPE, SLIDERLEFTSPACE / SLIDERDOWNSPACE, SLIDERRIGHTSPACE / SLIDERUPSPACE,
 // SLIDERMAGNETOFFSET and SLIDERTHUMBOFFSET (x, y).
-bool ParseSliderCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command,
-                        const std::string& argument, void*& settings);
+bool ParseSliderCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command, const std::string& argument,
+                        void*& settings);
 
 }  // namespace vxt

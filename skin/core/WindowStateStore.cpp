@@ -101,8 +101,8 @@ std::uint32_t WindowStateStore::ReadDword(std::string_view subkey, std::string_v
          std::uint32_t{data[3]} << 24;
 }
 
-std::uint32_t WindowStateStore::PackPosition(const PxRect& workArea, std::int32_t x, std::int32_t y,
-                                             std::int32_t width, std::int32_t height) {
+std::uint32_t WindowStateStore::PackPosition(const PxRect& workArea, std::int32_t x, std::int32_t y, std::int32_t width,
+                                             std::int32_t height) {
   const std::optional<std::uint32_t> fx = Fraction(x, RoomX(workArea, width));
   const std::optional<std::uint32_t> fy = Fraction(y, RoomY(workArea, height));
   if (!fx || !fy) return kCentre << 16 | kCentre;

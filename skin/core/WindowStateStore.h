@@ -14,7 +14,7 @@ namespace vxt {
 // (0 to 65535, horizontal in the high 16 bits) of the room the window has to move in on
 // the work area, so that it survives changes of resolution and task bar.
 class WindowStateStore {
-public:
+ public:
   static constexpr char kBaseKey[] = "SOFTWARE\\Dravenna Corporation\\GUILibrary\\SaveStates";
   static constexpr char kValueName[] = "WindowRelativePos";
   static constexpr std::uint32_t kCentred = 0x80008000;
@@ -47,10 +47,10 @@ public:
   // The arithmetic of the saved value, for a window of width x height on `workArea`.
   static std::uint32_t PackPosition(const PxRect& workArea, std::int32_t x, std::int32_t y, std::int32_t width,
                                     std::int32_t height);
-  static void UnpackPosition(std::uint32_t packed, const PxRect& workArea, std::int32_t width,
-                             std::int32_t height, std::int32_t& x, std::int32_t& y);
+  static void UnpackPosition(std::uint32_t packed, const PxRect& workArea, std::int32_t width, std::int32_t height,
+                             std::int32_t& x, std::int32_t& y);
 
-private:
+ private:
   static std::optional<std::string> KeyPath(std::string_view subkey);
 
   const WorkAreaProvider& workArea_;

@@ -6,7 +6,7 @@ namespace vxt {
 // The screen minus the task bar, in screen pixels. The window layer supplies the real
 // screen's available geometry; tests supply fixed rectangles.
 class WorkAreaProvider {
-public:
+ public:
   virtual ~WorkAreaProvider() = default;
   virtual PxRect GetWorkArea() const = 0;
 };

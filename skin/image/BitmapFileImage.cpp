@@ -34,9 +34,16 @@ bool SizeAndRowsValid(std::string_view data, Layout& layout) {
 
 bool DepthSupported(std::uint16_t bits, std::uint32_t compression) {
   switch (bits) {
-    case 1: case 4: case 8: case 24: return compression == kRgb;
-    case 16: case 32: return compression == kRgb || compression == kBitFields;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 24:
+      return compression == kRgb;
+    case 16:
+    case 32:
+      return compression == kRgb || compression == kBitFields;
+    default:
+      return false;
   }
 }
 

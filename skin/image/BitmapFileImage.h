@@ -25,10 +25,10 @@ struct Layout {
   std::int32_t height = 0;
   std::uint16_t bitsPerPixel = 0;
   std::uint32_t compression = 0;
-  std::uint64_t dataOffset = 0;  // of the bottom row, from the start of the file image
-  std::uint64_t stride = 0;      // bytes per row, padded to a multiple of 4
+  std::uint64_t dataOffset = 0;                           // of the bottom row, from the start of the file image
+  std::uint64_t stride = 0;                               // bytes per row, padded to a multiple of 4
   std::array<COLORREF, kColorTableEntries> colorTable{};  // 8 bits per pixel; missing entries 0
-  std::size_t colorCount = 0;    // entries present in the file
+  std::size_t colorCount = 0;                             // entries present in the file
 };
 
 std::uint16_t ReadU16(std::string_view data, std::size_t offset);

@@ -11,7 +11,7 @@ namespace vxt {
 // cannot be read (2 when it does not exist); 0x5000 when the pixel store cannot be
 // allocated; PX_E_IMAGE_LOAD for a file that is not a bitmap it can load.
 class CPXBmpReader : public CPXImageReader {
-public:
+ public:
   static constexpr std::size_t kMaxFileSize = 64u * 1024 * 1024;
   static constexpr std::uint32_t kNotFound = 2;
   static constexpr std::uint32_t kNoPixelMemory = 0x5000;

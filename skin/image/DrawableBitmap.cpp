@@ -30,10 +30,17 @@ int ScreenBitsPerPixel() {
 QImage MakeScreenBitmap(const PixelStore& pixels, int width, int height, int depth) {
   QImage::Format format;
   switch (depth) {
-    case 32: format = QImage::Format_RGB32; break;
-    case 24: format = QImage::Format_BGR888; break;
-    case 16: format = QImage::Format_RGB16; break;
-    default: return {};
+    case 32:
+      format = QImage::Format_RGB32;
+      break;
+    case 24:
+      format = QImage::Format_BGR888;
+      break;
+    case 16:
+      format = QImage::Format_RGB16;
+      break;
+    default:
+      return {};
   }
   QImage image(width, height, format);
   if (image.isNull()) return {};

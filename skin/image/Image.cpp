@@ -2,18 +2,17 @@
 
 #include <memory>
 
+#include "skin/core/ScriptValues.h"
 #include "skin/core/SkinFileName.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
-#include "skin/core/ScriptValues.h"
 #include "skin/image/BmpReader.h"
 #include "skin/image/PaletteSet.h"
 #include "skin/image/SkffReader.h"
 
 namespace vxt {
 
-CPXImage::CPXImage(std::string skinFolder, std::string defaultFolder, std::string imageType,
-                   COLORREF transparentColor)
+CPXImage::CPXImage(std::string skinFolder, std::string defaultFolder, std::string imageType, COLORREF transparentColor)
     : paletteSet_(AcquirePaletteSet(skinFolder)),
       log_(CPXSkinLog::Acquire()),
       skinFolder_(std::move(skinFolder)),

@@ -37,7 +37,7 @@ struct PxSize {
 // (pictures separated by columns of the transparent colour) or, for a positioning image,
 // turned into one rectangle per colour. The pixel store exists only between the two steps.
 class CPXImage {
-public:
+ public:
   // What cutting and positioning may build from one image. A picture with a ragged outline
   // needs a few rectangles per row, a positioning image one colour per control; a crafted
   // image (a checkerboard, a picture of noise) would need one per pixel, many times the
@@ -92,7 +92,7 @@ public:
   // The region's outline with the rectangle's top-left corner at (0, 0); empty out of range.
   QRegion GetRegionShape(int index) const;
 
-private:
+ private:
   void FreeContents();
   bool MeasurePositions(const std::vector<std::uint8_t>& skipped, const std::vector<int>& stripStart);
   bool InRange(int index) const { return index >= 0 && index < regionCount_; }

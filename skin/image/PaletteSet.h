@@ -27,7 +27,7 @@ struct PaletteData {
 // 1 the 2-3-3 colour cube, 2 the default palette (cube until loaded), 3 greys, 4 the
 // skin's palette (cube until loaded). The platform palette of each is a colour table.
 class CPXPaletteSet {
-public:
+ public:
   static constexpr int kPaletteCount = 4;
 
   explicit CPXPaletteSet(std::string folder);
@@ -50,7 +50,7 @@ public:
   bool DefaultPaletteLoaded() const { return defaultLoaded_; }
   bool SkinPaletteLoaded() const { return skinLoaded_; }
 
-private:
+ private:
   PxResult LoadPalette(const std::string& path, int palette, bool& loaded);
   void CreatePlatformPalette(int palette);
 

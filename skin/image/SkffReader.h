@@ -14,7 +14,7 @@ namespace vxt {
 // colour table or pixel rows outside the payload, size not positive), PX_E_SKFF_MEMORY,
 // PX_E_SKFF_CHECK, PX_E_BIT_DEPTH (any depth but 8 and 24 bits), PX_E_PIXEL_MEMORY.
 class CPXSkffReader : public CPXImageReader {
-public:
+ public:
   static constexpr std::size_t kMaxFileSize = 64u * 1024 * 1024;
 
   std::uint32_t ReadFile(const std::string& path, QImage& bitmap, PixelStore& pixels) override;

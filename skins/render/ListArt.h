@@ -9,9 +9,9 @@
 namespace vxt::skins {
 
 // One region: the list's face, a top-level window with a binary outline.
-QImage comboListPicture(const Theme &t, QSize size);
+QImage comboListPicture(const Theme& t, QSize size);
 // Six regions: track start cap, track tile, track end cap, thumb start cap, thumb tile,
 // thumb end cap. `thickness` is the track's width; the thumb is narrower and centred.
-QList<QImage> scrollBarPictures(const Theme &t, int thickness);
+QList<QImage> scrollBarPictures(const Theme& t, int thickness);
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

@@ -8,6 +8,6 @@
 // colours come first, then a 6 x 6 x 6 colour cube, then a grey ramp.
 namespace vxt::skins {
 
-QImage palettePicture(const SkinDescription &spec);
+QImage palettePicture(const SkinDescription& spec);
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

@@ -13,9 +13,9 @@ namespace vxt::skins {
 inline constexpr QRgb kPositionGround = 0xFF202020;
 
 // Null image and an error when two controls overlap or a control leaves its page.
-QImage positionPicture(const SkinDescription &spec, QString *error);
+QImage positionPicture(const SkinDescription& spec, QString* error);
 
 // The page whose strip holds a control's rectangle: the lowest page it exists on.
 int positioningPage(uint32_t pages);
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SkinRenderer.h"
 #include "Picture.h"
 #include "SkinDescription.h"
+#include "SkinRenderer.h"
 
 #include <QImage>
 
@@ -10,6 +10,6 @@
 // page at its place in the given state, captions in the skin's font, on a plain desktop.
 namespace vxt::skins {
 
-QImage previewPage(const SkinDescription &spec, const PictureSet &pictures, int page, State state);
+QImage previewPage(const SkinDescription& spec, const PictureSet& pictures, int page, State state);
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

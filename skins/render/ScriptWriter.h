@@ -10,6 +10,6 @@ namespace vxt::skins {
 
 // Empty text and an error when a value cannot be written (an argument may hold none of
 // "=", ";" and "#").
-QString scriptText(const SkinDescription &spec, QString *error);
+QString scriptText(const SkinDescription& spec, QString* error);
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

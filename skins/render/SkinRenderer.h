@@ -15,9 +15,9 @@ using PictureSet = QMap<QString, QList<QImage>>;
 
 // Fails (empty set, error) when a picture would not keep its size as a region or an
 // image does not hold the number of regions its object's type requires.
-PictureSet renderPictures(const SkinDescription &spec, QString *error);
+PictureSet renderPictures(const SkinDescription& spec, QString* error);
 
 // Writes the images, "MainDlgPos.bmp", "def256c.bmp" and "vxt_script.txt" into folder.
-bool writeSkin(const SkinDescription &spec, const QString &folder, QString *error);
+bool writeSkin(const SkinDescription& spec, const QString& folder, QString* error);
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

@@ -10,9 +10,9 @@
 // slider window takes the value track's shape and the thumb must never be clipped.
 namespace vxt::skins {
 
-QList<QImage> sliderPictures(const Theme &t, const ImageSpec &spec);
+QList<QImage> sliderPictures(const Theme& t, const ImageSpec& spec);
 
 inline constexpr int kSliderRegions = 12;
-inline constexpr int kSliderRemaining = 0, kSliderValue = 4, kSliderThumb = 8; // first region of each part
+inline constexpr int kSliderRemaining = 0, kSliderValue = 4, kSliderThumb = 8;  // first region of each part
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

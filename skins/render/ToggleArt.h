@@ -8,7 +8,7 @@
 // Check box and radio button pictures: unchecked then checked, four states each (8 regions).
 namespace vxt::skins {
 
-QList<QImage> checkPictures(const Theme &t, QSize size);
-QList<QImage> radioPictures(const Theme &t, QSize size);
+QList<QImage> checkPictures(const Theme& t, QSize size);
+QList<QImage> radioPictures(const Theme& t, QSize size);
 
-} // namespace vxt::skins
+}  // namespace vxt::skins

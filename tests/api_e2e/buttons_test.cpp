@@ -143,8 +143,8 @@ TEST_F(ButtonsTest, SecondResetWithinTwoSecondsIsNotPosted) {
     GTEST_SKIP() << "the three presses took longer than the double-press window";
   // From a fresh device the first reset sets the microphone effect type to 1.
   std::vector<Note> inB = b->wait(3);
-  EXPECT_EQ(inB, (std::vector<Note>{{3, 0x600, VXT_NOTIFY_MIC_EFFECT_TYPE, 0}, button(3, 0x600, 18),
-                                    button(3, 0x600, 18)}))
+  EXPECT_EQ(inB,
+            (std::vector<Note>{{3, 0x600, VXT_NOTIFY_MIC_EFFECT_TYPE, 0}, button(3, 0x600, 18), button(3, 0x600, 18)}))
       << describe(inB);
   EXPECT_EQ(b->collect(300ms), std::vector<Note>{});
 }
@@ -337,8 +337,8 @@ TEST_F(ButtonsTest, ButtonsKeepWorkingWhenTheOwnerEnds) {
   EXPECT_TRUE(a->exit());
   ASSERT_TRUE(waitForDeviceOpened(2));
   press("pitch-down");
-  const std::vector<uint32_t> expected{VXT_NOTIFY_KARAOKE_EFFECT, VXT_NOTIFY_PITCH_SHIFT,
-                                       VXT_NOTIFY_PITCH_SHIFT_VALUE, VXT_NOTIFY_BUTTON};
+  const std::vector<uint32_t> expected{VXT_NOTIFY_KARAOKE_EFFECT, VXT_NOTIFY_PITCH_SHIFT, VXT_NOTIFY_PITCH_SHIFT_VALUE,
+                                       VXT_NOTIFY_BUTTON};
   EXPECT_EQ(codes(b->wait(4)), expected);
   EXPECT_EQ(codes(c.wait(4)), expected);
   EXPECT_EQ(item(state(), 16, 2), -1);

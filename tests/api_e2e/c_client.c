@@ -11,7 +11,7 @@
 #error "the header's constants do not work in #if"
 #endif
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   VXTHWND window = 0;
   uint32_t index = 0;
   int32_t value = 0;

@@ -1,8 +1,8 @@
 // The virtual console's hidraw node as any hidraw client sees it, and the device API on it
 // where a real console's node misbehaves: refused access, failed reads, slow writes, a
 // console that goes away and comes back.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/hidraw.h>
 #include <poll.h>
 #include <pthread.h>

@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(NoSlotOrAlreadyOpen, ReclaimingOpenTest, ::testing::Boo
 // its own as a new process, and never keeps a dead parent looking alive.
 struct ForkCase {
   const char* name;
-  const char* what;   // the child's part (helpers/api_client.cpp)
-  bool opens;         // the child registers a client of its own
-  bool leavesSlot;    // it ends without closing it (_exit)
+  const char* what;  // the child's part (helpers/api_client.cpp)
+  bool opens;        // the child registers a client of its own
+  bool leavesSlot;   // it ends without closing it (_exit)
   friend void PrintTo(const ForkCase& c, std::ostream* out) { *out << c.what; }
 };
 

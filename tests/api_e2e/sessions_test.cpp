@@ -73,8 +73,8 @@ TEST_F(SessionsTest, MessageNumberMustLieIn1024To32767) {
     uint32_t message;
     VXTRESULT result;
   };
-  for (Case k : {Case{1023, VXT_E_INVALIDARG}, Case{1024, VXT_OK}, Case{32767, VXT_OK},
-                 Case{32768, VXT_E_INVALIDARG}, Case{0, VXT_E_INVALIDARG}}) {
+  for (Case k : {Case{1023, VXT_E_INVALIDARG}, Case{1024, VXT_OK}, Case{32767, VXT_OK}, Case{32768, VXT_E_INVALIDARG},
+                 Case{0, VXT_E_INVALIDARG}}) {
     SCOPED_TRACE(k.message);
     ClientProcess c;
     EXPECT_EQ(c.open(k.message).result, k.result);

@@ -28,8 +28,8 @@ TEST_F(SettingsTest, RangeIsCheckedBeforeAnythingElse) {
   ClientProcess never;
   for (Setter s : {Setter{"echo-reverb", 13}, Setter{"echo-reverb", -13}, Setter{"pitch-shift-value", 5},
                    Setter{"pitch-shift-value", -5}, Setter{"voice-attenuation-value", 101},
-                   Setter{"voice-attenuation-value", -1}, Setter{"mic-effect-type", 2},
-                   Setter{"mic-effect-type", -1}, Setter{"magic-voice", 5}, Setter{"magic-voice", -1}}) {
+                   Setter{"voice-attenuation-value", -1}, Setter{"mic-effect-type", 2}, Setter{"mic-effect-type", -1},
+                   Setter{"magic-voice", 5}, Setter{"magic-voice", -1}}) {
     SCOPED_TRACE(std::string(s.name) + " " + std::to_string(s.value));
     EXPECT_EQ(never.set(s.name, 1, s.value), VXT_E_INVALIDARG);
   }
@@ -65,13 +65,13 @@ TEST_F(SettingsTest, SettersWriteTheDeviceEncodings) {
     int item;
     int32_t device;
   };
-  for (Case k : {Case{{"echo-reverb", -12}, 24, 3, -786432}, Case{{"echo-reverb", 12}, 24, 3, 786432},
-                 Case{{"magic-voice", 2}, 24, 4, 3}, Case{{"magic-voice", 3}, 24, 4, 4},
-                 Case{{"magic-voice", 4}, 24, 4, 2}, Case{{"mic-effect-type", 1}, 24, 1, 1},
-                 Case{{"pitch-shift-value", -4}, 16, 2, -4}, Case{{"pitch-shift", 1}, 16, 1, 1},
-                 Case{{"voice-attenuation", 1}, 16, 3, 1}, Case{{"voice-attenuation-value", 77}, 16, 4, 77},
-                 Case{{"karaoke", 1}, 16, 0, 1}, Case{{"mask-left-voice", 1}, 3, 0, -40 * 65536},
-                 Case{{"mask-left-voice", 0}, 3, 0, 0}}) {
+  for (Case k :
+       {Case{{"echo-reverb", -12}, 24, 3, -786432}, Case{{"echo-reverb", 12}, 24, 3, 786432},
+        Case{{"magic-voice", 2}, 24, 4, 3}, Case{{"magic-voice", 3}, 24, 4, 4}, Case{{"magic-voice", 4}, 24, 4, 2},
+        Case{{"mic-effect-type", 1}, 24, 1, 1}, Case{{"pitch-shift-value", -4}, 16, 2, -4},
+        Case{{"pitch-shift", 1}, 16, 1, 1}, Case{{"voice-attenuation", 1}, 16, 3, 1},
+        Case{{"voice-attenuation-value", 77}, 16, 4, 77}, Case{{"karaoke", 1}, 16, 0, 1},
+        Case{{"mask-left-voice", 1}, 3, 0, -40 * 65536}, Case{{"mask-left-voice", 0}, 3, 0, 0}}) {
     SCOPED_TRACE(std::string(k.set.name) + " " + std::to_string(k.set.value));
     ASSERT_EQ(c.set(k.set.name, 1, k.set.value), VXT_OK);
     QJsonObject s = state();
@@ -79,7 +79,7 @@ TEST_F(SettingsTest, SettersWriteTheDeviceEncodings) {
     EXPECT_EQ(c.get(k.set.name), std::make_pair(VXT_OK, k.set.value));
   }
   QJsonObject s = state();
-  EXPECT_EQ(gain(s, 1), 0);  // the right channel is cleared with the mask
+  EXPECT_EQ(gain(s, 1), 0);    // the right channel is cleared with the mask
   EXPECT_EQ(gain(s, 5), 123);  // the rest of the table is carried through
 }
 
@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {},
                 {},
-                {{"karaoke", 1}, {"pitch-shift", 1}, {"pitch-shift-value", -3}, {"voice-attenuation", 1},
+                {{"karaoke", 1},
+                 {"pitch-shift", 1},
+                 {"pitch-shift-value", -3},
+                 {"voice-attenuation", 1},
                  {"voice-attenuation-value", 55}}},
         Refresh{"KaraokeOffTakesTheWishFromTheRegistry", {{0, 0}}, {{2, 0}}, {}, 1u, {{"mic-effect", 1}}},
         Refresh{"KaraokeOnTakesTheDeviceItem", {{0, 1}}, {{2, 1}}, {}, 0u, {{"mic-effect", 1}}},
@@ -182,15 +185,15 @@ TEST_F(SettingsTest, EveryOtherClientOfEveryProcessIsNotified) {
     Setter set;
     uint32_t code;
   };
-  for (Case k : {Case{{"karaoke", 1}, VXT_NOTIFY_KARAOKE_EFFECT}, Case{{"mic-effect", 1}, VXT_NOTIFY_MIC_EFFECT},
-                 Case{{"mic-effect-type", 1}, VXT_NOTIFY_MIC_EFFECT_TYPE},
-                 Case{{"echo-reverb", -3}, VXT_NOTIFY_ECHO_REVERB}, Case{{"magic-voice", 2}, VXT_NOTIFY_VOICE_TYPE},
-                 Case{{"pitch-shift", 1}, VXT_NOTIFY_PITCH_SHIFT},
-                 Case{{"pitch-shift-value", 2}, VXT_NOTIFY_PITCH_SHIFT_VALUE},
-                 Case{{"voice-attenuation", 1}, VXT_NOTIFY_VOICE_ATTENUATION},
-                 Case{{"voice-attenuation-value", 40}, VXT_NOTIFY_VOICE_ATTENUATION_VALUE},
-                 Case{{"mask-left-voice", 1}, VXT_NOTIFY_MASK_LEFT_VOICE},
-                 Case{{"keyboard-shortcuts", 0}, VXT_NOTIFY_KEYBOARD_SHORTCUT}}) {
+  for (Case k :
+       {Case{{"karaoke", 1}, VXT_NOTIFY_KARAOKE_EFFECT}, Case{{"mic-effect", 1}, VXT_NOTIFY_MIC_EFFECT},
+        Case{{"mic-effect-type", 1}, VXT_NOTIFY_MIC_EFFECT_TYPE}, Case{{"echo-reverb", -3}, VXT_NOTIFY_ECHO_REVERB},
+        Case{{"magic-voice", 2}, VXT_NOTIFY_VOICE_TYPE}, Case{{"pitch-shift", 1}, VXT_NOTIFY_PITCH_SHIFT},
+        Case{{"pitch-shift-value", 2}, VXT_NOTIFY_PITCH_SHIFT_VALUE},
+        Case{{"voice-attenuation", 1}, VXT_NOTIFY_VOICE_ATTENUATION},
+        Case{{"voice-attenuation-value", 40}, VXT_NOTIFY_VOICE_ATTENUATION_VALUE},
+        Case{{"mask-left-voice", 1}, VXT_NOTIFY_MASK_LEFT_VOICE},
+        Case{{"keyboard-shortcuts", 0}, VXT_NOTIFY_KEYBOARD_SHORTCUT}}) {
     SCOPED_TRACE(k.set.name);
     ASSERT_EQ(a.set(k.set.name, 1, k.set.value), VXT_OK);
     std::vector<Note> inA = a.wait(1), inB = b.wait(1);
@@ -209,11 +212,10 @@ TEST_F(SettingsTest, RefusedDeviceWriteStoresNothingAndTellsNobody) {
   ClientProcess a, b;
   ASSERT_EQ(a.open(kPanelMessage).index, 1u);
   ASSERT_EQ(b.open(kPanelMessage).index, 2u);
-  for (const Case& k : {Case{{"write", "24", "3"}, {"echo-reverb", 5}}, Case{{"write", "16", "0"}, {"karaoke", 1}},
-                        Case{{"write", "16", "2"}, {"pitch-shift-value", 3}},
-                        Case{{"write", "3", "all"}, {"mask-left-voice", 1}},
-                        Case{{"read", "3", "all"}, {"mask-left-voice", 1}},
-                        Case{{"write", "24", "5"}, {"mic-effect", 1}}}) {
+  for (const Case& k :
+       {Case{{"write", "24", "3"}, {"echo-reverb", 5}}, Case{{"write", "16", "0"}, {"karaoke", 1}},
+        Case{{"write", "16", "2"}, {"pitch-shift-value", 3}}, Case{{"write", "3", "all"}, {"mask-left-voice", 1}},
+        Case{{"read", "3", "all"}, {"mask-left-voice", 1}}, Case{{"write", "24", "5"}, {"mic-effect", 1}}}) {
     SCOPED_TRACE(k.set.name + (" refused " + k.refusal[0] + " " + k.refusal[1]));
     int32_t before = a.get(k.set.name).second;
     std::vector<std::string> args{"refuse"};

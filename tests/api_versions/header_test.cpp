@@ -14,8 +14,10 @@ bool isSuccess(VXTRESULT r) {
   switch (r) {
     case VXT_OK:
     case VXT_OK_NO_DEVICE:
-    case VXT_S_ALREADY_OPEN: return true;
-    default: return false;
+    case VXT_S_ALREADY_OPEN:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <dlfcn.h>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +22,7 @@ using vxt::test::TempDir;
 
 namespace {
 
-const fs::path kNoteProbe = VXT_NOTE_PROBE;  // a module carrying version 5.1.2600.2180
+const fs::path kNoteProbe = VXT_NOTE_PROBE;    // a module carrying version 5.1.2600.2180
 const fs::path kPlainElf = VXT_ARGV_RECORDER;  // an ELF file without a version
 
 // The folder of the libvxtapi this test is linked against, holding libvxtapi.so.1.
@@ -116,8 +116,8 @@ class PopUp : public ::testing::Test {
 };
 
 TEST_F(PopUp, WithoutAStoredCommandLineNothingStarts) {
-  ASSERT_FALSE(registry_.setValue("Software\\Velmora Technologies\\Voxtrel", "curSkinPath",
-                                  RegistryValue::string("x"), Hive::User));
+  ASSERT_FALSE(registry_.setValue("Software\\Velmora Technologies\\Voxtrel", "curSkinPath", RegistryValue::string("x"),
+                                  Hive::User));
   EXPECT_EQ(popUp().exitCode, 0);
   EXPECT_FALSE(fs::exists(out_));
 }
@@ -132,7 +132,8 @@ TEST_F(PopUp, TheStoredCommandLineIsStartedAsItsArguments) {
       SCOPED_TRACE(name);
       fs::remove(out_);
       ASSERT_FALSE(registry_.setValue("Software\\Velmora Technologies\\Voxtrel", "cplFullPath",
-                                      RegistryValue::string(name + " \"" + out_.string() + "\" -trace"), Hive::Machine));
+                                      RegistryValue::string(name + " \"" + out_.string() + "\" -trace"),
+                                      Hive::Machine));
       EXPECT_EQ(popUp().exitCode, 0);
       std::ifstream in(out_, std::ios::binary);
       std::vector<std::string> args;

@@ -6,8 +6,8 @@
 #include "platform/support/ScopedEnv.h"
 #include "platform/support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,7 +84,8 @@ TEST_F(AppletLaunch, TheHostReportsTheWholeConversation) {
                                "  name = \"Velmora Voxtrel\"\n"
                                "  info = \"Velmora Voxtrel Control Panel\"\n"
                                "  help file = \"\"\n"
-                               "  icon = 129 (" + (kModule.parent_path() / "Generic.resources/129.png").string() +
+                               "  icon = 129 (" +
+                               (kModule.parent_path() / "Generic.resources/129.png").string() +
                                ")\n"
                                "  flags = 0, help context = 0, data = 0\n"
                                "CPL_STOP 0 = 1\n"
@@ -126,8 +127,7 @@ TEST_F(AppletLaunch, APathWithSpacesStartsThatProgramWithItsArgumentsQuotedOrNot
     fs::remove(out_);
     store(Hive::User, RegistryValue::string(program + " " + quoted(out_) + " -hide \"two words\""));
     ASSERT_EQ(runHost().exitCode, 0);
-    EXPECT_EQ(recordedArgs(),
-              (std::vector<std::string>{spacedProgram_.string(), out_.string(), "-hide", "two words"}));
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{spacedProgram_.string(), out_.string(), "-hide", "two words"}));
   }
 }
 
@@ -184,9 +184,9 @@ TEST_F(AppletLaunch, ShellMetacharactersReachTheNamedProgramAsPlainArguments) {
       vxt::test::runProgramAndWaitForDescendants({kHost.string(), kModule.string(), "--run"}, dir_.path().string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  EXPECT_EQ(recordedArgs(), (std::vector<std::string>{program.string(), "argv", ";", "rm", "-f", "victim", "&&",
-                                                      "touch", "p1", "|", "touch", "p2", "`touch", "p3`", "$(touch",
-                                                      "p4)", ">", "p5"}));
+  EXPECT_EQ(recordedArgs(),
+            (std::vector<std::string>{program.string(), "argv", ";", "rm", "-f", "victim", "&&", "touch", "p1", "|",
+                                      "touch", "p2", "`touch", "p3`", "$(touch", "p4)", ">", "p5"}));
   std::set<std::string> entries;
   for (const auto& entry : fs::directory_iterator(dir_.path())) {
     const std::string name = entry.path().filename().string();

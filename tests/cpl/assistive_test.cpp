@@ -21,285 +21,277 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr const char *kPython = "/usr/bin/python3";
+constexpr const char* kPython = "/usr/bin/python3";
 // The states the tables speak of; focus moves and is looked at on its own.
-constexpr const char *kComparedStates[] = {"checked", "selected", "enabled", "showing"};
+constexpr const char* kComparedStates[] = {"checked", "selected", "enabled", "showing"};
 
 struct Node {
-    std::string states;
-    std::string parent;
-    bool active = false;  // a window with the keyboard
+  std::string states;
+  std::string parent;
+  bool active = false;  // a window with the keyboard
 };
 
-std::vector<std::string> Split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-    if (!text.empty() && text.back() == separator) parts.emplace_back();
-    return parts;
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
 }
 
 // The compared states of a "a,b,c" list, in the order of kComparedStates.
-std::string Compared(const std::string &states)
-{
-    const std::vector<std::string> listed = Split(states, ',');
-    std::string kept;
-    for (const char *state : kComparedStates) {
-        if (std::find(listed.begin(), listed.end(), state) == listed.end()) continue;
-        kept += (kept.empty() ? "" : ",") + std::string(state);
-    }
-    return kept;
+std::string Compared(const std::string& states) {
+  const std::vector<std::string> listed = Split(states, ',');
+  std::string kept;
+  for (const char* state : kComparedStates) {
+    if (std::find(listed.begin(), listed.end(), state) == listed.end()) continue;
+    kept += (kept.empty() ? "" : ",") + std::string(state);
+  }
+  return kept;
 }
 
 class AssistiveTest : public PanelFixture {
-protected:
-    void SetUp() override
-    {
-        PanelFixture::SetUp();
-        if (HasFatalFailure()) return;
-        if (::access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "needs dbus-daemon";
-        if (::access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0) GTEST_SKIP() << "needs at-spi2-core";
-        if (runProgram({kPython, "-c", "import pyatspi"}, seconds(30)).exitCode != 0) {
-            GTEST_SKIP() << "needs python3-pyatspi";
-        }
-        const std::string missing = desktop_.Start({24, false});
-        if (!missing.empty()) GTEST_SKIP() << "needs " << missing;
-        bus_ = std::make_unique<ChildProgram>(
-            std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
-        const auto address = bus_->readLine(seconds(20));
-        ASSERT_TRUE(address.has_value()) << "no session bus";
-        environment_ = desktop_.Environment();
-        environment_.push_back("DBUS_SESSION_BUS_ADDRESS=" + *address);
-        environment_.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
-        client_ = std::make_unique<ChildProgram>(std::vector<std::string>{kPython, VXT_ATSPI_CLIENT}, environment_);
-        ASSERT_EQ(client_->readLine(seconds(30)), "listening");
-        std::vector<std::string> panelEnvironment = environment_;
-        panelEnvironment.push_back("LSAN_OPTIONS=suppressions=" VXT_LSAN_SUPPRESSIONS);
-        panel_ = std::make_unique<ChildProgram>(std::vector<std::string>{VXT_VXTCPL}, panelEnvironment);
-        window_ = desktop_.WaitForWindow(cpl::kPanelTitle);
-        ASSERT_FALSE(window_.empty());
-        ASSERT_EQ(client_->readLine(seconds(30)), "ready");
+ protected:
+  void SetUp() override {
+    PanelFixture::SetUp();
+    if (HasFatalFailure()) return;
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "needs dbus-daemon";
+    if (::access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0) GTEST_SKIP() << "needs at-spi2-core";
+    if (runProgram({kPython, "-c", "import pyatspi"}, seconds(30)).exitCode != 0) {
+      GTEST_SKIP() << "needs python3-pyatspi";
     }
-    void TearDown() override
-    {
-        client_.reset();
-        panel_.reset();
-        bus_.reset();
-        desktop_.Stop();
-        PanelFixture::TearDown();
-    }
+    const std::string missing = desktop_.Start({24, false});
+    if (!missing.empty()) GTEST_SKIP() << "needs " << missing;
+    bus_ = std::make_unique<ChildProgram>(
+        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const auto address = bus_->readLine(seconds(20));
+    ASSERT_TRUE(address.has_value()) << "no session bus";
+    environment_ = desktop_.Environment();
+    environment_.push_back("DBUS_SESSION_BUS_ADDRESS=" + *address);
+    environment_.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+    client_ = std::make_unique<ChildProgram>(std::vector<std::string>{kPython, VXT_ATSPI_CLIENT}, environment_);
+    ASSERT_EQ(client_->readLine(seconds(30)), "listening");
+    std::vector<std::string> panelEnvironment = environment_;
+    panelEnvironment.push_back("LSAN_OPTIONS=suppressions=" VXT_LSAN_SUPPRESSIONS);
+    panel_ = std::make_unique<ChildProgram>(std::vector<std::string>{VXT_VXTCPL}, panelEnvironment);
+    window_ = desktop_.WaitForWindow(cpl::kPanelTitle);
+    ASSERT_FALSE(window_.empty());
+    ASSERT_EQ(client_->readLine(seconds(30)), "ready");
+  }
+  void TearDown() override {
+    client_.reset();
+    panel_.reset();
+    bus_.reset();
+    desktop_.Stop();
+    PanelFixture::TearDown();
+  }
 
-    std::string AskLine(const std::string &command)
-    {
-        EXPECT_TRUE(client_->writeLine(command));
-        return client_->readLine(seconds(30)).value_or("no answer");
+  std::string AskLine(const std::string& command) {
+    EXPECT_TRUE(client_->writeLine(command));
+    return client_->readLine(seconds(30)).value_or("no answer");
+  }
+  std::vector<std::string> Ask(const std::string& command) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(client_->writeLine(command));
+    for (auto line = client_->readLine(seconds(30)); line && *line != "end"; line = client_->readLine(seconds(30))) {
+      lines.push_back(*line);
     }
-    std::vector<std::string> Ask(const std::string &command)
-    {
-        std::vector<std::string> lines;
-        EXPECT_TRUE(client_->writeLine(command));
-        for (auto line = client_->readLine(seconds(30)); line && *line != "end"; line = client_->readLine(seconds(30))) {
-            lines.push_back(*line);
-        }
-        return lines;
+    return lines;
+  }
+  // "role|name" -> its compared states and its parent's name.
+  std::map<std::string, Node> Tree() {
+    std::map<std::string, Node> nodes;
+    for (const std::string& line : Ask("tree")) {
+      const std::vector<std::string> fields = Split(line, '|');
+      if (fields.size() != 4) continue;
+      const std::vector<std::string> states = Split(fields[2], ',');
+      const bool active = std::find(states.begin(), states.end(), "active") != states.end();
+      nodes[fields[0] + "|" + fields[1]] = {Compared(fields[2]), fields[3], active};
     }
-    // "role|name" -> its compared states and its parent's name.
-    std::map<std::string, Node> Tree()
-    {
-        std::map<std::string, Node> nodes;
-        for (const std::string &line : Ask("tree")) {
-            const std::vector<std::string> fields = Split(line, '|');
-            if (fields.size() != 4) continue;
-            const std::vector<std::string> states = Split(fields[2], ',');
-            const bool active = std::find(states.begin(), states.end(), "active") != states.end();
-            nodes[fields[0] + "|" + fields[1]] = {Compared(fields[2]), fields[3], active};
-        }
-        return nodes;
+    return nodes;
+  }
+  std::string States(const std::string& node) {
+    const auto nodes = Tree();
+    const auto found = nodes.find(node);
+    return found == nodes.end() ? "missing" : found->second.states;
+  }
+  // Polls the client's events until one equals `wanted` (in any order with the others);
+  // the events seen otherwise.
+  ::testing::AssertionResult EventSeen(const std::string& wanted) {
+    const auto seen = [&] { return std::find(events_.begin(), events_.end(), wanted) != events_.end(); };
+    WaitFor(
+        [&] {
+          for (const std::string& event : Ask("events")) events_.push_back(event);
+          return seen();
+        },
+        seconds(10));
+    if (seen()) return ::testing::AssertionSuccess();
+    std::string all;
+    for (const std::string& event : events_) all += "\n" + event;
+    return ::testing::AssertionFailure() << "events:" << all;
+  }
+  bool DeviceHolds(int group, int index, int32_t value) {
+    return waitForState([&](const QJsonObject& s) { return item(s, group, index) == value; }, seconds(10));
+  }
+  void Key(const std::string& key) const { desktop_.Key(key); }
+  // Tab until the node `wanted` has the keyboard; what had it last otherwise.
+  ::testing::AssertionResult TabTo(const std::string& wanted) {
+    std::string focused;
+    for (int i = 0; i < 40; ++i) {
+      focused = AskLine("focused");
+      if (focused.rfind(wanted + "|", 0) == 0) return ::testing::AssertionSuccess();
+      Key("Tab");
+      std::this_thread::sleep_for(milliseconds(50));
     }
-    std::string States(const std::string &node)
-    {
-        const auto nodes = Tree();
-        const auto found = nodes.find(node);
-        return found == nodes.end() ? "missing" : found->second.states;
-    }
-    // Polls the client's events until one equals `wanted` (in any order with the others);
-    // the events seen otherwise.
-    ::testing::AssertionResult EventSeen(const std::string &wanted)
-    {
-        const auto seen = [&] { return std::find(events_.begin(), events_.end(), wanted) != events_.end(); };
-        WaitFor([&] {
-            for (const std::string &event : Ask("events")) events_.push_back(event);
-            return seen();
-        }, seconds(10));
-        if (seen()) return ::testing::AssertionSuccess();
-        std::string all;
-        for (const std::string &event : events_) all += "\n" + event;
-        return ::testing::AssertionFailure() << "events:" << all;
-    }
-    bool DeviceHolds(int group, int index, int32_t value)
-    {
-        return waitForState([&](const QJsonObject &s) { return item(s, group, index) == value; }, seconds(10));
-    }
-    void Key(const std::string &key) const { desktop_.Key(key); }
-    // Tab until the node `wanted` has the keyboard; what had it last otherwise.
-    ::testing::AssertionResult TabTo(const std::string &wanted)
-    {
-        std::string focused;
-        for (int i = 0; i < 40; ++i) {
-            focused = AskLine("focused");
-            if (focused.rfind(wanted + "|", 0) == 0) return ::testing::AssertionSuccess();
-            Key("Tab");
-            std::this_thread::sleep_for(milliseconds(50));
-        }
-        return ::testing::AssertionFailure() << "the keyboard stayed at " << focused;
-    }
+    return ::testing::AssertionFailure() << "the keyboard stayed at " << focused;
+  }
 
-    Desktop desktop_;
-    std::unique_ptr<ChildProgram> bus_;
-    std::unique_ptr<ChildProgram> panel_;
-    std::unique_ptr<ChildProgram> client_;
-    std::vector<std::string> environment_;
-    std::string window_;
-    std::vector<std::string> events_;
+  Desktop desktop_;
+  std::unique_ptr<ChildProgram> bus_;
+  std::unique_ptr<ChildProgram> panel_;
+  std::unique_ptr<ChildProgram> client_;
+  std::vector<std::string> environment_;
+  std::string window_;
+  std::vector<std::string> events_;
 };
 
-TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel)
-{
-    struct Expected {
-        const char *node;
-        const char *states;
-        const char *parent;
-    };
-    constexpr const char *kWindow = "Velmora Voxtrel Control Panel";
-    const Expected table[] = {
-        {"frame|Velmora Voxtrel Control Panel", "enabled,showing", "vxtcpl"},
-        {"page tab|Karaoke", "selected,enabled,showing", kWindow},
-        {"page tab|Mixer", "enabled,showing", kWindow},
-        {"page tab|About", "enabled,showing", kWindow},
-        {"push button|Close", "enabled,showing", kWindow},
-        {"panel|Karaoke", "enabled,showing", kWindow},
-        {"panel|Mixer", "enabled", kWindow},
-        {"panel|About", "enabled", kWindow},
-        {"push button|Master mute", "enabled,showing", "Karaoke"},
-        {"slider|Master volume", "enabled,showing", "Karaoke"},
-        {"slider|Recording balance", "enabled,showing", "Karaoke"},
-        {"check box|Karaoke", "enabled,showing", "Karaoke"},
-        {"check box|Mic effect", "enabled,showing", "Karaoke"},
-        {"check box|Mask left voice", "enabled,showing", "Karaoke"},
-        {"radio button|Magic voice", "enabled,showing", "Karaoke"},
-        {"radio button|Echo / Reverb", "checked,enabled,showing", "Karaoke"},
-        {"push button|Standard voice", "checked,enabled,showing", "Karaoke"},
-        {"push button|Child's voice", "enabled,showing", "Karaoke"},
-        {"slider|Echo / Reverb amount", "enabled,showing", "Karaoke"},
-        {"slider|Voice attenuation amount", "enabled,showing", "Karaoke"},
-        {"label|Record", "enabled,showing", "Karaoke"},
-        {"label|0 %", "enabled,showing", "Karaoke"},
-        {"combo box|Recording source", "enabled,showing", "Karaoke"},
-        {"list item|Microphone", "selected,enabled", ""},
-        {"push button|MIDI mute", "enabled", "Mixer"},
-        {"slider|Wave balance", "enabled", "Mixer"},
-        {"check box|Record switch", "checked,enabled", "Mixer"},
-        {"label|Velmora Voxtrel", "enabled", "About"},
-    };
-    const auto nodes = Tree();
-    for (const Expected &expected : table) {
-        SCOPED_TRACE(expected.node);
-        const auto found = nodes.find(expected.node);
-        ASSERT_NE(found, nodes.end());
-        EXPECT_EQ(found->second.states, expected.states);
-        if (*expected.parent) {
-            EXPECT_EQ(found->second.parent, expected.parent);
-        }
+TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
+  struct Expected {
+    const char* node;
+    const char* states;
+    const char* parent;
+  };
+  constexpr const char* kWindow = "Velmora Voxtrel Control Panel";
+  const Expected table[] = {
+      {"frame|Velmora Voxtrel Control Panel", "enabled,showing", "vxtcpl"},
+      {"page tab|Karaoke", "selected,enabled,showing", kWindow},
+      {"page tab|Mixer", "enabled,showing", kWindow},
+      {"page tab|About", "enabled,showing", kWindow},
+      {"push button|Close", "enabled,showing", kWindow},
+      {"panel|Karaoke", "enabled,showing", kWindow},
+      {"panel|Mixer", "enabled", kWindow},
+      {"panel|About", "enabled", kWindow},
+      {"push button|Master mute", "enabled,showing", "Karaoke"},
+      {"slider|Master volume", "enabled,showing", "Karaoke"},
+      {"slider|Recording balance", "enabled,showing", "Karaoke"},
+      {"check box|Karaoke", "enabled,showing", "Karaoke"},
+      {"check box|Mic effect", "enabled,showing", "Karaoke"},
+      {"check box|Mask left voice", "enabled,showing", "Karaoke"},
+      {"radio button|Magic voice", "enabled,showing", "Karaoke"},
+      {"radio button|Echo / Reverb", "checked,enabled,showing", "Karaoke"},
+      {"push button|Standard voice", "checked,enabled,showing", "Karaoke"},
+      {"push button|Child's voice", "enabled,showing", "Karaoke"},
+      {"slider|Echo / Reverb amount", "enabled,showing", "Karaoke"},
+      {"slider|Voice attenuation amount", "enabled,showing", "Karaoke"},
+      {"label|Record", "enabled,showing", "Karaoke"},
+      {"label|0 %", "enabled,showing", "Karaoke"},
+      {"combo box|Recording source", "enabled,showing", "Karaoke"},
+      {"list item|Microphone", "selected,enabled", ""},
+      {"push button|MIDI mute", "enabled", "Mixer"},
+      {"slider|Wave balance", "enabled", "Mixer"},
+      {"check box|Record switch", "checked,enabled", "Mixer"},
+      {"label|Velmora Voxtrel", "enabled", "About"},
+  };
+  const auto nodes = Tree();
+  for (const Expected& expected : table) {
+    SCOPED_TRACE(expected.node);
+    const auto found = nodes.find(expected.node);
+    ASSERT_NE(found, nodes.end());
+    EXPECT_EQ(found->second.states, expected.states);
+    if (*expected.parent) {
+      EXPECT_EQ(found->second.parent, expected.parent);
     }
+  }
 
-    EXPECT_EQ(AskLine("set slider|Echo / Reverb amount 7"), "ok");
-    EXPECT_TRUE(DeviceHolds(24, 3, 7 * 65536));
-    EXPECT_EQ(AskLine("do push button|Male voice Toggle"), "ok");
-    EXPECT_TRUE(DeviceHolds(24, 4, 3));
-    EXPECT_TRUE(EventSeen("object:state-changed:checked|push button|Standard voice|0"));
+  EXPECT_EQ(AskLine("set slider|Echo / Reverb amount 7"), "ok");
+  EXPECT_TRUE(DeviceHolds(24, 3, 7 * 65536));
+  EXPECT_EQ(AskLine("do push button|Male voice Toggle"), "ok");
+  EXPECT_TRUE(DeviceHolds(24, 4, 3));
+  EXPECT_TRUE(EventSeen("object:state-changed:checked|push button|Standard voice|0"));
 
-    press("mask-left-voice");
-    EXPECT_TRUE(EventSeen("object:state-changed:checked|check box|Mask left voice|1"));
-    // Another program's change: the slider's value and the read-out's text are announced.
-    ASSERT_EQ(vxtctl({"set", "echo-reverb", "-3"}), 0);
-    EXPECT_TRUE(EventSeen("object:property-change:accessible-value|slider|Echo / Reverb amount|0"));
-    EXPECT_TRUE(EventSeen("object:property-change:accessible-name|label|-3|0"));
+  press("mask-left-voice");
+  EXPECT_TRUE(EventSeen("object:state-changed:checked|check box|Mask left voice|1"));
+  // Another program's change: the slider's value and the read-out's text are announced.
+  ASSERT_EQ(vxtctl({"set", "echo-reverb", "-3"}), 0);
+  EXPECT_TRUE(EventSeen("object:property-change:accessible-value|slider|Echo / Reverb amount|0"));
+  EXPECT_TRUE(EventSeen("object:property-change:accessible-name|label|-3|0"));
 
-    // Without the console the device's controls are disabled; the tabs are not.
-    ASSERT_EQ(console({"unplug"}), 0);
-    EXPECT_TRUE(WaitFor([&] { return States("check box|Mic effect") == "showing"; }, seconds(10)));
-    EXPECT_EQ(States("slider|Echo / Reverb amount"), "showing");
-    EXPECT_EQ(States("page tab|Mixer"), "enabled,showing");
+  // Without the console the device's controls are disabled; the tabs are not.
+  ASSERT_EQ(console({"unplug"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return States("check box|Mic effect") == "showing"; }, seconds(10)));
+  EXPECT_EQ(States("slider|Echo / Reverb amount"), "showing");
+  EXPECT_EQ(States("page tab|Mixer"), "enabled,showing");
 }
 
 // Pixels of exactly the stage skin's focus colour in `area` of the screen.
-int FocusColoured(const QImage &shot)
-{
-    int count = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFB000;
-    }
-    return count;
+int FocusColoured(const QImage& shot) {
+  int count = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFB000;
+  }
+  return count;
 }
 
-TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel)
-{
-    // The window has the keyboard; no mark shows yet.
-    ASSERT_TRUE(WaitFor([&] {
+TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
+  // The window has the keyboard; no mark shows yet.
+  ASSERT_TRUE(WaitFor(
+      [&] {
         desktop_.Xdotool({"windowactivate", "--sync", window_});
         return Tree()["frame|Velmora Voxtrel Control Panel"].active;
-    }, seconds(10)));
-    int x = 0, y = 0, width = 0, height = 0;
-    std::istringstream(AskLine("extents check box|Karaoke")) >> x >> y >> width >> height;
-    const QRect around = QRect(x, y, width, height).adjusted(-4, -4, 4, 4);
-    const QImage untouched = desktop_.Shot(around);
-    EXPECT_EQ(FocusColoured(untouched), 0);
+      },
+      seconds(10)));
+  int x = 0, y = 0, width = 0, height = 0;
+  std::istringstream(AskLine("extents check box|Karaoke")) >> x >> y >> width >> height;
+  const QRect around = QRect(x, y, width, height).adjusted(-4, -4, 4, 4);
+  const QImage untouched = desktop_.Shot(around);
+  EXPECT_EQ(FocusColoured(untouched), 0);
 
-    ASSERT_TRUE(TabTo("check box|Karaoke"));
-    // The ring in the skin's colour surrounds it now (box and caption), and the box itself
-    // is drawn as before.
-    EXPECT_TRUE(WaitFor([&] { return FocusColoured(desktop_.Shot(around)) > 4 * height; }, seconds(5)));
-    EXPECT_EQ(desktop_.Shot(QRect(x, y, height, height)), untouched.copy(4, 4, height, height));
-    Key("space");
-    EXPECT_TRUE(DeviceHolds(16, 0, 1));
+  ASSERT_TRUE(TabTo("check box|Karaoke"));
+  // The ring in the skin's colour surrounds it now (box and caption), and the box itself
+  // is drawn as before.
+  EXPECT_TRUE(WaitFor([&] { return FocusColoured(desktop_.Shot(around)) > 4 * height; }, seconds(5)));
+  EXPECT_EQ(desktop_.Shot(QRect(x, y, height, height)), untouched.copy(4, 4, height, height));
+  Key("space");
+  EXPECT_TRUE(DeviceHolds(16, 0, 1));
 
-    // The radio pair is one stop, at its checked member; the arrows choose within it.
-    ASSERT_TRUE(TabTo("radio button|Echo / Reverb"));
-    Key("Up");
-    EXPECT_TRUE(DeviceHolds(24, 1, 1));
-    EXPECT_EQ(AskLine("focused"), "radio button|Magic voice|checked,focused,enabled,showing");
+  // The radio pair is one stop, at its checked member; the arrows choose within it.
+  ASSERT_TRUE(TabTo("radio button|Echo / Reverb"));
+  Key("Up");
+  EXPECT_TRUE(DeviceHolds(24, 1, 1));
+  EXPECT_EQ(AskLine("focused"), "radio button|Magic voice|checked,focused,enabled,showing");
 
-    ASSERT_TRUE(TabTo("slider|Echo / Reverb amount"));
-    struct Step {
-        const char *key;
-        int32_t echo;
-    };
-    for (const Step step : {Step{"Right", 1}, Step{"Right", 2}, Step{"Left", 1}, Step{"End", 12}, Step{"Page_Down", 10},
-                            Step{"Home", -12}}) {
-        SCOPED_TRACE(step.key);
-        Key(step.key);
-        EXPECT_TRUE(DeviceHolds(24, 3, step.echo * 65536));
-    }
+  ASSERT_TRUE(TabTo("slider|Echo / Reverb amount"));
+  struct Step {
+    const char* key;
+    int32_t echo;
+  };
+  for (const Step step : {Step{"Right", 1}, Step{"Right", 2}, Step{"Left", 1}, Step{"End", 12}, Step{"Page_Down", 10},
+                          Step{"Home", -12}}) {
+    SCOPED_TRACE(step.key);
+    Key(step.key);
+    EXPECT_TRUE(DeviceHolds(24, 3, step.echo * 65536));
+  }
 
-    ASSERT_TRUE(TabTo("combo box|Recording source"));
-    Key("Down");
-    EXPECT_TRUE(waitForState([](const QJsonObject &s) { return s["mixer"]["PCM Capture Source"].toArray().at(0).toInt() == 2; }));
-    Key("alt+Down");
-    EXPECT_TRUE(WaitFor([&] { return States("list|") == "enabled,showing"; }, seconds(10)));
-    Key("Up");
-    Key("Return");
-    EXPECT_TRUE(waitForState([](const QJsonObject &s) { return s["mixer"]["PCM Capture Source"].toArray().at(0).toInt() == 1; }));
-    EXPECT_TRUE(WaitFor([&] { return AskLine("focused").rfind("combo box|Recording source|", 0) == 0; }, seconds(10)));
+  ASSERT_TRUE(TabTo("combo box|Recording source"));
+  Key("Down");
+  EXPECT_TRUE(
+      waitForState([](const QJsonObject& s) { return s["mixer"]["PCM Capture Source"].toArray().at(0).toInt() == 2; }));
+  Key("alt+Down");
+  EXPECT_TRUE(WaitFor([&] { return States("list|") == "enabled,showing"; }, seconds(10)));
+  Key("Up");
+  Key("Return");
+  EXPECT_TRUE(
+      waitForState([](const QJsonObject& s) { return s["mixer"]["PCM Capture Source"].toArray().at(0).toInt() == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return AskLine("focused").rfind("combo box|Recording source|", 0) == 0; }, seconds(10)));
 
-    // Ctrl+Tab and Ctrl+Shift+Tab change pages from anywhere; the new page's tab has the keyboard.
-    Key("ctrl+Tab");
-    EXPECT_TRUE(WaitFor([&] { return States("page tab|Mixer") == "selected,enabled,showing"; }, seconds(10)));
-    EXPECT_EQ(States("panel|Mixer"), "enabled,showing");
-    EXPECT_EQ(AskLine("focused"), "page tab|Mixer|selected,focused,enabled,showing");
-    Key("ctrl+shift+Tab");
-    EXPECT_TRUE(WaitFor([&] { return States("page tab|Karaoke") == "selected,enabled,showing"; }, seconds(10)));
+  // Ctrl+Tab and Ctrl+Shift+Tab change pages from anywhere; the new page's tab has the keyboard.
+  Key("ctrl+Tab");
+  EXPECT_TRUE(WaitFor([&] { return States("page tab|Mixer") == "selected,enabled,showing"; }, seconds(10)));
+  EXPECT_EQ(States("panel|Mixer"), "enabled,showing");
+  EXPECT_EQ(AskLine("focused"), "page tab|Mixer|selected,focused,enabled,showing");
+  Key("ctrl+shift+Tab");
+  EXPECT_TRUE(WaitFor([&] { return States("page tab|Karaoke") == "selected,enabled,showing"; }, seconds(10)));
 }
 
-} // namespace
-} // namespace vxt::test
+}  // namespace
+}  // namespace vxt::test

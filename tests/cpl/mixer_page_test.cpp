@@ -16,173 +16,162 @@ using cpl::ChannelPair;
 using cpl::CMainDlg;
 using std::chrono::milliseconds;
 
-TEST(MixerMappingTest, ChannelsGiveTheLouderSideAndTheBalance)
-{
-    struct Case {
-        ChannelPair channels;
-        uint16_t volume, balance;
-    };
-    for (Case c : {Case{{40000, 20000}, 40000, 16385}, Case{{20000, 40000}, 40000, 49151},
-                   Case{{30000, 30000}, 30000, 32768}, Case{{0, 0}, 0, 32768}, Case{{65535, 0}, 65535, 1},
-                   Case{{0, 65535}, 65535, 65534}, Case{{65535, 65535}, 65535, 32768}}) {
-        SCOPED_TRACE(std::to_string(c.channels.left) + "/" + std::to_string(c.channels.right));
-        EXPECT_EQ(cpl::VolumeOf(c.channels), c.volume);
-        EXPECT_EQ(cpl::BalanceOf(c.channels), c.balance);
-    }
+TEST(MixerMappingTest, ChannelsGiveTheLouderSideAndTheBalance) {
+  struct Case {
+    ChannelPair channels;
+    uint16_t volume, balance;
+  };
+  for (Case c : {Case{{40000, 20000}, 40000, 16385}, Case{{20000, 40000}, 40000, 49151},
+                 Case{{30000, 30000}, 30000, 32768}, Case{{0, 0}, 0, 32768}, Case{{65535, 0}, 65535, 1},
+                 Case{{0, 65535}, 65535, 65534}, Case{{65535, 65535}, 65535, 32768}}) {
+    SCOPED_TRACE(std::to_string(c.channels.left) + "/" + std::to_string(c.channels.right));
+    EXPECT_EQ(cpl::VolumeOf(c.channels), c.volume);
+    EXPECT_EQ(cpl::BalanceOf(c.channels), c.balance);
+  }
 }
 
-TEST(MixerMappingTest, BalanceAndVolumeGiveTheChannels)
-{
-    struct Case {
-        uint16_t balance, volume;
-        ChannelPair channels;
-    };
-    for (Case c : {Case{32768, 65535, {65533, 65535}}, Case{32767, 65535, {65535, 65533}},
-                   Case{0, 50000, {50000, 0}}, Case{65535, 50000, {0, 50000}}, Case{16385, 40000, {40000, 20001}},
-                   Case{32768, 0, {0, 0}}}) {
-        SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.volume));
-        EXPECT_EQ(cpl::ChannelsOf(c.balance, c.volume), c.channels);
-    }
+TEST(MixerMappingTest, BalanceAndVolumeGiveTheChannels) {
+  struct Case {
+    uint16_t balance, volume;
+    ChannelPair channels;
+  };
+  for (Case c : {Case{32768, 65535, {65533, 65535}}, Case{32767, 65535, {65535, 65533}}, Case{0, 50000, {50000, 0}},
+                 Case{65535, 50000, {0, 50000}}, Case{16385, 40000, {40000, 20001}}, Case{32768, 0, {0, 0}}}) {
+    SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.volume));
+    EXPECT_EQ(cpl::ChannelsOf(c.balance, c.volume), c.channels);
+  }
 }
 
 class MixerPageTest : public PanelFixture {
-protected:
-    void SetUp() override
-    {
-        PanelFixture::SetUp();
-        if (HasFatalFailure()) return;
-        // The backend finds the virtual console through the environment the fixture set.
-        mixer_ = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
-        ASSERT_TRUE(mixer_->Open(nullptr, "Velmora Voxtrel", 5, 3));
-    }
-    ChannelPair Master()
-    {
-        uint32_t l = 0, r = 0, c = 0, d = 0;
-        EXPECT_TRUE(mixer_->GetMasterVolume(l, r, c, d));
-        return {static_cast<uint16_t>(l), static_cast<uint16_t>(r)};
-    }
-    int SliderValue(int32_t id) { return control<CPXSlider>(id).GetValue(); }
+ protected:
+  void SetUp() override {
+    PanelFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The backend finds the virtual console through the environment the fixture set.
+    mixer_ = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
+    ASSERT_TRUE(mixer_->Open(nullptr, "Velmora Voxtrel", 5, 3));
+  }
+  ChannelPair Master() {
+    uint32_t l = 0, r = 0, c = 0, d = 0;
+    EXPECT_TRUE(mixer_->GetMasterVolume(l, r, c, d));
+    return {static_cast<uint16_t>(l), static_cast<uint16_t>(r)};
+  }
+  int SliderValue(int32_t id) { return control<CPXSlider>(id).GetValue(); }
 
-    // Another program's view of the same mixer device.
-    std::unique_ptr<ConsoleMixer> mixer_;
+  // Another program's view of the same mixer device.
+  std::unique_ptr<ConsoleMixer> mixer_;
 };
 
-TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage)
-{
-    StartPanel();
-    EXPECT_EQ(SliderValue(40021), 49152);
-    EXPECT_EQ(SliderValue(40031), 32768);
-    ASSERT_TRUE(mixer_->SetMasterVolume(40000, 20000, 0, 0));
-    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 40000 && SliderValue(40031) == 16385; }));
+TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage) {
+  StartPanel();
+  EXPECT_EQ(SliderValue(40021), 49152);
+  EXPECT_EQ(SliderValue(40031), 32768);
+  ASSERT_TRUE(mixer_->SetMasterVolume(40000, 20000, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 40000 && SliderValue(40031) == 16385; }));
 
-    ASSERT_EQ(console({"mixer", "wave", "30000", "midi-mute", "1", "record-select", "2"}), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        return SliderValue(40022) == 30000 && control<CPXButton>(40014).GetValue() == 1 &&
-               control<CPXComboBox>(40130).GetSelection() == 2;
-    }));
-    EXPECT_EQ(SliderValue(40032), 32768);
+  ASSERT_EQ(console({"mixer", "wave", "30000", "midi-mute", "1", "record-select", "2"}), 0);
+  ASSERT_TRUE(WaitFor([&] {
+    return SliderValue(40022) == 30000 && control<CPXButton>(40014).GetValue() == 1 &&
+           control<CPXComboBox>(40130).GetSelection() == 2;
+  }));
+  EXPECT_EQ(SliderValue(40032), 32768);
 }
 
-TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs)
-{
-    CMainDlg &dlg = StartPanel();
-    auto &balance = control<CPXSlider>(40031);
-    bool checked = false;
-    // Pressed at the far left: the master line goes all to the left channel.
-    Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(1, balance.height() / 2)}, [&] {
-        if (checked) return;
-        checked = true;
-        EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{49152, 0}; }));
-        Pump(milliseconds(100));
-        EXPECT_FALSE(dlg.Mixer().IgnoringMixerChange());  // the notification came and was passed over
-        EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{49152, 49152}));
-    });
-    ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
-    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000; }));
-    EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{1000, 3000}));
+TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs) {
+  CMainDlg& dlg = StartPanel();
+  auto& balance = control<CPXSlider>(40031);
+  bool checked = false;
+  // Pressed at the far left: the master line goes all to the left channel.
+  Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(1, balance.height() / 2)}, [&] {
+    if (checked) return;
+    checked = true;
+    EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{49152, 0}; }));
+    Pump(milliseconds(100));
+    EXPECT_FALSE(dlg.Mixer().IgnoringMixerChange());  // the notification came and was passed over
+    EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{49152, 49152}));
+  });
+  ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000; }));
+  EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{1000, 3000}));
 }
 
-TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer)
-{
-    StartPanel();
-    // Full volume at the centre keeps the right channel two steps louder.
-    auto &volume = control<CPXSlider>(40021);
-    Drag(&volume, QPoint(volume.width() / 2, 0), {});
-    EXPECT_EQ(volume.GetValue(), 65535);
-    EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
-    auto &balance = control<CPXSlider>(40031);
-    Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2), {QPoint(2 * balance.width(), balance.height() / 2)});
-    EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{0, 65535}; }));
-    // Read back after the drag, all right is the largest balance the mapping gives.
-    EXPECT_TRUE(WaitFor([&] { return balance.GetValue() == 65534; }));
+TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer) {
+  StartPanel();
+  // Full volume at the centre keeps the right channel two steps louder.
+  auto& volume = control<CPXSlider>(40021);
+  Drag(&volume, QPoint(volume.width() / 2, 0), {});
+  EXPECT_EQ(volume.GetValue(), 65535);
+  EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
+  auto& balance = control<CPXSlider>(40031);
+  Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2),
+       {QPoint(2 * balance.width(), balance.height() / 2)});
+  EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{0, 65535}; }));
+  // Read back after the drag, all right is the largest balance the mapping gives.
+  EXPECT_TRUE(WaitFor([&] { return balance.GetValue() == 65534; }));
 
-    Click(&control<QWidget>(40010));
+  Click(&control<QWidget>(40010));
+  uint32_t left = 0, right = 0;
+  EXPECT_TRUE(WaitFor([&] { return mixer_->GetMasterMute(left, right) && left == 1; }));
+  Click(&control<QWidget>(40002));  // the mixer page
+  Click(&control<QWidget>(40013));  // the line-in mute: playback source 3
+  uint32_t on = 0;
+  EXPECT_TRUE(WaitFor([&] { return mixer_->GetPlaybackMute(3, on) && on == 1; }));
+  ASSERT_EQ(control<CPXCheckBox>(40045).GetValue(), 1);
+  Click(&control<QWidget>(40045));  // the recording switch, on at the start
+  EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSwitch(on) && on == 0; }));
+}
+
+TEST_F(MixerPageTest, ChoosingARecordingSourceSelectsItAndItsVolumeFollows) {
+  ASSERT_TRUE(mixer_->SetRecordingVolume(0, 10000, 5000));
+  StartPanel();
+  auto& source = control<CPXComboBox>(40130);
+  EXPECT_EQ(source.GetSelection(), 1);  // the console starts on the microphone
+  EXPECT_EQ(SliderValue(40020), 49152);
+  // The user opens the list and chooses the entry above the current one.
+  Click(&source);
+  CPXComboList* list = source.List();
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(source.GetSelection(), 0);
+  uint32_t selection = 9;
+  EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSelection(selection) && selection == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(40020) == 10000; }));
+  EXPECT_EQ(SliderValue(40030), cpl::BalanceOf({10000, 5000}));
+}
+
+TEST_F(MixerPageTest, EachLineOfTheMixerPageWritesItsOwnSource) {
+  StartPanel();
+  Click(&control<QWidget>(40002));
+  // Balance sliders 40032 to 40035: wave, microphone, line in and MIDI (source 2 is not shown).
+  const uint32_t sources[] = {0, 1, 3, 4};
+  for (int pair = 0; pair < 4; ++pair) {
+    SCOPED_TRACE(pair);
+    auto& balance = control<CPXSlider>(40032 + pair);
+    Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(-balance.width(), balance.height() / 2)});
     uint32_t left = 0, right = 0;
-    EXPECT_TRUE(WaitFor([&] { return mixer_->GetMasterMute(left, right) && left == 1; }));
-    Click(&control<QWidget>(40002));  // the mixer page
-    Click(&control<QWidget>(40013));  // the line-in mute: playback source 3
-    uint32_t on = 0;
-    EXPECT_TRUE(WaitFor([&] { return mixer_->GetPlaybackMute(3, on) && on == 1; }));
-    ASSERT_EQ(control<CPXCheckBox>(40045).GetValue(), 1);
-    Click(&control<QWidget>(40045));  // the recording switch, on at the start
-    EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSwitch(on) && on == 0; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return mixer_->GetPlaybackVolume(sources[pair], left, right) && left == 49152 && right == 0; }));
+  }
+  uint32_t left = 0, right = 0;
+  ASSERT_TRUE(mixer_->GetPlaybackVolume(2, left, right));
+  EXPECT_EQ(right, 49152u);
 }
 
-TEST_F(MixerPageTest, ChoosingARecordingSourceSelectsItAndItsVolumeFollows)
-{
-    ASSERT_TRUE(mixer_->SetRecordingVolume(0, 10000, 5000));
-    StartPanel();
-    auto &source = control<CPXComboBox>(40130);
-    EXPECT_EQ(source.GetSelection(), 1);  // the console starts on the microphone
-    EXPECT_EQ(SliderValue(40020), 49152);
-    // The user opens the list and chooses the entry above the current one.
-    Click(&source);
-    CPXComboList *list = source.List();
-    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
-    QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(source.GetSelection(), 0);
-    uint32_t selection = 9;
-    EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSelection(selection) && selection == 0; }));
-    ASSERT_TRUE(WaitFor([&] { return SliderValue(40020) == 10000; }));
-    EXPECT_EQ(SliderValue(40030), cpl::BalanceOf({10000, 5000}));
+TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults) {
+  StartPanel();
+  ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
+  ASSERT_TRUE(mixer_->SetPlaybackMute(0, 1));
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000 && control<CPXButton>(40011).GetValue() == 1; }));
+  ASSERT_EQ(console({"unplug"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 0xC000; }));
+  for (int32_t id = 40020; id <= 40025; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
+  for (int32_t id = 40030; id <= 40035; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
+  for (int32_t id = 40010; id <= 40014; ++id) EXPECT_EQ(control<CPXButton>(id).GetValue(), 0) << id;
+  EXPECT_EQ(control<CPXCheckBox>(40045).GetValue(), 0);
+  EXPECT_EQ(control<CPXComboBox>(40130).GetSelection(), 0);
 }
 
-TEST_F(MixerPageTest, EachLineOfTheMixerPageWritesItsOwnSource)
-{
-    StartPanel();
-    Click(&control<QWidget>(40002));
-    // Balance sliders 40032 to 40035: wave, microphone, line in and MIDI (source 2 is not shown).
-    const uint32_t sources[] = {0, 1, 3, 4};
-    for (int pair = 0; pair < 4; ++pair) {
-        SCOPED_TRACE(pair);
-        auto &balance = control<CPXSlider>(40032 + pair);
-        Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(-balance.width(), balance.height() / 2)});
-        uint32_t left = 0, right = 0;
-        EXPECT_TRUE(WaitFor([&] {
-            return mixer_->GetPlaybackVolume(sources[pair], left, right) && left == 49152 && right == 0;
-        }));
-    }
-    uint32_t left = 0, right = 0;
-    ASSERT_TRUE(mixer_->GetPlaybackVolume(2, left, right));
-    EXPECT_EQ(right, 49152u);
-}
-
-TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults)
-{
-    StartPanel();
-    ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
-    ASSERT_TRUE(mixer_->SetPlaybackMute(0, 1));
-    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000 && control<CPXButton>(40011).GetValue() == 1; }));
-    ASSERT_EQ(console({"unplug"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 0xC000; }));
-    for (int32_t id = 40020; id <= 40025; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
-    for (int32_t id = 40030; id <= 40035; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
-    for (int32_t id = 40010; id <= 40014; ++id) EXPECT_EQ(control<CPXButton>(id).GetValue(), 0) << id;
-    EXPECT_EQ(control<CPXCheckBox>(40045).GetValue(), 0);
-    EXPECT_EQ(control<CPXComboBox>(40130).GetSelection(), 0);
-}
-
-} // namespace
-} // namespace vxt::test
+}  // namespace
+}  // namespace vxt::test

@@ -106,7 +106,8 @@ TEST_F(DeviceFaultsTest, UnplugAsTheSettleDelayEndsLeavesTheConsoleAbsent) {
   ASSERT_TRUE(waitForState([](const QJsonObject& s) { return s["plugged"].toBool(); }));
   auto ready = [&] { return other.get("echo-reverb").first == VXT_OK && owner.get("echo-reverb").first == VXT_OK; };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!ready() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (!ready() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(ready()) << "a plug after the storm makes the console ready again";
 }
 

@@ -1,7 +1,7 @@
 // Processes killed outright leave window nodes, titles and liveness files in the runtime
 // folder; the next process to start removes them, and only them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 struct Obstacle {
   const char* what;
-  std::function<void(const fs::path& folder)> make, undo;
+  std::function<void(const fs::path&folder)> make, undo;
   VXTRESULT expected;
 };
 

@@ -3,9 +3,9 @@
 // control socket, not between anyone and the machine hive; and where permissions are
 // opened up by mistake, the peer-credential checks (and the device folder's mount) still
 // turn it away.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -104,9 +104,8 @@ TEST_F(OtherUserTest, OpenedUpConsoleIgnoresAnotherUser) {
   openUp(root(), fs::perms(0755));
   openUp(root() / "dev/hidraw0", fs::perms(0666));
   openUp(root() / "control.sock", fs::perms(0666));
-  int control = runAsOtherUser([&] {
-    return console::sendConsoleCommand(root() / "control.sock", {"unplug"}, 2000) ? 1 : 0;
-  });
+  int control =
+      runAsOtherUser([&] { return console::sendConsoleCommand(root() / "control.sock", {"unplug"}, 2000) ? 1 : 0; });
   EXPECT_EQ(control, 0);
   EXPECT_TRUE(state()["plugged"].toBool());
   // The device folder is served to the console's user alone, whatever a node's mode says.

@@ -1,8 +1,8 @@
 // The per-user hive unwritable, unparsable or locked by another process: the setters
 // still work and stay quick, the write failure is ignored, and a hive that cannot be
 // parsed is never overwritten.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -47,7 +47,8 @@ TEST_F(RegistryFaultsTest, UnwritableUserHiveLeavesTheSettersWorking) {
 }
 
 TEST_F(RegistryFaultsTest, UnparsableHiveIsNeverOverwritten) {
-  const std::string broken = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel\n\"dwEnableMicEffect\"=dword:zz\n";
+  const std::string broken =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel\n\"dwEnableMicEffect\"=dword:zz\n";
   fs::path hive = registry().hivePath(platform::Hive::User);
   std::ofstream(hive, std::ios::binary) << broken;
   ClientProcess client;

@@ -61,7 +61,8 @@ TEST(AlsaBackend, ReadsEveryControlOfEachCardTakenForTheConsoles) {
         for (const auto& c : *controls) {
           std::vector<uint32_t> values;
           uint32_t channels = c.type == kMixerControlMux || c.type == kMixerControlOnOff ? 1 : 0;
-          if (!channels) channels = (id == line->lineId ? line->channels : device->sourceLine(dest, (id >> 16) - 1)->channels);
+          if (!channels)
+            channels = (id == line->lineId ? line->channels : device->sourceLine(dest, (id >> 16) - 1)->channels);
           EXPECT_TRUE(device->getDetails(c.controlId, channels, c.items, values)) << c.name;
         }
       }

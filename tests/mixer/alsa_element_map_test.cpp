@@ -19,9 +19,15 @@ std::string describe(const MixerLayout& layout) {
     out << l.name << ' ' << l.channels << "ch:";
     for (const LayoutControl& c : l.controls) {
       switch (c.type) {
-        case kMixerControlVolume: out << " volume"; break;
-        case kMixerControlMute: out << " mute"; break;
-        case kMixerControlOnOff: out << " switch"; break;
+        case kMixerControlVolume:
+          out << " volume";
+          break;
+        case kMixerControlMute:
+          out << " mute";
+          break;
+        case kMixerControlOnOff:
+          out << " switch";
+          break;
         case kMixerControlMux:
           out << " mux(";
           for (size_t i = 0; i < c.sources.size(); ++i) out << (i ? "," : "") << c.sources[i];
@@ -92,8 +98,12 @@ AlsaElement playbackAndCaptureVolume(const char* name) {
 // input terminals (the stream, Mic, CD, Line, Synthesizer) or output terminal
 // (Speaker; the recording stream's "PCM"), the selector "PCM Capture Source".
 std::vector<AlsaElement> consoleElements() {
-  return {playback("Speaker"), playbackAndCaptureVolume("PCM"), both("Mic"), playback("CD"),
-          playbackAndCaptureVolume("Line"), playback("Synthesizer"),
+  return {playback("Speaker"),
+          playbackAndCaptureVolume("PCM"),
+          both("Mic"),
+          playback("CD"),
+          playbackAndCaptureVolume("Line"),
+          playback("Synthesizer"),
           enumerated("PCM Capture Source", {"Line", "Mic", "Mixer"})};
 }
 
@@ -166,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"the console with terminal name strings of its own",
                 {playback("Speaker"), playback("PCM"), both("Mic"), playback("CD"), both("Line"), playback("Synth"),
                  captureOnly("Mix"), enumerated("Capture Source", {"Line", "Mic", "Mix"})},
-                false, kConsoleLayout, ""},
+                false,
+                kConsoleLayout,
+                ""},
         MapCase{"the console without its synthesizer keeps mute and record select",
                 without(consoleElements(), "Synthesizer"), false,
                 "d0 Speakers 2ch: volume mute\n"
@@ -192,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "d1.s2 Stereo Mix 2ch: volume\n",
                 ""},
         MapCase{"a USB headset: speaker, a mono microphone on both sides, no selector",
-                {playback("Speaker"), both("Mic", 1), switchOnly("Auto Gain Control")}, false,
+                {playback("Speaker"), both("Mic", 1), switchOnly("Auto Gain Control")},
+                false,
                 "d0 Speakers 2ch: volume mute\n"
                 "d0.s0 Wave 2ch:\n"
                 "d0.s1 Microphone 1ch: volume mute\n"
@@ -219,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "d1.s1 Microphone 1ch: volume switch\n"
                 "d1.s2 Stereo Mix 2ch:\n",
                 "Speakers, Microphone, CD Player, Line In, MIDI, Stereo Mix, Recording Source item Stereo Mix"},
-        MapCase{"nothing known", {switchOnly("IEC958"), enumerated("Clock Source", {"Internal"})}, false, kNoControls,
+        MapCase{"nothing known",
+                {switchOnly("IEC958"), enumerated("Clock Source", {"Internal"})},
+                false,
+                kNoControls,
                 "Speakers, Wave, Microphone, CD Player, Line In, MIDI, Line In, Microphone, Stereo Mix, "
                 "Recording Source"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

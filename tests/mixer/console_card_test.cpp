@@ -33,8 +33,11 @@ class ConsoleCard : public test::VirtualConsoleFixture {
   std::unique_ptr<ConsoleMixer> open(bool windows2000 = false, int32_t playback = 5) {
     auto mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(windows2000), windows2000,
                                                 ConsoleMixer::Client::ControlPanel);
-    if (!mixer->Open([this](uint32_t m, uintptr_t w, intptr_t l) { received.push_back({m, w, l}); }, kConsoleName,
-                     playback, 3))
+    if (!mixer->Open(
+            [this](uint32_t m, uintptr_t w, intptr_t l) {
+              received.push_back({m, w, l});
+            },
+            kConsoleName, playback, 3))
       return nullptr;
     return mixer;
   }

@@ -59,17 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
     ConsoleMixer, FindTest,
     ::testing::Values(
         FindCase{"USB Audio fallback skips the one with 4 playback sources",
-                 {{"USB Audio", 2, 4}, {"USB Audio", 2, 5}}, 5, 3, 1},
+                 {{"USB Audio", 2, 4}, {"USB Audio", 2, 5}},
+                 5,
+                 3,
+                 1},
         FindCase{"own name before the fallback", {{"USB Audio", 2, 5}, {"Velmora Voxtrel", 2, 5}}, 5, 3, 1},
         FindCase{"names compare case-sensitively", {{"velmora voxtrel", 2, 5}}, 5, 3, -1},
         FindCase{"counts must match", {{"Velmora Voxtrel", 2, 4}}, 5, 3, -1},
-        FindCase{"-1 counts take the first of the name", {{"Velmora Voxtrel", 1, 4}, {"Velmora Voxtrel", 2, 5}},
-                 -1, -1, 0},
+        FindCase{
+            "-1 counts take the first of the name", {{"Velmora Voxtrel", 1, 4}, {"Velmora Voxtrel", 2, 5}}, -1, -1, 0},
         FindCase{"-1 for one count only", {{"Velmora Voxtrel", 2, 4}, {"Velmora Voxtrel", 2, 5}}, 5, -1, 1},
         FindCase{"a match with one destination ends the search",
-                 {{"Velmora Voxtrel", 1, 5}, {"Velmora Voxtrel", 2, 5}}, 5, 3, -1},
+                 {{"Velmora Voxtrel", 1, 5}, {"Velmora Voxtrel", 2, 5}},
+                 5,
+                 3,
+                 -1},
         FindCase{"... and then the fallback is tried",
-                 {{"Velmora Voxtrel", 1, 5}, {"Velmora Voxtrel", 2, 5}, {"USB Audio", 2, 5}}, 5, 3, 2},
+                 {{"Velmora Voxtrel", 1, 5}, {"Velmora Voxtrel", 2, 5}, {"USB Audio", 2, 5}},
+                 5,
+                 3,
+                 2},
         FindCase{"no devices", {}, 5, 3, -1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -100,9 +109,9 @@ MixerLayout masterWith(std::vector<LayoutControl> controls) {
 }
 
 TEST_F(Fixture, OnlyTheFirstThreeControlsAreExamined) {
-  backend->add(masterWith({ctl(kMixerControlVolume), ctl(kMixerControlOnOff), ctl(kMixerControlOnOff),
-                           ctl(kMixerControlMute)}),
-               1);
+  backend->add(
+      masterWith({ctl(kMixerControlVolume), ctl(kMixerControlOnOff), ctl(kMixerControlOnOff), ctl(kMixerControlMute)}),
+      1);
   ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t left = 9, right = 9;

@@ -17,11 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <fcntl.h>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -29,13 +29,13 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vxt::platform::EventLoop;
+using vxt::platform::findWindow;
 using vxt::platform::Message;
 using vxt::platform::MessageRecord;
 using vxt::platform::MessageWindow;
-using vxt::platform::WindowHandle;
-using vxt::platform::findWindow;
 using vxt::platform::postMessage;
 using vxt::platform::sendMessage;
+using vxt::platform::WindowHandle;
 using vxt::test::Beacon;
 using vxt::test::ForkedChild;
 
@@ -64,12 +64,20 @@ int serveWindow(const char* title) {
   intptr_t counted = 0;
   ec = loop->addWindow(*window, [&](const Message& m) -> intptr_t {
     switch (m.message) {
-      case kCounted: ++counted; return 0;
-      case kCount: return counted;
-      case kEcho: return intptr_t(m.wParam) * 2 + m.lParam;
-      case kDie: ::_exit(3);
-      case kQuit: loop->stop(); return 1;
-      default: return -1;
+      case kCounted:
+        ++counted;
+        return 0;
+      case kCount:
+        return counted;
+      case kEcho:
+        return intptr_t(m.wParam) * 2 + m.lParam;
+      case kDie:
+        ::_exit(3);
+      case kQuit:
+        loop->stop();
+        return 1;
+      default:
+        return -1;
     }
   });
   if (ec) return 11;
@@ -449,9 +457,12 @@ TEST_F(MessageWindowTest, ThreadsShareOneConnectionAndKeepTheirOrder) {
     senders.emplace_back([&, t] {
       for (int i = 0; i < kPosts;) {
         std::error_code ec = postMessage(window->handle(), kCounted, uintptr_t(t), i);
-        if (!ec) ++i;
-        else if (ec == std::errc::resource_unavailable_try_again) std::this_thread::yield();
-        else return;
+        if (!ec)
+          ++i;
+        else if (ec == std::errc::resource_unavailable_try_again)
+          std::this_thread::yield();
+        else
+          return;
       }
     });
   }

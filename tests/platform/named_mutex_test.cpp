@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <fcntl.h>
-#include <fstream>
-#include <ostream>
-#include <future>
-#include <thread>
 #include <unistd.h>
+#include <cstdint>
+#include <fstream>
+#include <future>
+#include <ostream>
+#include <thread>
 #include <vector>
 
 namespace vxt::platform {
@@ -45,11 +45,13 @@ std::unique_ptr<NamedMutex> openMutex() {
 
 // What another thread of this process gets from a plain try.
 LockResult tryFromOtherThread(NamedMutex& mutex) {
-  return std::async(std::launch::async, [&] {
-           LockResult r = mutex.lock(0ms);
-           if (r == LockResult::Acquired) mutex.unlock();
-           return r;
-         }).get();
+  return std::async(std::launch::async,
+                    [&] {
+                      LockResult r = mutex.lock(0ms);
+                      if (r == LockResult::Acquired) mutex.unlock();
+                      return r;
+                    })
+      .get();
 }
 
 // What another process gets when it waits up to `wait`; it unlocks what it got.
@@ -77,8 +79,7 @@ TEST_F(NamedMutexTest, OwnerThreadLocksRecursivelyAndOthersWaitForTheLastUnlock)
   ASSERT_EQ(mutex->lock(0ms), LockResult::Acquired);
   ASSERT_EQ(mutex->lock(5000ms), LockResult::Acquired);
   EXPECT_EQ(tryFromOtherThread(*mutex), LockResult::TimedOut);
-  EXPECT_EQ(std::async(std::launch::async, [&] { return mutex->unlock(); }).get(),
-            std::errc::operation_not_permitted);
+  EXPECT_EQ(std::async(std::launch::async, [&] { return mutex->unlock(); }).get(), std::errc::operation_not_permitted);
 
   EXPECT_FALSE(mutex->unlock());
   EXPECT_EQ(tryFromOtherThread(*mutex), LockResult::TimedOut);
@@ -155,9 +156,7 @@ TEST_F(NamedMutexTest, OwnerKilledWhileHoldingHandsItOverAsAbandoned) {
   ForkedChild owner([&] {
     std::error_code ec;
     auto mutex = NamedMutex::open(kName, ec);
-    if (!mutex || mutex->lock(0ms) != LockResult::Acquired ||
-        mutex->lock(0ms) != LockResult::Acquired)
-      return 1;
+    if (!mutex || mutex->lock(0ms) != LockResult::Acquired || mutex->lock(0ms) != LockResult::Acquired) return 1;
     locked.notify();
     ::pause();
     return 0;

@@ -24,8 +24,8 @@ TEST(OsVersion, OverrideGivesTheStatedVersion) {
   const struct {
     const char* value;
     OsVersion version;
-  } cases[] = {{"4.0", {4, 0}}, {"5.0", {5, 0}}, {"4.10", {4, 10}}, {"10.0", {10, 0}},
-               {"05.01", {5, 1}}, {"4294967295.0", {4294967295u, 0}}};
+  } cases[] = {{"4.0", {4, 0}},   {"5.0", {5, 0}},   {"4.10", {4, 10}},
+               {"10.0", {10, 0}}, {"05.01", {5, 1}}, {"4294967295.0", {4294967295u, 0}}};
   for (const auto& c : cases) {
     ScopedEnv env("VXT_OS_VERSION", c.value);
     EXPECT_EQ(osVersion(), c.version) << c.value;
@@ -34,8 +34,8 @@ TEST(OsVersion, OverrideGivesTheStatedVersion) {
 
 TEST(OsVersion, MalformedOverrideIsIgnored) {
   const OsVersion real = unset();
-  for (const char* value : {"", "5", "5.", ".0", "5.0.1", "a.b", "5.x", "-1.0", "+5.0", " 5.0",
-                            "5.0 ", "5,0", "5 .0", "4294967296.0", "0x5.0"}) {
+  for (const char* value : {"", "5", "5.", ".0", "5.0.1", "a.b", "5.x", "-1.0", "+5.0", " 5.0", "5.0 ", "5,0", "5 .0",
+                            "4294967296.0", "0x5.0"}) {
     ScopedEnv env("VXT_OS_VERSION", value);
     EXPECT_EQ(osVersion(), real) << '"' << value << '"';
   }

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vxt::platform::launchCommandLine;
@@ -67,26 +67,48 @@ class ProcessLauncher : public ::testing::Test {
 TEST_F(ProcessLauncher, ShellMetacharactersInACommandLineArePlainArguments) {
   const fs::path victim = dir_ / "victim";
   std::ofstream(victim) << "keep";
-  const std::string p1 = (dir_ / "pwned1").string(), p2 = (dir_ / "pwned2").string(),
-                    p3 = (dir_ / "pwned3").string(), p4 = (dir_ / "pwned4").string();
-  const std::string line = quoted(kRecorder) + " " + quoted(out()) + " ; rm -rf " +
-                           victim.string() + " \"$(touch " + p1 + ")\" | cat `touch " + p2 +
-                           "` && touch " + p3 + " > " + p4;
+  const std::string p1 = (dir_ / "pwned1").string(), p2 = (dir_ / "pwned2").string(), p3 = (dir_ / "pwned3").string(),
+                    p4 = (dir_ / "pwned4").string();
+  const std::string line = quoted(kRecorder) + " " + quoted(out()) + " ; rm -rf " + victim.string() + " \"$(touch " +
+                           p1 + ")\" | cat `touch " + p2 + "` && touch " + p3 + " > " + p4;
 
   waitForSuccess(launchCommandLine(line, Reaping::ByCaller));
 
-  const std::vector<std::string> expected = {kRecorder.string(), out().string(), ";", "rm", "-rf",
-                                             victim.string(), "$(touch " + p1 + ")", "|", "cat",
-                                             "`touch", p2 + "`", "&&", "touch", p3, ">", p4};
+  const std::vector<std::string> expected = {kRecorder.string(),
+                                             out().string(),
+                                             ";",
+                                             "rm",
+                                             "-rf",
+                                             victim.string(),
+                                             "$(touch " + p1 + ")",
+                                             "|",
+                                             "cat",
+                                             "`touch",
+                                             p2 + "`",
+                                             "&&",
+                                             "touch",
+                                             p3,
+                                             ">",
+                                             p4};
   EXPECT_EQ(recordedArgs(), expected);
   EXPECT_TRUE(fs::exists(victim));
   for (const std::string& p : {p1, p2, p3, p4}) EXPECT_FALSE(fs::exists(p)) << p;
 }
 
 TEST_F(ProcessLauncher, ArgumentsArriveExactlyAsGiven) {
-  const std::vector<std::string> args = {kRecorder.string(), out().string(), "; rm -rf x",
-                                         "$(touch pwned)", "| cat", "`id`", "&& true", "",
-                                         "a \"quoted\" word", "\\", "two\nlines", "*", "~"};
+  const std::vector<std::string> args = {kRecorder.string(),
+                                         out().string(),
+                                         "; rm -rf x",
+                                         "$(touch pwned)",
+                                         "| cat",
+                                         "`id`",
+                                         "&& true",
+                                         "",
+                                         "a \"quoted\" word",
+                                         "\\",
+                                         "two\nlines",
+                                         "*",
+                                         "~"};
   waitForSuccess(launchProcess(args, Reaping::ByCaller));
   EXPECT_EQ(recordedArgs(), args);
 }
@@ -100,7 +122,8 @@ TEST_F(ProcessLauncher, ChildGetsOnlyStandardDescriptorsAndDefaultSignals) {
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &blocked, &previousMask);
-  struct sigaction ignore {}, previousAction {};
+  struct sigaction ignore {
+  }, previousAction{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGUSR2, &ignore, &previousAction);
 
@@ -172,8 +195,7 @@ TEST_F(ProcessLauncher, ProgramsThatCannotRunAreFailures) {
       {"a directory", {dir_.path().string()}, std::errc::permission_denied},
       {"no interpreter line", {script.string()}, std::errc::executable_format_error},
       {"no arguments", {}, std::errc::invalid_argument},
-      {"NUL in an argument", {kRecorder.string(), std::string("a\0b", 3)},
-       std::errc::invalid_argument},
+      {"NUL in an argument", {kRecorder.string(), std::string("a\0b", 3)}, std::errc::invalid_argument},
   };
   for (const auto& c : cases) {
     const LaunchResult result = launchProcess(c.args, Reaping::ByCaller);

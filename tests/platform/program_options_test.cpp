@@ -22,8 +22,8 @@ Outcome parse(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   Outcome outcome;
-  outcome.line = vxt::platform::parseCommandLine(int(argv.size()), argv.data(), kOptions, "usage\n", "1.2.3.4",
-                                                 &outcome.status);
+  outcome.line =
+      vxt::platform::parseCommandLine(int(argv.size()), argv.data(), kOptions, "usage\n", "1.2.3.4", &outcome.status);
   return outcome;
 }
 
@@ -55,8 +55,8 @@ TEST(ProgramOptions, OptionsAnywhereNegativeNumbersAreOperands) {
 
 TEST(ProgramOptions, HelpVersionAndBadOptionsEndTheProgram) {
   const std::pair<std::vector<std::string>, int> cases[] = {
-      {{"--help"}, 0},      {{"state", "-h"}, 0},   {{"--version"}, 0}, {{"--bogus"}, 2},
-      {{"-x"}, 2},          {{"state", "--root"}, 2}, {{"--json=1"}, 2}, {{"-5x"}, 2},
+      {{"--help"}, 0}, {{"state", "-h"}, 0},     {{"--version"}, 0}, {{"--bogus"}, 2},
+      {{"-x"}, 2},     {{"state", "--root"}, 2}, {{"--json=1"}, 2},  {{"-5x"}, 2},
   };
   for (const auto& [args, status] : cases) {
     Outcome o = parse(args);
@@ -67,8 +67,16 @@ TEST(ProgramOptions, HelpVersionAndBadOptionsEndTheProgram) {
 
 TEST(ProgramOptions, WholeNumbersOnlyWithinTheRange) {
   const std::pair<const char*, std::optional<long>> cases[] = {
-      {"0", 0}, {"-12", -12}, {"12", 12}, {"13", std::nullopt}, {"-13", std::nullopt}, {"", std::nullopt},
-      {"5x", std::nullopt}, {" 5", std::nullopt}, {"+5", std::nullopt}, {"99999999999999999999", std::nullopt},
+      {"0", 0},
+      {"-12", -12},
+      {"12", 12},
+      {"13", std::nullopt},
+      {"-13", std::nullopt},
+      {"", std::nullopt},
+      {"5x", std::nullopt},
+      {" 5", std::nullopt},
+      {"+5", std::nullopt},
+      {"99999999999999999999", std::nullopt},
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(vxt::platform::parseWholeNumber(text, -12, 12), expected) << text;

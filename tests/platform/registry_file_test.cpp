@@ -67,15 +67,17 @@ TEST_F(RegistryFile, UnparseableHiveIsReportedAndNeverOverwritten) {
             RegistryError::ParseError);
   EXPECT_EQ(detail, user.string() + ":4: unterminated string");
 
-  EXPECT_EQ(registry.setValue("Software\\Velmora Technologies\\Voxtrel", "skinPath",
-                              RegistryValue::string("x"), Hive::User, &detail),
+  EXPECT_EQ(registry.setValue("Software\\Velmora Technologies\\Voxtrel", "skinPath", RegistryValue::string("x"),
+                              Hive::User, &detail),
             RegistryError::ParseError);
   EXPECT_NE(detail.find(user.string() + ":4:"), std::string::npos) << detail;
   EXPECT_EQ(registry.deleteKey("Software", Hive::User), RegistryError::ParseError);
-  EXPECT_EQ(registry.update(Hive::User, [](RegistryHive& h) {
-    h.deleteKey("Software");
-    return std::error_code();
-  }), RegistryError::ParseError);
+  EXPECT_EQ(registry.update(Hive::User,
+                            [](RegistryHive& h) {
+                              h.deleteKey("Software");
+                              return std::error_code();
+                            }),
+            RegistryError::ParseError);
   EXPECT_EQ(readAll(user), broken) << "nothing lost";
 
   EXPECT_EQ(registry.lookupString("Software\\Velmora Technologies\\Voxtrel", "curSkinPath"), "/machine")
@@ -98,9 +100,9 @@ TEST_F(RegistryFile, WriteThatWouldOutgrowTheCapIsRefused) {
   const std::string before = readAll(user);
   // Three characters of text per byte: 6 MiB of data would be a hive no one could read.
   std::string detail;
-  EXPECT_EQ(registry.setValue("K", "big", RegistryValue::binary(std::vector<uint8_t>(6 << 20, 0xab)), Hive::User,
-                              &detail),
-            RegistryError::FileTooLarge);
+  EXPECT_EQ(
+      registry.setValue("K", "big", RegistryValue::binary(std::vector<uint8_t>(6 << 20, 0xab)), Hive::User, &detail),
+      RegistryError::FileTooLarge);
   EXPECT_NE(detail.find("16 MiB"), std::string::npos) << detail;
   EXPECT_EQ(readAll(user), before);
 }

@@ -111,7 +111,9 @@ TEST_F(RegistryLookup, KeysAndValueNamesCompareWithoutCaseAndKeepTheirSpelling) 
 }
 
 TEST_F(RegistryLookup, NonAsciiSurvivesTheFile) {
-  const std::string key = "Software\\Gr\xc3\xb6\xc3\x9f" "e \xe2\x9c\x93";
+  const std::string key =
+      "Software\\Gr\xc3\xb6\xc3\x9f"
+      "e \xe2\x9c\x93";
   const std::string name = "\xe5\x90\x8d\xe5\x89\x8d";
   set(Hive::User, name, RegistryValue::string("S\xc3\xa4nger \xf0\x9f\x8e\xa4"), key.c_str());
   set(Hive::User, "x", RegistryValue::expandString("$HOME/\xc3\xa9"), key.c_str());

@@ -30,15 +30,19 @@ RegistryValue sz(std::string s) { return RegistryValue::string(std::move(s)); }
 
 std::vector<ParseCase> parseCases() {
   return {
-      {"escapes in names and strings", "REGEDIT4\n[K]\n\"n\\\"q\"=\"x \\\\ \\\" y\"\n",
+      {"escapes in names and strings",
+       "REGEDIT4\n[K]\n\"n\\\"q\"=\"x \\\\ \\\" y\"\n",
        {{"K", "n\"q", sz("x \\ \" y")}}},
-      {"default value and a value named @", "REGEDIT4\n[K]\n@=\"def\"\n\"@\"=\"at\"\n",
+      {"default value and a value named @",
+       "REGEDIT4\n[K]\n@=\"def\"\n\"@\"=\"at\"\n",
        {{"K", "", sz("def")}, {"K", "@", sz("at")}}},
-      {"dword in either case", "REGEDIT4\n[K]\n\"a\"=dword:0000abcd\n\"b\"=DWORD:FFFFFFFF\n\"c\"=dword:7\n",
+      {"dword in either case",
+       "REGEDIT4\n[K]\n\"a\"=dword:0000abcd\n\"b\"=DWORD:FFFFFFFF\n\"c\"=dword:7\n",
        {{"K", "a", RegistryValue::dword(0xabcd)},
         {"K", "b", RegistryValue::dword(0xffffffff)},
         {"K", "c", RegistryValue::dword(7)}}},
-      {"hex list continued over lines", "REGEDIT4\n[K]\n\"b\"=hex:01,02,\\\n  03,\\\n\t04\n\"e\"=hex:\n",
+      {"hex list continued over lines",
+       "REGEDIT4\n[K]\n\"b\"=hex:01,02,\\\n  03,\\\n\t04\n\"e\"=hex:\n",
        {{"K", "b", RegistryValue::binary({1, 2, 3, 4})}, {"K", "e", RegistryValue::binary({})}}},
       {"hex(2), hex(7), hex(1), hex(4) and hex(3)",
        "REGEDIT4\n[K]\n\"x\"=hex(2):25,50,25,00\n\"m\"=hex(7):61,00,62,c3,a9,00,00\n"
@@ -55,8 +59,12 @@ std::vector<ParseCase> parseCases() {
       {"CRLF line ends and a byte order mark",
        "\xEF\xBB\xBFREGEDIT4\r\n\r\n[K\\Sub]\r\n\"a\"=\"1\"\r\n\"b\"=hex:01,\\\r\n  02\r\n",
        {{"K\\Sub", "a", sz("1")}, {"K\\Sub", "b", RegistryValue::binary({1, 2})}}},
-      {"UTF-8 key, name and data", "REGEDIT4\n[Software\\Gr\xc3\xb6\xc3\x9f" "e]\n\"\xe5\x90\x8d\"=\"\xe5\x80\xa4 \xe2\x9c\x93\"\n",
-       {{"Software\\Gr\xc3\xb6\xc3\x9f" "e", "\xe5\x90\x8d", sz("\xe5\x80\xa4 \xe2\x9c\x93")}}},
+      {"UTF-8 key, name and data",
+       "REGEDIT4\n[Software\\Gr\xc3\xb6\xc3\x9f"
+       "e]\n\"\xe5\x90\x8d\"=\"\xe5\x80\xa4 \xe2\x9c\x93\"\n",
+       {{"Software\\Gr\xc3\xb6\xc3\x9f"
+         "e",
+         "\xe5\x90\x8d", sz("\xe5\x80\xa4 \xe2\x9c\x93")}}},
       {"the hive's own root, short and long, and no root",
        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"1\"\n[hkcu\\B]\n\"b\"=\"2\"\n[C]\n\"c\"=\"3\"\n"
        "[HKEY_CURRENT_USER]\n\"r\"=\"root\"\n",
@@ -128,8 +136,7 @@ TEST(RegistryText, ErrorsNameTheLine) {
       {"empty key", "REGEDIT4\n[]\n", 2},
       {"stray text", "REGEDIT4\n[K]\nhello\n", 3},
       {"a key of the other hive", "REGEDIT4\n[K]\n[HKEY_LOCAL_MACHINE\\Software]\n", 3},
-      {"a root this build does not keep", "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.txt]\n", 3,
-       RegistryError::UnsupportedRoot},
+      {"a root this build does not keep", "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.txt]\n", 3, RegistryError::UnsupportedRoot},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,7 +155,8 @@ TEST(RegistryText, FormatAndParseRoundTripEveryKindOfValue) {
   const std::vector<std::pair<std::string, RegistryValue>> values = {
       {"", RegistryValue::string("default")},
       {"quote\"back\\slash", RegistryValue::string("C:\\Program Files\\\"x\"")},
-      {"non-ASCII \xc3\xa9\xe2\x9c\x93", RegistryValue::string("\xc3\x9c\x6e\xc3\xaf\x63\xc3\xb6\x64\xc3\xa9 \xf0\x9f\x8e\xa4")},
+      {"non-ASCII \xc3\xa9\xe2\x9c\x93",
+       RegistryValue::string("\xc3\x9c\x6e\xc3\xaf\x63\xc3\xb6\x64\xc3\xa9 \xf0\x9f\x8e\xa4")},
       {"lines", RegistryValue::string("one\r\ntwo\n")},
       {"zero inside", RegistryValue::string(std::string("a\0b", 3))},
       {"empty", RegistryValue::string("")},

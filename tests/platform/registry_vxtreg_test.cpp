@@ -83,16 +83,17 @@ TEST_F(Vxtreg, AddQueryExportDeleteImportRoundTrip) {
 
   Outcome query = run({"query", "HKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel"});
   ASSERT_EQ(query.exit, 0) << query.err;
-  for (const char* line : {"    cplFullPath    REG_SZ    /usr/bin/vxtcpl -hide\n",
-                           "    dwEnableMicEffect    REG_DWORD    0x10\n", "    msgPath    REG_EXPAND_SZ    $HOME/msg\n",
-                           "    Blob    REG_BINARY    00FF10\n", "    List    REG_MULTI_SZ    a\\0S\xc3\xa4nger\n",
-                           "    (Default)    REG_SZ    default \"quoted\"\n",
-                           "\nHKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel\\Sub\n"})
+  for (const char* line :
+       {"    cplFullPath    REG_SZ    /usr/bin/vxtcpl -hide\n", "    dwEnableMicEffect    REG_DWORD    0x10\n",
+        "    msgPath    REG_EXPAND_SZ    $HOME/msg\n", "    Blob    REG_BINARY    00FF10\n",
+        "    List    REG_MULTI_SZ    a\\0S\xc3\xa4nger\n", "    (Default)    REG_SZ    default \"quoted\"\n",
+        "\nHKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel\\Sub\n"})
     EXPECT_NE(query.out.find(line), std::string::npos) << line << "in:\n" << query.out;
   Outcome one = run({"query", kKey, "/v", "DWENABLEMICEFFECT"});
   EXPECT_EQ(one.exit, 0);
-  EXPECT_EQ(one.out, "HKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel\n"
-                     "    DWENABLEMICEFFECT    REG_DWORD    0x10\n");
+  EXPECT_EQ(one.out,
+            "HKEY_CURRENT_USER\\Software\\Velmora Technologies\\Voxtrel\n"
+            "    DWENABLEMICEFFECT    REG_DWORD    0x10\n");
 
   const std::string exported = (dir / "product.reg").string();
   ASSERT_EQ(run({"export", kKey, exported}).exit, 0);

@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,9 +29,7 @@ namespace {
 constexpr const char* kName = "{0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0}";
 constexpr std::size_t kSize = 1092;
 
-std::uint32_t& word(SharedBlock& block, std::size_t index) {
-  return static_cast<std::uint32_t*>(block.data())[index];
-}
+std::uint32_t& word(SharedBlock& block, std::size_t index) { return static_cast<std::uint32_t*>(block.data())[index]; }
 
 bool allZero(SharedBlock& block) {
   const auto* bytes = static_cast<const unsigned char*>(block.data());
@@ -84,9 +82,12 @@ TEST_F(SharedBlockTest, ContentsLiveExactlyAsLongAsSomeProcessHoldsTheBlock) {
     std::error_code ec;
     auto block = SharedBlock::open(kName, kSize, ec);
     int verdict = 0;
-    if (!block || block->created()) verdict = 1;
-    else if (word(*block, 0) != 0xA11CEu || word(*block, kSize / 4 - 1) != 0xE11Du) verdict = 2;
-    else word(*block, 1) = 0xB0Bu;
+    if (!block || block->created())
+      verdict = 1;
+    else if (word(*block, 0) != 0xA11CEu || word(*block, kSize / 4 - 1) != 0xE11Du)
+      verdict = 2;
+    else
+      word(*block, 1) = 0xB0Bu;
     childReady.notify();
     if (verdict != 0) return verdict;
     return childMayLeave.waitFor() ? 0 : 3;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using vxt::platform::FileVersion;
@@ -52,8 +52,8 @@ TEST(VersionNote, FilesWithoutANoteGiveNoVersion) {
   writeBytes(dir / "three", {0x7f, 'E', 'L'});
   writeBytes(dir / "text", Bytes(4096, 'x'));
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // opening it must not block
-  for (const fs::path& file : {fs::path(VXT_PLAIN_ELF), dir / "empty", dir / "three", dir / "text",
-                               dir / "fifo", dir / "missing", dir.path()})
+  for (const fs::path& file :
+       {fs::path(VXT_PLAIN_ELF), dir / "empty", dir / "three", dir / "text", dir / "fifo", dir / "missing", dir.path()})
     EXPECT_FALSE(readVersionNote(file)) << file;
 }
 
@@ -132,8 +132,8 @@ Bytes buildElf(const ElfSpec& spec) {
   const std::size_t word = l.wordSize;
   Bytes out(l.ehsize + l.phentsize);
   Writer w{out, spec.big};
-  const std::uint8_t ident[] = {0x7f, 'E', 'L', 'F', std::uint8_t(spec.is64 ? 2 : 1),
-                                std::uint8_t(spec.big ? 2 : 1), 1};
+  const std::uint8_t ident[] = {0x7f, 'E', 'L', 'F', std::uint8_t(spec.is64 ? 2 : 1), std::uint8_t(spec.big ? 2 : 1),
+                                1};
   std::memcpy(out.data(), ident, sizeof ident);
   w.put(16, 3, 2);  // ET_DYN
   w.put(20, 1, 4);  // EV_CURRENT
@@ -150,8 +150,7 @@ Bytes buildElf(const ElfSpec& spec) {
     w.put(l.phnum, 1, 2);
     const std::size_t ph = l.ehsize;
     w.put(ph, 4, 4);  // PT_NOTE
-    const std::size_t offsetAt = spec.is64 ? 8 : 4, fileszAt = spec.is64 ? 32 : 16,
-                      alignAt = spec.is64 ? 48 : 28;
+    const std::size_t offsetAt = spec.is64 ? 8 : 4, fileszAt = spec.is64 ? 32 : 16, alignAt = spec.is64 ? 48 : 28;
     w.put(ph + offsetAt, notesAt, word);
     w.put(ph + fileszAt, notes.size(), word);
     w.put(ph + alignAt, spec.align, word);
@@ -163,8 +162,7 @@ Bytes buildElf(const ElfSpec& spec) {
     const std::size_t sh = shoff + l.shentsize;  // entry 0 stays null
     out.resize(sh + l.shentsize);
     w.put(sh + 4, 7, 4);  // SHT_NOTE
-    const std::size_t offsetAt = spec.is64 ? 24 : 16, sizeAt = spec.is64 ? 32 : 20,
-                      alignAt = spec.is64 ? 48 : 32;
+    const std::size_t offsetAt = spec.is64 ? 24 : 16, sizeAt = spec.is64 ? 32 : 20, alignAt = spec.is64 ? 48 : 32;
     w.put(sh + offsetAt, notesAt, word);
     w.put(sh + sizeAt, notes.size(), word);
     w.put(sh + alignAt, spec.align, word);
@@ -217,8 +215,18 @@ TEST(VersionNote, MalformedImagesGiveNoVersion) {
       {"three bytes", {0x7f, 'E', 'L'}},
       {"magic only", {0x7f, 'E', 'L', 'F'}},
       {"header cut short", Bytes(good.begin(), good.begin() + 40)},
-      {"unknown class", [&] { Bytes b = good; b[4] = 3; return b; }()},
-      {"unknown byte order", [&] { Bytes b = good; b[5] = 0; return b; }()},
+      {"unknown class",
+       [&] {
+         Bytes b = good;
+         b[4] = 3;
+         return b;
+       }()},
+      {"unknown byte order",
+       [&] {
+         Bytes b = good;
+         b[5] = 0;
+         return b;
+       }()},
       {"section table far away", patched(kShoffField64, 1ull << 62, 8)},
       {"section table wraps around", patched(kShoffField64, ~0ull - 63, 8)},
       {"65535 sections", patched(kShnumField64, 0xffff, 2)},
@@ -228,7 +236,8 @@ TEST(VersionNote, MalformedImagesGiveNoVersion) {
       {"name size huge", patched(kNoteAt64, 0xffffffff, 4)},
       {"descriptor size huge", patched(kNoteAt64 + 4, 0xfffffff0, 4)},
       {"descriptor size past the end", patched(kNoteAt64 + 4, 24, 4)},
-      {"program header table far away", [] {
+      {"program header table far away",
+       [] {
          Bytes b = buildElf({.sections = false});
          Writer{b, false}.put(kPhoffField64, 1ull << 63, 8);
          return b;

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "skin/controls/Button.h"
 #include "skin/controls/CheckBox.h"
@@ -35,7 +35,7 @@ QRgb ShownColor(QWidget& parent, QWidget& control, QPoint at) {
 }
 
 class ButtonTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { PxReleaseCapture(); }
   void TearDown() override { PxReleaseCapture(); }
   RecordingParent parent_;
@@ -294,10 +294,8 @@ TEST_F(CheckBoxTest, CaptionWithALineFeedIsMultiLineFromTheTop) {
 }
 
 class RadioTest : public ButtonTest {
-protected:
-  std::vector<int> Values() const {
-    return {radios_[0].GetValue(), radios_[1].GetValue(), radios_[2].GetValue()};
-  }
+ protected:
+  std::vector<int> Values() const { return {radios_[0].GetValue(), radios_[1].GetValue(), radios_[2].GetValue()}; }
   void SetUp() override {
     ButtonTest::SetUp();
     for (int i = 0; i < 3; ++i) radios_[i].Create(test::kRadioIds[i], &parent_, 7);
@@ -339,9 +337,9 @@ TEST(ShadeColorTest, Examples) {
     COLORREF expected;
   };
   const Case cases[] = {
-      {0x00FFFFFF, 30, 2, 0x00B3B3B3},  // bright: darker
-      {0x00000000, 30, 2, 0x004D4D4D},  // dark: lighter, from a length of sqrt(3)
-      {0x00FFFFFF, 50, 1, 0x00FFFFFF},  // clamped at 441
+      {0x00FFFFFF, 30, 2, 0x00B3B3B3},   // bright: darker
+      {0x00000000, 30, 2, 0x004D4D4D},   // dark: lighter, from a length of sqrt(3)
+      {0x00FFFFFF, 50, 1, 0x00FFFFFF},   // clamped at 441
       {0x000000FF, 100, 1, 0x000202B9},  // red above 255 keeps its low 8 bits
       {0x00804020, 150, 0, 0x00000000},  // percent clamped to 100
       {0x00804020, -5, 7, 0x00804020},   // unknown mode: unchanged

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "skin/controls/Button.h"
 #include "skin/controls/Dialog.h"
@@ -29,11 +29,8 @@ TEST(DialogRegions, PageMapExamplesAndTheirValidation) {
     int expectedCount;
   };
   const Case cases[] = {
-      {{{0, 1}, {1, 1}, {2, 1}}, 0, 1, 0, 3},
-      {{{0, 1}, {1, 1}, {2, 1}}, 2, 1, 2, 3},
-      {{{0, 3}, {1, 1}}, 0, 2, 1, 3},
-      {{{0, 3}, {1, 1}}, 1, 1, 2, 3},
-      {{{0, 1}, {2, 1}}, 2, 1, 1, 2},
+      {{{0, 1}, {1, 1}, {2, 1}}, 0, 1, 0, 3}, {{{0, 1}, {1, 1}, {2, 1}}, 2, 1, 2, 3}, {{{0, 3}, {1, 1}}, 0, 2, 1, 3},
+      {{{0, 3}, {1, 1}}, 1, 1, 2, 3},         {{{0, 1}, {2, 1}}, 2, 1, 1, 2},
   };
   SkinLogReference log;
   for (const Case& c : cases) {
@@ -46,14 +43,15 @@ TEST(DialogRegions, PageMapExamplesAndTheirValidation) {
     EXPECT_FALSE(ValidateDialog(object, *log, c.expectedCount - 1));
     ASSERT_EQ(log->Entries().size(), 1u);
     EXPECT_EQ(log->Entries()[0].code, 1501);
-    EXPECT_EQ(log->Entries()[0].extra, std::to_string(c.expectedCount - 1) + " regions were found, while it should be " +
-                                            std::to_string(c.expectedCount) + ".");
+    EXPECT_EQ(log->Entries()[0].extra, std::to_string(c.expectedCount - 1) +
+                                           " regions were found, while it should be " +
+                                           std::to_string(c.expectedCount) + ".");
   }
   log->Clear();
 }
 
 class DialogTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { PxReleaseCapture(); }
   void TearDown() override { PxReleaseCapture(); }
   QRgb Shown(QWidget& window, QPoint at) {
@@ -151,8 +149,8 @@ TEST_F(DialogTest, PositionIsSavedOnDestroyAndRestoredOnCreation) {
     dialog.SelectMode(1);
     dialog.MoveWindow(700, 100, 200, 120);
   }
-  const std::uint32_t saved = WindowStateStore(workArea_).ReadDword(
-      WindowStateStore::WindowSubkey(kApplication, "dlg"), WindowStateStore::kValueName, 0);
+  const std::uint32_t saved = WindowStateStore(workArea_).ReadDword(WindowStateStore::WindowSubkey(kApplication, "dlg"),
+                                                                    WindowStateStore::kValueName, 0);
   EXPECT_EQ(saved, WindowStateStore::PackPosition(kWorkArea, 700, 100, 200, 120));
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -181,7 +179,7 @@ TEST_F(DialogTest, SkinChangeTakesTheNewImage) {
 }
 
 class SnapTest : public ::testing::Test {
-protected:
+ protected:
   // Drops a 300 x 200 member at (x, y); where it lands.
   QPoint Drop(int x, int y) {
     group_->Move(index_, x, y, 300, 200);
@@ -204,7 +202,7 @@ TEST_F(SnapTest, TaskBarAtTheBottom) {
   EXPECT_EQ(Drop(730, 400), QPoint(724, 400));
   EXPECT_EQ(Drop(400, 560), QPoint(400, 560));  // bottom 760: 22 below the work area
   EXPECT_EQ(Drop(400, 545), QPoint(400, 538));
-  EXPECT_EQ(Drop(5, 545), QPoint(0, 538));      // both axes
+  EXPECT_EQ(Drop(5, 545), QPoint(0, 538));  // both axes
   EXPECT_EQ(Drop(400, -7), QPoint(400, 0));
   EXPECT_EQ(dialog_.size(), QSize(300, 200));
   EXPECT_EQ(group_->MemberRecord(index_).rect, (PxRect{400, 0, 700, 200}));

@@ -1,7 +1,7 @@
 // The keyboard in a skinned window: Tab order and the focus ring.
+#include <gtest/gtest.h>
 #include <QMouseEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "skin/controls/Button.h"
 #include "skin/controls/Dialog.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr PxRect kWorkArea{0, 0, 1024, 738};
 
 class KeyboardFocusTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     PxReleaseCapture();
     ASSERT_EQ(dialog_.CreateModeless(), PX_OK);

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "skin/controls/ParserLogWindow.h"
 #include "skin/core/ParserLogModel.h"
@@ -103,7 +103,7 @@ std::vector<SkinLogEntry> Warnings(int count) {
 }
 
 class ParserLogWindowTest : public ::testing::Test {
-protected:
+ protected:
   test::ScopedWorkArea workArea_{kWorkArea};
 };
 
@@ -134,7 +134,8 @@ TEST_F(ParserLogWindowTest, EachButtonLayoutGivesItsResult) {
   for (const Case& c : cases) {
     Shown shown;
     const ParserLogResult result = RunAndAct(c.entries, c.defaultSkin, c.previousSkin, Click(c.click), shown);
-    EXPECT_EQ(result, c.result) << "click " << c.click << " default " << c.defaultSkin << " previous " << c.previousSkin;
+    EXPECT_EQ(result, c.result) << "click " << c.click << " default " << c.defaultSkin << " previous "
+                                << c.previousSkin;
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(shown.visible[i], c.visible[i]) << "button " << i + 1;
       EXPECT_EQ(shown.texts[i], QString::fromLatin1(c.texts[i])) << "button " << i + 1;
@@ -167,8 +168,8 @@ TEST_F(ParserLogWindowTest, ClosingTheWindowClosesAndThePositionIsSaved) {
   auto close = [](QDialog& window) { window.close(); };
   EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), ParserLogResult::Close);
   EXPECT_EQ(shown.position, QPoint(212, 199));  // centred in its room: nothing saved before
-  const std::uint32_t saved = WindowStateStore(workArea_).ReadDword(WindowStateStore::WindowSubkey("", title),
-                                                                   WindowStateStore::kValueName, 0);
+  const std::uint32_t saved =
+      WindowStateStore(workArea_).ReadDword(WindowStateStore::WindowSubkey("", title), WindowStateStore::kValueName, 0);
   EXPECT_EQ(saved, 0x7FFF7FFFu);
   EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), ParserLogResult::Close);
   EXPECT_EQ(shown.position, QPoint(212, 199));  // where it was closed

@@ -1,9 +1,9 @@
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "skin/controls/SkinPainter.h"
 #include "skin/controls/SkinTooltip.h"
@@ -21,7 +21,7 @@ constexpr QRgb kBackground = 0xFF102030;
 QRgb Gradient(int x, int y) { return qRgb(3 * x, 5 * y, 7); }
 
 class PainterTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     QImage picture = test::StripImage({QSize(5, 20), QSize(30, 20)});
     for (int y = 0; y < 20; ++y) {
@@ -116,8 +116,8 @@ TEST_F(PainterTest, BufferedDrawingReachesTheTargetOnlyAtTheEnd) {
   target.end();
   EXPECT_FALSE(painter_.Buffering());
   EXPECT_EQ(target_.pixel(3, 3), Gradient(3, 3));
-  EXPECT_EQ(target_.pixel(35, 22), qRgb(0, 0, 0));      // buffer outside the region: black
-  EXPECT_EQ(target_.pixel(45, 30), kBackground);        // beyond the buffer: untouched
+  EXPECT_EQ(target_.pixel(35, 22), qRgb(0, 0, 0));  // buffer outside the region: black
+  EXPECT_EQ(target_.pixel(45, 30), kBackground);    // beyond the buffer: untouched
 }
 
 TEST_F(PainterTest, HighDensityTargetsScaleEachPixelToAWholeBlock) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "skin/controls/DrawTextFormat.h"
-#include "skin/controls/SkinFont.h"
 #include "skin/controls/ShadeColor.h"
+#include "skin/controls/SkinFont.h"
 #include "skin/controls/Static.h"
 #include "skin/core/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"

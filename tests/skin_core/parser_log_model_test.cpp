@@ -25,28 +25,52 @@ struct ButtonCase {
 
 using R = ParserLogResult;
 const ButtonCase kButtonCases[] = {
-    {"WarningsWithDefaultAndPrevious", 2, 0, true, true,
+    {"WarningsWithDefaultAndPrevious",
+     2,
+     0,
+     true,
+     true,
      {{"Try Skin Anyway", true, R::TrySkinAnyway},
       {"Use Previous Skin", true, R::UsePreviousSkin},
       {"Use Default Skin", true, R::UseDefaultSkin}}},
-    {"WarningsWithoutPrevious", 2, 0, true, false,
+    {"WarningsWithoutPrevious",
+     2,
+     0,
+     true,
+     false,
      {{"Try Skin Anyway", false, R::TrySkinAnyway},
       {"Try Skin Anyway", true, R::TrySkinAnyway},
       {"Use Default Skin", true, R::UseDefaultSkin}}},
-    {"WarningsWithoutAnyFallback", 2, 0, false, false,
+    {"WarningsWithoutAnyFallback",
+     2,
+     0,
+     false,
+     false,
      {{"Try Skin Anyway", false, R::TrySkinAnyway},
       {"Try Skin Anyway", true, R::TrySkinAnyway},
       {"Close", true, R::Close}}},
-    {"ErrorWithoutDefault", 0, 1, false, false,
+    {"ErrorWithoutDefault",
+     0,
+     1,
+     false,
+     false,
      {{"Try Skin Anyway", false, R::TrySkinAnyway},
       {"Use Previous Skin", false, R::TrySkinAnyway},
       {"Close", true, R::Close}}},
-    {"ErrorWithDefaultAndPrevious", 1, 1, true, true,
+    {"ErrorWithDefaultAndPrevious",
+     1,
+     1,
+     true,
+     true,
      {{"Try Skin Anyway", false, R::TrySkinAnyway},
       {"Use Previous Skin", true, R::UsePreviousSkin},
       {"Use Default Skin", true, R::UseDefaultSkin}}},
     // The previous skin is offered only next to the default one.
-    {"ErrorWithPreviousOnly", 0, 1, false, true,
+    {"ErrorWithPreviousOnly",
+     0,
+     1,
+     false,
+     true,
      {{"Try Skin Anyway", false, R::TrySkinAnyway},
       {"Use Previous Skin", false, R::TrySkinAnyway},
       {"Close", true, R::Close}}},
@@ -94,9 +118,9 @@ TEST(ParserLogModel, OtherLevelsAreUnknownAndCountOnlyInTheTotal) {
 }
 
 TEST(ParserLogModel, ExtraInfoOfTheSelectedLine) {
-  const ParserLogModel model({{kSkinLogWarning, 1004, "w", "Object found \"T\" is not required"},
-                              {kSkinLogError, 1010, "e", ""}},
-                             false, false);
+  const ParserLogModel model(
+      {{kSkinLogWarning, 1004, "w", "Object found \"T\" is not required"}, {kSkinLogError, 1010, "e", ""}}, false,
+      false);
   EXPECT_EQ(model.ExtraInfo(std::nullopt), "Extra info: N/A");
   EXPECT_EQ(model.ExtraInfo(0), "Extra info: Object found \"T\" is not required");
   EXPECT_EQ(model.ExtraInfo(1), "Extra info: ");

@@ -50,7 +50,7 @@ TEST(SkinLogText, FillsPlaceholdersAsTheUserReadsThem) {
 
 // Records what the dialog was given and answers like a user pressing one button.
 class PressingDialog : public ParserLogDialog {
-public:
+ public:
   explicit PressingDialog(int button) : button_(button) {}
   ParserLogResult Run(const ParserLogModel& model, const std::string& title, const std::string& icon) override {
     ++runs;
@@ -64,7 +64,7 @@ public:
   std::string shownIcon;
   std::string totals;
 
-private:
+ private:
   int button_;
 };
 

@@ -32,8 +32,7 @@ struct SliderRecord {
   std::string type;
 };
 
-bool ParseFont(CPXSkinScript&, CPXSkinLog&, const std::string& command, const std::string& argument,
-               void*& settings) {
+bool ParseFont(CPXSkinScript&, CPXSkinLog&, const std::string& command, const std::string& argument, void*& settings) {
   FontRecord& font = SettingsRecord<FontRecord>(settings);
   if (command != "FONTCOLOR") return false;
   font.color = ParseColor(argument);
@@ -59,7 +58,7 @@ const char kScriptName[] = "vxt_script.txt";
 const std::string kHeader = "ScriptVersion = 1.0;\nSkinImageType = bmp;\nSkinTransparentColor = 0xFF00FF;\n";
 
 class SkinScriptTest : public ::testing::Test {
-protected:
+ protected:
   ~SkinScriptTest() override {
     script_.reset();
     EXPECT_EQ(FontRecord::live, 0);
@@ -97,28 +96,37 @@ const FontRecord* Font(const CPXSkinScript& script, const char* name) {
 const std::vector<ScriptCase>& ScriptCases() {
   using Entries = std::vector<SkinLogEntry>;
   static const std::vector<ScriptCase> cases = {
-      {"VersionOneDotZero", kHeader + "SkinName = n;\n", PX_OK, {},
+      {"VersionOneDotZero",
+       kHeader + "SkinName = n;\n",
+       PX_OK,
+       {},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_EQ(s.Settings().versionMajor, 1);
          EXPECT_EQ(s.Settings().versionMinor, 0);
          EXPECT_EQ(s.Settings().skinName, "n");
          EXPECT_EQ(s.Settings().imageType, "bmp");
        }},
-      {"VersionWithoutMinor", "ScriptVersion = 2;\nSkinImageType = bmp;\nSkinTransparentColor = 0;\nSkinName = n;\n",
-       PX_OK, {},
+      {"VersionWithoutMinor",
+       "ScriptVersion = 2;\nSkinImageType = bmp;\nSkinTransparentColor = 0;\nSkinName = n;\n",
+       PX_OK,
+       {},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_EQ(s.Settings().versionMajor, 2);
          EXPECT_EQ(s.Settings().versionMinor, 0);
        }},
       {"VersionNotANumberStillCounts",
-       "ScriptVersion = x;\nSkinImageType = bmp;\nSkinTransparentColor = 0;\nSkinName = n;\n", PX_OK, {},
+       "ScriptVersion = x;\nSkinImageType = bmp;\nSkinTransparentColor = 0;\nSkinName = n;\n",
+       PX_OK,
+       {},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_TRUE(s.Settings().versionSet);
          EXPECT_EQ(s.Settings().versionMajor, 0);
          EXPECT_EQ(s.Settings().versionMinor, 0);
        }},
       {"VersionTooLargeIsKeptIn16Bits",
-       "ScriptVersion = 65537.1e300;\nSkinImageType = bmp;\nSkinTransparentColor = 0;\nSkinName = n;\n", PX_OK, {},
+       "ScriptVersion = 65537.1e300;\nSkinImageType = bmp;\nSkinTransparentColor = 0;\nSkinName = n;\n",
+       PX_OK,
+       {},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_EQ(s.Settings().versionMajor, 1);
          EXPECT_EQ(s.Settings().versionMinor, 0);
@@ -126,7 +134,8 @@ const std::vector<ScriptCase>& ScriptCases() {
       {"ColourIsReadAsRrggbb",
        "ScriptVersion = 1.0;\nSkinImageType = bmp;\nSkinTransparentColor = 0xFF0000;\n"
        "SkinOptimizationColor = 00ff00;\nSkinName = n;\n",
-       PX_OK, {},
+       PX_OK,
+       {},
        [](const CPXSkinScript& s, const Entries&) {
          COLORREF color = 0;
          EXPECT_EQ(s.GetTransparentColor(color), PX_OK);
@@ -137,37 +146,54 @@ const std::vector<ScriptCase>& ScriptCases() {
       // "#" eats the colour and the ";": the rest joins the next line's statement, whose
       // argument is then the text between the first and the second "=".
       {"HashEatsTheColourAndTheSemicolon",
-       "ScriptVersion = 1.0;\nSkinImageType = bmp;\nSkinTransparentColor = #FF0000;\nSkinName = x;\n", PX_OK,
+       "ScriptVersion = 1.0;\nSkinImageType = bmp;\nSkinTransparentColor = #FF0000;\nSkinName = x;\n",
+       PX_OK,
        {1008},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_TRUE(s.Settings().transparentColorSet);
          EXPECT_EQ(s.Settings().transparentColor, ParseColor("SkinName"));
          EXPECT_EQ(s.Settings().skinName, "");
        }},
-      {"SpaceAfterTheLastStatement", kHeader + "SkinName = x; ", PX_E_UNEXPECTED_END, {1003},
+      {"SpaceAfterTheLastStatement",
+       kHeader + "SkinName = x; ",
+       PX_E_UNEXPECTED_END,
+       {1003},
        [](const CPXSkinScript&, const Entries& e) {
          EXPECT_EQ(e[0].message, "Unexpected end of script file.");
          EXPECT_EQ(e[0].extra, " ");
        }},
-      {"SpaceBeforeATrailingComment", kHeader + "SkinName = x; # the end\n", PX_E_UNEXPECTED_END, {1003},
+      {"SpaceBeforeATrailingComment",
+       kHeader + "SkinName = x; # the end\n",
+       PX_E_UNEXPECTED_END,
+       {1003},
        [](const CPXSkinScript&, const Entries& e) { EXPECT_EQ(e[0].extra, " "); }},
-      {"MissingFinalSemicolon", kHeader + "SkinName = x", PX_E_UNEXPECTED_END, {1003},
+      {"MissingFinalSemicolon",
+       kHeader + "SkinName = x",
+       PX_E_UNEXPECTED_END,
+       {1003},
        [](const CPXSkinScript&, const Entries& e) { EXPECT_EQ(e[0].extra, "SkinName = x"); }},
       {"StatementOverTwoLinesUsesTheSecondLine",
-       kHeader + "SkinName =\nSnow falling on wood;\nSkinBogus =\n1;\n", PX_OK, {1002},
+       kHeader + "SkinName =\nSnow falling on wood;\nSkinBogus =\n1;\n",
+       PX_OK,
+       {1002},
        [](const CPXSkinScript& s, const Entries& e) {
          EXPECT_EQ(s.Settings().skinName, "Snow falling on wood");
          EXPECT_EQ(e[0].message, "Unknown script command \"SKINBOGUS\" at line number 7.");
          EXPECT_EQ(e[0].extra, "Object=\"\", Function=\"SKINBOGUS\", Argument=\"1\".");
        }},
       {"TwoStatementsOnOneLineRunInOrder",
-       kHeader + "SkinName = a; SkinAuthor = b; SkinDescription = one;SkinDescription = two;\n", PX_OK, {},
+       kHeader + "SkinName = a; SkinAuthor = b; SkinDescription = one;SkinDescription = two;\n",
+       PX_OK,
+       {},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_EQ(s.Settings().skinName, "a");
          EXPECT_EQ(s.Settings().skinAuthor, "b");
          EXPECT_EQ(s.Settings().skinDescription, "two");
        }},
-      {"CommentsOnly", "# nothing but comments\n\n#\n", PX_OK, {1005, 1006, 1007, 1008},
+      {"CommentsOnly",
+       "# nothing but comments\n\n#\n",
+       PX_OK,
+       {1005, 1006, 1007, 1008},
        [](const CPXSkinScript&, const Entries& e) {
          EXPECT_EQ(e[0].message, "The script version must be specified.");
          EXPECT_EQ(e[0].extra, "Please add a command like \"ScriptVersion = 1.0;\" in the script file.");
@@ -179,51 +205,72 @@ const std::vector<ScriptCase>& ScriptCases() {
          EXPECT_EQ(e[3].extra, "Please add a command like \"SkinName = Snow falling on wood;\"");
          for (const SkinLogEntry& entry : e) EXPECT_EQ(entry.level, kSkinLogError);
        }},
-      {"ObjectGivenToASimpleFamily", kHeader + "Title.SkinName = x;\n", PX_OK, {1004},
+      {"ObjectGivenToASimpleFamily",
+       kHeader + "Title.SkinName = x;\n",
+       PX_OK,
+       {1004},
        [](const CPXSkinScript& s, const Entries& e) {
          EXPECT_EQ(s.Settings().skinName, "x");
          EXPECT_EQ(e[0].level, kSkinLogWarning);
          EXPECT_EQ(e[0].message, "Object not required at line number 4.");
          EXPECT_EQ(e[0].extra, "Object found \"TITLE\" is not required with command \"SKINNAME\".");
        }},
-      {"ObjectFamilyWithoutObject", kHeader + "SkinName = n;\nFontColor = 0x000000;\n", PX_OK, {1009},
+      {"ObjectFamilyWithoutObject",
+       kHeader + "SkinName = n;\nFontColor = 0x000000;\n",
+       PX_OK,
+       {1009},
        [](const CPXSkinScript&, const Entries& e) {
          EXPECT_EQ(e[0].message, "Object required at line number 5.");
          EXPECT_EQ(e[0].extra, "Object not found with command \"FONTCOLOR\".");
        }},
       {"ObjectNameInTwoFamilies",
-       kHeader + "SkinName = n;\nTitle.FontColor = 0x0000FF;\nTitle.SliderType = HORIZONTAL;\n", PX_OK, {1010},
+       kHeader + "SkinName = n;\nTitle.FontColor = 0x0000FF;\nTitle.SliderType = HORIZONTAL;\n",
+       PX_OK,
+       {1010},
        [](const CPXSkinScript& s, const Entries& e) {
          EXPECT_EQ(e[0].message, "Object name \"TITLE\" is used twice for two different types of control.");
          EXPECT_EQ(e[0].extra, "");
          ASSERT_NE(Font(s, "Title"), nullptr);  // keeps its first family and settings
          EXPECT_EQ(Font(s, "Title")->color, 0x00FF0000u);
        }},
-      {"CommandRefusedByItsFamily", kHeader + "SkinName = n;\nVolume.SliderColour = 1;\n", PX_OK, {1002},
+      {"CommandRefusedByItsFamily",
+       kHeader + "SkinName = n;\nVolume.SliderColour = 1;\n",
+       PX_OK,
+       {1002},
        [](const CPXSkinScript& s, const Entries& e) {
          EXPECT_EQ(e[0].message, "Unknown script command \"SLIDERCOLOUR\" at line number 5.");
          EXPECT_EQ(e[0].extra, "Object=\"VOLUME\", Function=\"SLIDERCOLOUR\", Argument=\"1\".");
          EXPECT_EQ(s.FindObjectSettings("Volume"), nullptr);
        }},
-      {"TabBeforeTheEqualsSign", kHeader + "SkinName = n;\nTitle.FontColor\t= 0x000000;\n", PX_OK, {1002},
+      {"TabBeforeTheEqualsSign",
+       kHeader + "SkinName = n;\nTitle.FontColor\t= 0x000000;\n",
+       PX_OK,
+       {1002},
        [](const CPXSkinScript& s, const Entries& e) {
          EXPECT_EQ(e[0].message, "Unknown script command \"FONTCOLOR\t\" at line number 5.");
          EXPECT_EQ(s.FindObjectSettings("Title"), nullptr);
        }},
-      {"NamesIgnoreCaseAndSpaces", kHeader + "skin name = n;\ntitle . font color = 0x0000FF;\n", PX_OK, {},
+      {"NamesIgnoreCaseAndSpaces",
+       kHeader + "skin name = n;\ntitle . font color = 0x0000FF;\n",
+       PX_OK,
+       {},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_EQ(s.Settings().skinName, "n");
          ASSERT_NE(Font(s, "Title"), nullptr);
          EXPECT_EQ(Font(s, "TITLE"), Font(s, "title"));
          EXPECT_EQ(Font(s, "Title")->color, 0x00FF0000u);
        }},
-      {"ArgumentKeepsCaseAndInnerSpaces", kHeader + "SkinName =   Snow  Falling \t;\nSkinAuthor = a = b;\n", PX_OK,
+      {"ArgumentKeepsCaseAndInnerSpaces",
+       kHeader + "SkinName =   Snow  Falling \t;\nSkinAuthor = a = b;\n",
+       PX_OK,
        {},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_EQ(s.Settings().skinName, "Snow  Falling");
          EXPECT_EQ(s.Settings().skinAuthor, "a");  // the argument ends at the second "="
        }},
-      {"StatementsThatCannotBeSplit", kHeader + "SkinName = n;\nSkinAuthor;\nSkinAuthor = ;\n;\n", PX_OK,
+      {"StatementsThatCannotBeSplit",
+       kHeader + "SkinName = n;\nSkinAuthor;\nSkinAuthor = ;\n;\n",
+       PX_OK,
        {1002, 1002, 1002},
        [](const CPXSkinScript&, const Entries& e) {
          EXPECT_EQ(e[0].message, "Unknown script command \"SKINAUTHOR\" at line number 5.");
@@ -234,18 +281,23 @@ const std::vector<ScriptCase>& ScriptCases() {
       {"SkinCommandsAreComparedWhole",
        kHeader + "SkinName = n;\nSkinAuthorUrl = u;\nSkinAuthor = a;\nSkinAuthorEmail = e;\nSkinAuthorX = 1;\n"
                  "ScriptVersionX = 1;\n",
-       PX_OK, {1002, 1002},
+       PX_OK,
+       {1002, 1002},
        [](const CPXSkinScript& s, const Entries&) {
          EXPECT_EQ(s.Settings().skinAuthorUrl, "u");
          EXPECT_EQ(s.Settings().skinAuthor, "a");
          EXPECT_EQ(s.Settings().skinAuthorEmail, "e");
        }},
-      {"WindowsLineEnds", "ScriptVersion = 1.0;\r\nSkinImageType = bmp;\r\nSkinTransparentColor = 0;\r\nSkinName = n;\r\n",
-       PX_OK, {}, [](const CPXSkinScript& s, const Entries&) { EXPECT_EQ(s.Settings().skinName, "n"); }},
+      {"WindowsLineEnds",
+       "ScriptVersion = 1.0;\r\nSkinImageType = bmp;\r\nSkinTransparentColor = 0;\r\nSkinName = n;\r\n",
+       PX_OK,
+       {},
+       [](const CPXSkinScript& s, const Entries&) { EXPECT_EQ(s.Settings().skinName, "n"); }},
       {"LineLongerThan1023Characters",
        kHeader + "SkinDescription = " + std::string(3000, 'd') + "; SkinName = n; # " + std::string(2000, ';') +
            "SkinAuthor = lost;\nSkinBogus = 1;\n",
-       PX_OK, {1002},
+       PX_OK,
+       {1002},
        [](const CPXSkinScript& s, const Entries& e) {
          EXPECT_EQ(s.Settings().skinDescription, std::string(3000, 'd'));
          EXPECT_EQ(s.Settings().skinName, "n");

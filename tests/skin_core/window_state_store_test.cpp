@@ -12,11 +12,11 @@ using platform::Registry;
 using platform::RegistryValue;
 
 class FixedWorkArea : public WorkAreaProvider {
-public:
+ public:
   explicit FixedWorkArea(PxRect area) : area_(area) {}
   PxRect GetWorkArea() const override { return area_; }
 
-private:
+ private:
   PxRect area_;
 };
 
@@ -25,7 +25,7 @@ const PxRect kBottomBar{0, 0, 1024, 738};
 const std::string kAppDialogKey = std::string(WindowStateStore::kBaseKey) + "\\Application\\Voxtrel\\MainDlg";
 
 class WindowStateStoreTest : public ::testing::Test {
-protected:
+ protected:
   Registry registry() const { return Registry::fromEnvironment(); }
   std::optional<std::uint32_t> UserDword(const std::string& key) const {
     RegistryValue value = RegistryValue::dword(0);
@@ -74,11 +74,11 @@ TEST_F(WindowStateStoreTest, PositionsThatCannotBeExpressedAreSavedCentred) {
     PxRect area;
     std::int32_t x, y, width, height;
   } const cases[] = {
-      {kBottomBar, -5, 100, 600, 340},        // left of the room
-      {kBottomBar, 100, 500, 600, 340},       // below the room
-      {kBottomBar, 0, 0, 1024, 340},          // no room to move in
-      {kBottomBar, 0, 0, 1200, 340},          // wider than the work area
-      {kBottomBar, 40000, 0, 600, 340},       // x * 65535 beyond 32 bits
+      {kBottomBar, -5, 100, 600, 340},   // left of the room
+      {kBottomBar, 100, 500, 600, 340},  // below the room
+      {kBottomBar, 0, 0, 1024, 340},     // no room to move in
+      {kBottomBar, 0, 0, 1200, 340},     // wider than the work area
+      {kBottomBar, 40000, 0, 600, 340},  // x * 65535 beyond 32 bits
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WindowStateStore::PackPosition(c.area, c.x, c.y, c.width, c.height), 0x80008000u)

@@ -43,7 +43,7 @@ void ExpectPixels(const Picture& picture, const PixelStore& pixels) {
 }
 
 class ImageReaders : public ::testing::Test {
-protected:
+ protected:
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = folder_.Folder() + name;
     test::WriteBytes(path, bytes);

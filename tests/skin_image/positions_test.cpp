@@ -15,7 +15,7 @@ constexpr COLORREF kPage = 0x00808080;
 constexpr COLORREF kOptimization = 0x00FE00FE;
 
 class Positions : public ::testing::Test {
-protected:
+ protected:
   std::unique_ptr<CPXImage> Positioned(const Picture& picture, bool useOptimization) {
     const std::string path = folder_.Folder() + "pos.bmp";
     test::WriteBytes(path, test::EncodeBmp24(picture));
@@ -59,7 +59,7 @@ TEST_F(Positions, RectanglesAreMeasuredFromTheirPagesStrip) {
 TEST_F(Positions, OptimizationColumnsAreSkippedEntirely) {
   Picture picture = TwoPages();
   picture.At(50, 0) = kOptimization;
-  picture.At(50, 20) = 0x000000FF;  // a control colour lower in the marked column
+  picture.At(50, 20) = 0x000000FF;    // a control colour lower in the marked column
   picture.Fill(60, 0, 60, 59, kKey);  // an empty column after it still starts a strip
   picture.At(70, 5) = 0x0000FF00;
   const auto skipped = Positioned(picture, true);

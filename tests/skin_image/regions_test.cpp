@@ -19,7 +19,7 @@ constexpr COLORREF kKey = 0x00FF00FF;
 constexpr COLORREF kInk = 0x00402010;
 
 class Regions : public ::testing::Test {
-protected:
+ protected:
   std::unique_ptr<CPXImage> Loaded(const Picture& picture) {
     const std::string path = folder_.Folder() + "image.bmp";
     test::WriteBytes(path, test::EncodeBmp24(picture));
@@ -151,8 +151,10 @@ TEST_F(Regions, ShapeAndColourBudgetsEndAtTheirLimits) {
     Picture picture(c.width, c.height, kKey);
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
-        if (c.positioning) picture.At(x, y) = COLORREF(y * c.width + x);
-        else if ((x + y) % 2 == 0) picture.At(x, y) = kInk;
+        if (c.positioning)
+          picture.At(x, y) = COLORREF(y * c.width + x);
+        else if ((x + y) % 2 == 0)
+          picture.At(x, y) = kInk;
       }
     }
     const auto image = Loaded(picture);

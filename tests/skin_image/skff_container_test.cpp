@@ -62,7 +62,11 @@ TEST(SkffTool, RoundTripOfARenderedSkinImage) {
   EXPECT_EQ(run("check " + (dir / "check.skff").string()), 0);
   EXPECT_EQ(run("unpack " + (dir / "check.skff").string() + " " + (dir / "back.bmp").string()), 0);
   EXPECT_EQ(readAll(dir / "back.bmp"), readAll(bitmap));
-  std::ofstream(dir / "bad.skff", std::ios::binary) << "\0\x03" "abc" "\0\0\0\1" "\0\0\0\1" "x";
+  std::ofstream(dir / "bad.skff", std::ios::binary) << "\0\x03"
+                                                       "abc"
+                                                       "\0\0\0\1"
+                                                       "\0\0\0\1"
+                                                       "x";
   EXPECT_NE(run("check " + (dir / "bad.skff").string()), 0);
   EXPECT_NE(run("pack " + (dir / "bad.skff").string() + " " + (dir / "x.skff").string()), 0);
   EXPECT_EQ(run("frobnicate"), 2 << 8);

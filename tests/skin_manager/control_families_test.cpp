@@ -20,7 +20,7 @@ constexpr char kHeader[] =
     "ScriptVersion = 1.0; SkinImageType = bmp; SkinTransparentColor = 0xFF00FF; SkinName = Test;\n";
 
 class ControlFamilies : public ::testing::Test {
-protected:
+ protected:
   // Parses the header and `body` with every family registered; the log keeps the entries.
   CPXSkinScript& Parse(const std::string& body) {
     folder_.Write("vxt_script.txt", kHeader + body + "\n");
@@ -150,8 +150,9 @@ TEST_F(ControlFamilies, ProgressScrollBarAndComboBox) {
 }
 
 TEST_F(ControlFamilies, FamiliesWithoutCommandsClaimTheirKeywords) {
-  Parse("Ok.ButtonText = x; Box.CheckBoxCaption = y; R.RadioButtonGroup = 1;"
-        "Pic.StaticImageFrames = 2; Drag.TakeAndDropTarget = 3;");
+  Parse(
+      "Ok.ButtonText = x; Box.CheckBoxCaption = y; R.RadioButtonGroup = 1;"
+      "Pic.StaticImageFrames = 2; Drag.TakeAndDropTarget = 3;");
   EXPECT_EQ(Codes(), (std::vector<std::int32_t>{1002, 1002, 1002, 1002, 1002}));
 }
 

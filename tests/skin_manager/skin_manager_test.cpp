@@ -28,7 +28,7 @@ using test::kSliderId;
 // A fresh manager per test with the test objects registered; skin folders "a", "b" and
 // "default" under one temporary folder.
 class SkinManagerTest : public ::testing::Test {
-protected:
+ protected:
   SkinManagerTest() : manager_(AcquireSkinManager()) {
     manager_->SetTitle("Test Panel", "");
     manager_->SetScriptFileName("vxt_script.txt");
@@ -178,7 +178,8 @@ TEST_F(SkinManagerTest, WarningsTriedAnywayMakeTheSkinCurrent) {
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
   Answer({ParserLogResult::TrySkinAnyway});
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
-  EXPECT_EQ(dialog_.ShownLogs()[0].lines, std::vector<std::string>{"Warning (#1004) : Object not required at line number 6."});
+  EXPECT_EQ(dialog_.ShownLogs()[0].lines,
+            std::vector<std::string>{"Warning (#1004) : Object not required at line number 6."});
   EXPECT_EQ(manager_->CurrentSkinFolder(), a);
   EXPECT_NE(manager_->GetImage("btn"), nullptr);
   EXPECT_EQ(manager_->GetScript()->Settings().skinAuthor, "me");
@@ -296,17 +297,23 @@ TEST_F(SkinManagerTest, HandMadeSkinFoldersLoadAsOnACaseInsensitiveSystem) {
   const Case cases[] = {
       {"image type in capitals, files in lower case",
        [](const std::string& f) { ReplaceInFile(f + "vxt_script.txt", "SkinImageType = bmp", "SkinImageType = BMP"); },
-       {}, 8},
+       {},
+       8},
       {"image files named in other cases",
        [](const std::string& f) {
          Rename(f, "btn.bmp", "Btn.bmp");
          Rename(f, "mute.bmp", "MUTE.BMP");
        },
-       {}, 8},
-      {"script file name in capitals", [](const std::string& f) { Rename(f, "vxt_script.txt", "VXT_SCRIPT.TXT"); }, {},
+       {},
+       8},
+      {"script file name in capitals",
+       [](const std::string& f) { Rename(f, "vxt_script.txt", "VXT_SCRIPT.TXT"); },
+       {},
        8},
       {"the exact name wins over other cases",
-       [](const std::string& f) { test::WriteStripsBmp(f + "Mute.bmp", 7, 6, 6); }, {}, 8},
+       [](const std::string& f) { test::WriteStripsBmp(f + "Mute.bmp", 7, 6, 6); },
+       {},
+       8},
       {"several names in other cases: the first in byte order, with a warning",
        [](const std::string& f) {
          Rename(f, "mute.bmp", "MUTE.bmp");
@@ -324,7 +331,9 @@ TEST_F(SkinManagerTest, HandMadeSkinFoldersLoadAsOnACaseInsensitiveSystem) {
        [](const std::string& f) {
          ReplaceInFile(f + "vxt_script.txt", "vol.SliderType", "vol.SliderColour = 1;\nvol.SliderType");
        },
-       {"Error (#1002) : Unknown script command \"SLIDERCOLOUR\" at line number 5."}, 8, 2},
+       {"Error (#1002) : Unknown script command \"SLIDERCOLOUR\" at line number 5."},
+       8,
+       2},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(root_.Folder() + "a");
@@ -395,10 +404,14 @@ TEST_F(SkinManagerTest, ImagesBeyondTheBudgetAreReportedAndTheLoadGoesOn) {
   };
   const std::string missingVol = "Error (#1504) : Image file \"ROOT/a/vol.bmp\" not found.";
   const Case cases[] = {
-      {"mute.bmp", CheckerboardBmp, std::size_t{8192} * 4096 * 4,
+      {"mute.bmp",
+       CheckerboardBmp,
+       std::size_t{8192} * 4096 * 4,
        {"Error (#1511) : Not enough memory when loading the mute file.",
         "Error (#1511) : Not enough memory when loading the mute file.", missingVol}},
-      {"DlgPos.bmp", NoiseBmp, std::size_t{4096} * 4096 * 4,
+      {"DlgPos.bmp",
+       NoiseBmp,
+       std::size_t{4096} * 4096 * 4,
        {"Error (#1511) : Not enough memory when loading the DlgPos file.", missingVol}},
   };
   for (const Case& c : cases) {

@@ -18,18 +18,14 @@ TEST(Validators, RegionCountsPerTypeTag) {
     bool passes;
     std::int32_t code;
   } cases[] = {
-      {"CPXDIALOG", 0, 3, true, 0},       {"CPXDIALOG", 0, 4, false, 1501},
-      {"CPXCOMBOLIST", 0, 3, true, 0},    {"CPXBUTTON", 2, 8, true, 0},
-      {"CPXBUTTON", 2, 4, false, 1501},   {"CPXCOMBOBOX", 1, 4, true, 0},
-      {"CPXCHECKBOX", 2, 8, true, 0},     {"CPXRADIOBUTTON", 1, 4, false, 1501},
-      {"CPXSLIDER", 1, 4, true, 0},       {"CPXSLIDER", 1, 6, true, 0},
-      {"CPXSLIDER", 1, 8, true, 0},       {"CPXSLIDER", 1, 12, true, 0},
-      {"CPXSLIDER", 1, 16, true, 0},      {"CPXSLIDER", 1, 5, false, 1507},
-      {"CPXINFOBOX", 1, 1, true, 0},      {"CPXINFOBOX", 1, 2, false, 1509},
-      {"CPXPROGRESS", 1, 3, true, 0},     {"CPXPROGRESS", 1, 4, false, 1508},
-      {"CPXSTATICIMAGE", 4, 4, true, 0},  {"CPXSTATICIMAGE", 4, 5, false, 1501},
-      {"CPXTAKEANDDROP", 1, 6, true, 0},  {"CPXTAKEANDDROP", 1, 5, false, 1501},
-      {"CPXSCROLLBAR", 1, 6, true, 0},    {"CPXSCROLLBAR", 1, 7, false, 1510},
+      {"CPXDIALOG", 0, 3, true, 0},          {"CPXDIALOG", 0, 4, false, 1501},      {"CPXCOMBOLIST", 0, 3, true, 0},
+      {"CPXBUTTON", 2, 8, true, 0},          {"CPXBUTTON", 2, 4, false, 1501},      {"CPXCOMBOBOX", 1, 4, true, 0},
+      {"CPXCHECKBOX", 2, 8, true, 0},        {"CPXRADIOBUTTON", 1, 4, false, 1501}, {"CPXSLIDER", 1, 4, true, 0},
+      {"CPXSLIDER", 1, 6, true, 0},          {"CPXSLIDER", 1, 8, true, 0},          {"CPXSLIDER", 1, 12, true, 0},
+      {"CPXSLIDER", 1, 16, true, 0},         {"CPXSLIDER", 1, 5, false, 1507},      {"CPXINFOBOX", 1, 1, true, 0},
+      {"CPXINFOBOX", 1, 2, false, 1509},     {"CPXPROGRESS", 1, 3, true, 0},        {"CPXPROGRESS", 1, 4, false, 1508},
+      {"CPXSTATICIMAGE", 4, 4, true, 0},     {"CPXSTATICIMAGE", 4, 5, false, 1501}, {"CPXTAKEANDDROP", 1, 6, true, 0},
+      {"CPXTAKEANDDROP", 1, 5, false, 1501}, {"CPXSCROLLBAR", 1, 6, true, 0},       {"CPXSCROLLBAR", 1, 7, false, 1510},
   };
   for (const auto& c : cases) {
     test::LogFixture log;

@@ -1,8 +1,8 @@
 #include <memory>
 #include <string>
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
@@ -18,14 +18,14 @@ using test::RecordingParent;
 using test::SendMouse;
 
 class FixedWorkArea : public WorkAreaProvider {
-public:
+ public:
   PxRect GetWorkArea() const override { return area; }
   PxRect area;
 };
 
 // The list is 150 x 200 with borders of 5; its font makes 13-pixel lines, 8 pixels apart.
 class ComboBoxTest : public ::testing::Test {
-protected:
+ protected:
   ComboBoxTest() {
     box_.Create(test::kComboId, &parent_, test::kListId, test::kComboScrollId, test::kUpId, test::kDownId,
                 CPXDialog::kTemplateId, test::kListFont, "", "", DT_SINGLELINE | DT_VCENTER);

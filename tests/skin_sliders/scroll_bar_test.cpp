@@ -1,9 +1,9 @@
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/PxMessages.h"
@@ -19,7 +19,7 @@ using test::SendMouse;
 
 // The test bar is vertical, 12 x 32: caps of 4, track tile of 10, thumb caps of 3, body of 2.
 class ScrollBarTest : public ::testing::Test {
-protected:
+ protected:
   ScrollBarTest() {
     bar_.Create(test::kScrollId, &parent_);
     test::Settle();
@@ -121,7 +121,7 @@ TEST_F(ScrollBarTest, WheelMovesOneUnitPerMessage) {
 TEST_F(ScrollBarTest, AGivenPositionIsLimitedAndReported) {
   Configure(20, 5);
   EXPECT_EQ(bar_.Scrollable(), 15u);
-  for (const auto &[given, kept] : {std::pair{7u, 7u}, std::pair{15u, 15u}, std::pair{40u, 15u}, std::pair{0u, 0u}}) {
+  for (const auto& [given, kept] : {std::pair{7u, 7u}, std::pair{15u, 15u}, std::pair{40u, 15u}, std::pair{0u, 0u}}) {
     parent_.messages.clear();
     bar_.ScrollTo(given);
     EXPECT_EQ(bar_.GetPosition(), kept) << given;

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/Slider.h"
@@ -22,7 +22,7 @@ using test::Settle;
 std::int16_t TrackValue(const RecordingParent::Message& message) { return std::int16_t(message.wParam >> 16); }
 
 class SliderTest : public ::testing::Test {
-protected:
+ protected:
   CPXSlider& Make(std::int32_t id) {
     slider_ = std::make_unique<CPXSlider>();
     slider_->Create(id, &parent_);
@@ -88,7 +88,7 @@ TEST_F(SliderTest, ThumbOffsetMovesTheDrawnThumb) {
   // Thumb (region 5, 10 x 10) at x = start space 5 + offset 3, centred across the 20-pixel track.
   EXPECT_EQ(face.pixelColor(8, 5), RegionColor(5));
   EXPECT_EQ(face.pixelColor(17, 14), RegionColor(5));
-  EXPECT_EQ(face.pixelColor(7, 5), RegionColor(3));   // value track before the thumb's centre
+  EXPECT_EQ(face.pixelColor(7, 5), RegionColor(3));  // value track before the thumb's centre
   EXPECT_EQ(face.pixelColor(8, 4), RegionColor(3));
   EXPECT_EQ(face.pixelColor(18, 5), RegionColor(1));  // remaining track after it
 }
@@ -316,11 +316,16 @@ TEST_F(SliderTest, KeysStepByALineAPageOrToTheEnds) {
     Qt::Key key;
     int to;
   } cases[] = {
-      {0, 65535, 49152, Qt::Key_Right, 49807}, {0, 65535, 49152, Qt::Key_Down, 48497},
-      {0, 65535, 49152, Qt::Key_PageDown, 42599}, {0, 65535, 49152, Qt::Key_Home, 0},
-      {0, 65535, 10, Qt::Key_Left, 0},           {-12, 12, 0, Qt::Key_Up, 1},
-      {-12, 12, 0, Qt::Key_PageUp, 2},           {-12, 12, 0, Qt::Key_Left, -1},
-      {-12, 12, 11, Qt::Key_PageUp, 12},         {-12, 12, 0, Qt::Key_End, 12},
+      {0, 65535, 49152, Qt::Key_Right, 49807},
+      {0, 65535, 49152, Qt::Key_Down, 48497},
+      {0, 65535, 49152, Qt::Key_PageDown, 42599},
+      {0, 65535, 49152, Qt::Key_Home, 0},
+      {0, 65535, 10, Qt::Key_Left, 0},
+      {-12, 12, 0, Qt::Key_Up, 1},
+      {-12, 12, 0, Qt::Key_PageUp, 2},
+      {-12, 12, 0, Qt::Key_Left, -1},
+      {-12, 12, 11, Qt::Key_PageUp, 12},
+      {-12, 12, 0, Qt::Key_End, 12},
       {-4, 4, -4, Qt::Key_PageDown, -4},
   };
   for (const auto& c : cases) {

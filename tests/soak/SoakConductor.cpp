@@ -1,5 +1,5 @@
-#include "api_e2e/support/ConsoleEnvironment.h"
 #include "soak/SoakConductor.h"
+#include "api_e2e/support/ConsoleEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,12 +40,11 @@ constexpr int32_t kMaskedGain = -40 * 65536;
 // Buttons of the bursts: every one but the voice attenuation pair, whose setting carries
 // the tagged stream.
 const char* const kBurstButtons[] = {
-    "echo-down",    "echo-up",      "ctrl-shift-s", "ctrl-shift-g", "ctrl-shift-n", "mute",    "mask-left-voice",
-    "pitch-down",   "pitch-up",     "pitch-reset",  "ctrl-shift-d", "ctrl-shift-u", "reset",   "reset-event",
-    "reset-alt",    "magic-1",      "magic-2",      "magic-3",      "magic-4",      "ctrl-b",  "ctrl-c",
-    "ctrl-f",       "ctrl-shift-b", "ctrl-shift-f", "ctrl-p",       "ctrl-s",       "applause", "shriek",
-    "laughter",     "boo",          "explosion"};
-
+    "echo-down",  "echo-up",      "ctrl-shift-s", "ctrl-shift-g", "ctrl-shift-n", "mute",     "mask-left-voice",
+    "pitch-down", "pitch-up",     "pitch-reset",  "ctrl-shift-d", "ctrl-shift-u", "reset",    "reset-event",
+    "reset-alt",  "magic-1",      "magic-2",      "magic-3",      "magic-4",      "ctrl-b",   "ctrl-c",
+    "ctrl-f",     "ctrl-shift-b", "ctrl-shift-f", "ctrl-p",       "ctrl-s",       "applause", "shriek",
+    "laughter",   "boo",          "explosion"};
 
 uint32_t magicToDevice(int32_t api) {
   static constexpr uint32_t kToDevice[] = {0, 1, 3, 4, 2};
@@ -108,7 +107,8 @@ bool SoakConductor::prepare() {
                         &detail) ||
       registry.setValue(kProductKey, "dwSoakCanary", platform::RegistryValue::dword(kCanary), platform::Hive::User,
                         &detail) ||
-      registry.setValue(deepKey(), kDeepValue, platform::RegistryValue::dword(kCanary), platform::Hive::User, &detail)) {
+      registry.setValue(deepKey(), kDeepValue, platform::RegistryValue::dword(kCanary), platform::Hive::User,
+                        &detail)) {
     std::fprintf(stderr, "vxt_soak: cannot seed the user hive: %s\n", detail.c_str());
     return false;
   }
@@ -132,9 +132,9 @@ void SoakConductor::startWorker(Role role) {
   w->id = static_cast<int>(workers_.size());
   w->role = role;
   uint32_t seed = options_.seed * 7919u + static_cast<uint32_t>(w->id);
-  w->program = std::make_unique<test::ChildProgram>(std::vector<std::string>{
-      options_.self, "--worker", std::to_string(w->id), "--role", role == Role::Tagger ? "tagger" : "random",
-      "--seed", std::to_string(seed)});
+  w->program = std::make_unique<test::ChildProgram>(
+      std::vector<std::string>{options_.self, "--worker", std::to_string(w->id), "--role",
+                               role == Role::Tagger ? "tagger" : "random", "--seed", std::to_string(seed)});
   if (!w->program->started()) violation("cannot start a worker");
   ++spawned_;
   workers_.push_back(std::move(w));
@@ -192,8 +192,9 @@ void SoakConductor::onLine(WorkerRecord& w, const std::string& line) {
     uint32_t index = 0, window = 0, serial = 0;
     int64_t t0 = 0, t1 = 0;
     in >> index >> window >> serial >> t0 >> t1;
-    if (serial == 0) violation("worker " + std::to_string(w.id) + ": its new slot " + std::to_string(index) +
-                               " has no process serial");
+    if (serial == 0)
+      violation("worker " + std::to_string(w.id) + ": its new slot " + std::to_string(index) +
+                " has no process serial");
     w.serials.insert(serial);
     serialOwner_[serial] = w.id;
     sessions_[window] = Session{w.id, t0, t1};
@@ -208,8 +209,7 @@ void SoakConductor::onLine(WorkerRecord& w, const std::string& line) {
     in >> index >> window >> t0 >> t1 >> tags;
     auto it = sessions_.find(window);
     if (it != sessions_.end()) {
-      if (w.role == Role::Random)
-        closed_.push_back({w.id, index, it->second.openT0, it->second.openT1, t0, t1, tags});
+      if (w.role == Role::Random) closed_.push_back({w.id, index, it->second.openT0, it->second.openT1, t0, t1, tags});
       sessions_.erase(it);
     }
   } else if (kind == "tag") {
@@ -328,9 +328,8 @@ void SoakConductor::checkRegistry() {
 // inside its registration, and none from calls wholly outside it.
 void SoakConductor::checkTagStream(bool final) {
   int64_t reportedUntil = tags_.empty() ? 0 : tags_.back().t0;
-  auto pending = std::partition(closed_.begin(), closed_.end(), [&](const ClosedSession& c) {
-    return !final && c.closeT1 >= reportedUntil;
-  });
+  auto pending = std::partition(closed_.begin(), closed_.end(),
+                                [&](const ClosedSession& c) { return !final && c.closeT1 >= reportedUntil; });
   for (auto it = pending; it != closed_.end(); ++it) {
     int64_t must = 0, may = 0;
     for (const Tag& t : tags_) {
@@ -350,8 +349,7 @@ void SoakConductor::checkTagStream(bool final) {
   int64_t oldest = INT64_MAX;
   for (auto& [window, s] : sessions_) oldest = std::min(oldest, s.openT0);
   for (const ClosedSession& c : closed_) oldest = std::min(oldest, c.openT0);
-  tags_.erase(tags_.begin(),
-              std::find_if(tags_.begin(), tags_.end(), [&](const Tag& t) { return t.t1 >= oldest; }));
+  tags_.erase(tags_.begin(), std::find_if(tags_.begin(), tags_.end(), [&](const Tag& t) { return t.t1 >= oldest; }));
 }
 
 bool SoakConductor::waitForBlock(bool ready, int64_t timeoutUs) {
@@ -400,7 +398,8 @@ void SoakConductor::compareDevice(const std::vector<int32_t>& g) {
   if (g[0] == 1 && item("group24", 2) != g[1])
     violation("after a refresh microphone item 24/2 is " + std::to_string(item("group24", 2)) +
               " but the getter says " + std::to_string(g[1]));
-  if (g[0] == 1 && (item("group24", 0) != item("group24", 2) || item("group24", 5) != item("group24", 2))) ++tornMicItems_;
+  if (g[0] == 1 && (item("group24", 0) != item("group24", 2) || item("group24", 5) != item("group24", 2)))
+    ++tornMicItems_;
 }
 
 // Everyone stops; the block, the device and the registry are compared while nothing moves.
@@ -454,7 +453,8 @@ void SoakConductor::quietCheck() {
     t->program->writeLine("mic " + std::to_string(wish));
     auto mic = awaitReply(*t, "mic", kReplyTimeoutUs);
     if (mic != "mic 00000000") violation("VXT_EnableMicEffect answered: " + mic.value_or("nothing"));
-    std::optional<uint32_t> stored = platform::Registry::fromEnvironment().lookupDword(kProductKey, "dwEnableMicEffect");
+    std::optional<uint32_t> stored =
+        platform::Registry::fromEnvironment().lookupDword(kProductKey, "dwEnableMicEffect");
     if (stored != static_cast<uint32_t>(wish))
       violation("dwEnableMicEffect is " + (stored ? std::to_string(*stored) : std::string("missing")) + " after " +
                 "VXT_EnableMicEffect(" + std::to_string(wish) + ")");
@@ -480,8 +480,10 @@ void SoakConductor::startRegistryFault() {
   registryFaultEndsUs_ = nowUs() + 300'000 + pick(2700) * 1000;
   if (pick(2) == 0) {
     heldHiveLock_.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (heldHiveLock_ && ::flock(heldHiveLock_.get(), LOCK_EX | LOCK_NB) == 0) ++hiveLockHolds_;
-    else heldHiveLock_.reset();  // a writer has it now; another time
+    if (heldHiveLock_ && ::flock(heldHiveLock_.get(), LOCK_EX | LOCK_NB) == 0)
+      ++hiveLockHolds_;
+    else
+      heldHiveLock_.reset();  // a writer has it now; another time
     return;
   }
   std::error_code ec;
@@ -592,7 +594,8 @@ int SoakConductor::run() {
   checkTagStream(true);
   api::SharedState b = snapshot();
   for (int k = 0; k < api::kClientSlots; ++k)
-    if (b.clientWindow[k] != 0) violation("slot " + std::to_string(k + 1) + " is still taken after every process closed");
+    if (b.clientWindow[k] != 0)
+      violation("slot " + std::to_string(k + 1) + " is still taken after every process closed");
   if (b.ownerSerial != 0) violation("the device still has an owner after every process closed");
   checkRegistry();
   finish();
@@ -613,9 +616,8 @@ int SoakConductor::run() {
       options_.seconds, options_.processes, (long long)spawned_, (long long)ops, (long long)kills_,
       (long long)ownerKills_, (long long)plugCycles_, (long long)presses_, (long long)notes, (long long)tagNotes_,
       (long long)tagSessions_, (long long)reclaimChecks_, (long long)quietChecks_, (long long)registryChecks_,
-      (long long)hiveLockHolds_, (long long)deepHiveSwaps_,
-      (long long)tornMicItems_, (long long)(maxSettingUs / 1000), (long long)(maxSessionUs / 1000),
-      (long long)violations_);
+      (long long)hiveLockHolds_, (long long)deepHiveSwaps_, (long long)tornMicItems_, (long long)(maxSettingUs / 1000),
+      (long long)(maxSessionUs / 1000), (long long)violations_);
   return violations_ == 0 ? 0 : 1;
 }
 

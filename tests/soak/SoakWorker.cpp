@@ -135,7 +135,8 @@ void Worker::timed(int64_t started, int64_t bound, const char* what) {
   int64_t& longest = bound == kSessionCallBoundUs ? maxSessionUs_ : maxSettingUs_;
   longest = std::max(longest, took);
   ++ops_;
-  if (took > bound) violation("%s took %lld ms (bound %lld ms)", what, (long long)(took / 1000), (long long)(bound / 1000));
+  if (took > bound)
+    violation("%s took %lld ms (bound %lld ms)", what, (long long)(took / 1000), (long long)(bound / 1000));
 }
 
 // The serial the library gave this process, as its own slot shows it: only this process
@@ -216,7 +217,8 @@ void Worker::checkTagValue(Client& c) {
   if (r != VXT_OK) return;
   if (c.lastTagValue >= 0 && t0 - c.lastTagReadUs < 500'000) {
     int step = ((value - c.lastTagValue) % kTagCycle + kTagCycle) % kTagCycle;
-    if (step > kTagCycle / 2) violation("client %u read the tagged value %d after %d: it went back", c.index, value, c.lastTagValue);
+    if (step > kTagCycle / 2)
+      violation("client %u read the tagged value %d after %d: it went back", c.index, value, c.lastTagValue);
   }
   c.lastTagValue = value;
   c.lastTagReadUs = nowUs();
@@ -259,7 +261,8 @@ void Worker::randomOperation() {
     closeClient(static_cast<size_t>(pick(static_cast<int>(clients_.size()))));
   } else if (roll < 60) {
     int which;
-    do which = pick(std::size(kSettings)); while (!kSettings[which].randomSetter);
+    do which = pick(std::size(kSettings));
+    while (!kSettings[which].randomSetter);
     const Setting& s = kSettings[which];
     int32_t value = s.low + pick(s.high - s.low + 1);
     if (s.high > 1 && pick(20) == 0) value = pick(2) ? s.high + 1 + pick(100) : s.low - 1 - pick(100);

@@ -112,7 +112,8 @@ TEST(RealCardTest, PlaysThroughAlsaWhenNoServerHoldsTheCard) {
   std::vector<int> cards = playbackCards();
   if (cards.empty()) GTEST_SKIP() << "this machine has no sound card with a playback device";
   int card = cards.front();
-  if (findServerSinkOfCard(card, api::kConsoleVendorId, api::kConsoleProductId)) GTEST_SKIP() << "card " << card << " is held by a sound server";
+  if (findServerSinkOfCard(card, api::kConsoleVendorId, api::kConsoleProductId))
+    GTEST_SKIP() << "card " << card << " is held by a sound server";
   test::TempDir dir;
   test::ScopedEnv pulse("PULSE_SERVER", ("unix:" + (dir / "none").string()).c_str());
   test::ScopedEnv root("VXT_DEVICE_ROOT", dir.path().c_str());
@@ -138,7 +139,8 @@ TEST(RealCardTest, PlaysThroughTheServersSinkOfTheCard) {
   consoleCardAt(dir.path(), *held);
   std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->name(), findServerSinkOfCard(*held, api::kConsoleVendorId, api::kConsoleProductId)->name()) << "the server's sink comes before ALSA";
+  EXPECT_EQ(device->name(), findServerSinkOfCard(*held, api::kConsoleVendorId, api::kConsoleProductId)->name())
+      << "the server's sink comes before ALSA";
   playsAndRefusesBadFrames(*device);
 }
 

@@ -42,10 +42,12 @@ class SoundServerTest : public testing::Test {
                           << "\n"
                           << "load-module module-null-sink sink_name=default_out\n"
                           << "load-module module-null-sink sink_name=other_card sink_properties=\"alsa.card=0 "
-                             "alsa.device=0 device.vendor.id=abcd device.product.id=" << product << "\"\n"
+                             "alsa.device=0 device.vendor.id=abcd device.product.id="
+                          << product << "\"\n"
                           << "load-module module-null-sink sink_name=console_card sink_properties=\"alsa.card=0 "
                              "alsa.device=0 device.bus=usb device.bus_path=pci-0000:00:14.0-usb-0:1:1.0 "
-                             "device.vendor.id=" << console << " device.product.id=" << product << "\"\n"
+                             "device.vendor.id="
+                          << console << " device.product.id=" << product << "\"\n"
                           << "set-default-sink default_out\n";
     std::vector<std::string> env{"XDG_RUNTIME_DIR=" + (dir_ / "run").string(), "HOME=" + dir_.path().string(),
                                  "PULSE_STATE_PATH=" + (dir_ / "state").string()};

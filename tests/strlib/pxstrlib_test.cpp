@@ -19,9 +19,9 @@ constexpr const char* kKey = "Software\\Velmora Technologies\\Voxtrel";
 
 // Every message id the control panel asks for.
 std::set<int32_t> requiredIds() {
-  std::set<int32_t> ids = {1000, 1001, 1002, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1031,
-                           1032, 1034, 1035, 1040, 1050, 1051, 1052, 1120, 1122, 1123, 1124, 1130, 1131,
-                           1132, 1210, 1211, 1212, 1213};
+  std::set<int32_t> ids = {1000, 1001, 1002, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017,
+                           1018, 1031, 1032, 1034, 1035, 1040, 1050, 1051, 1052, 1120, 1122,
+                           1123, 1124, 1130, 1131, 1132, 1210, 1211, 1212, 1213};
   for (int32_t id = 1200; id <= 1204; ++id) ids.insert(id);
   return ids;
 }
@@ -40,8 +40,8 @@ class PxStrLibTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void setMsgPath(const fs::path& folder, vxt::platform::Hive hive = vxt::platform::Hive::User) {
-    vxt::platform::Registry::fromEnvironment().setValue(kKey, "msgPath",
-                                                        vxt::platform::RegistryValue::string(folder), hive);
+    vxt::platform::Registry::fromEnvironment().setValue(kKey, "msgPath", vxt::platform::RegistryValue::string(folder),
+                                                        hive);
   }
   fs::path dir_;
 };

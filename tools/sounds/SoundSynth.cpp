@@ -106,8 +106,8 @@ Stereo shriek() {
 
 namespace {
 // One voiced syllable through two vowel formants, pitch falling as in a laugh.
-void syllable(Stereo& out, Noise& noise, double start, double length, double pitch, double f1, double f2,
-              float pan, double level) {
+void syllable(Stereo& out, Noise& noise, double start, double length, double pitch, double f1, double f2, float pan,
+              double level) {
   Biquad formant1 = Biquad::bandPass(f1, 6), formant2 = Biquad::bandPass(f2, 8), breath = Biquad::bandPass(f2, 2);
   double phase = 0;
   for (size_t k = 0; k < size_t(length * kRate); ++k) {
@@ -131,8 +131,7 @@ Stereo laughter() {
     double t = voice == 0 ? 0.02 : 0.13;
     for (int n = 0; n < 9 && t < 2.0; ++n) {
       double length = noise.uniform(0.11, 0.16);
-      syllable(out, noise, t, length, base * (1.0 - 0.02 * n), 800, 1200, voice == 0 ? -0.35f : 0.35f,
-               1.0 - 0.07 * n);
+      syllable(out, noise, t, length, base * (1.0 - 0.02 * n), 800, 1200, voice == 0 ? -0.35f : 0.35f, 1.0 - 0.07 * n);
       t += length + noise.uniform(0.05, 0.09);
     }
   }

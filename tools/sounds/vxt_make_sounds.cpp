@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::pair<const char*, std::function<vxt::sounds::Stereo()>> effects[] = {
-      {"applause.wav", vxt::sounds::applause}, {"shriek.wav", vxt::sounds::shriek},
-      {"laughter.wav", vxt::sounds::laughter}, {"boo.wav", vxt::sounds::boo},
+      {"applause.wav", vxt::sounds::applause},
+      {"shriek.wav", vxt::sounds::shriek},
+      {"laughter.wav", vxt::sounds::laughter},
+      {"boo.wav", vxt::sounds::boo},
       {"explosion.wav", vxt::sounds::explosion}};
   vxt::api::WavFormat format{1, 2, vxt::sounds::kRate, vxt::sounds::kRate * 4, 4, 16};
   for (const auto& [name, make] : effects) {

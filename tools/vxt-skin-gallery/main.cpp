@@ -20,8 +20,8 @@
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/ParserLogWindow.h"
 #include "skin/controls/RadioButton.h"
-#include "skin/controls/Slider.h"
 #include "skin/controls/SkinScaling.h"
+#include "skin/controls/Slider.h"
 #include "skin/controls/Static.h"
 #include "skin/core/SkinManager.h"
 
@@ -34,14 +34,25 @@ constexpr int kShadePercent = 40;
 constexpr int kShadeDarker = 0;
 
 const std::map<std::int32_t, const char*> kCaptions = {
-    {40040, "Karaoke"}, {40041, "Microphone effect"}, {40042, "Pitch shift"}, {40043, "Voice attenuation"},
-    {40044, "Mask left voice"}, {40045, "Recording"}, {40050, "Echo / Reverb"}, {40051, "Magic voice"},
+    {40040, "Karaoke"},         {40041, "Microphone effect"}, {40042, "Pitch shift"},   {40043, "Voice attenuation"},
+    {40044, "Mask left voice"}, {40045, "Recording"},         {40050, "Echo / Reverb"}, {40051, "Magic voice"},
 };
 const std::map<std::int32_t, const char*> kTexts = {
-    {40100, "+3"},   {40101, "-1"},  {40102, "40 %"},    {40103, "+2"},        {40104, "75 %"},
-    {40110, "Wave"}, {40111, "Mic"}, {40112, "Line in"}, {40113, "MIDI"},      {40120, "Velmora Voxtrel"},
-    {40121, "Your voice, on stage"}, {40122, "Driver 1.0.0.1"}, {40123, "Library 1.0.0.1"},
-    {40124, "Control panel 1.0.0.1"}, {40125, "Package: Voxtrel Home"},
+    {40100, "+3"},
+    {40101, "-1"},
+    {40102, "40 %"},
+    {40103, "+2"},
+    {40104, "75 %"},
+    {40110, "Wave"},
+    {40111, "Mic"},
+    {40112, "Line in"},
+    {40113, "MIDI"},
+    {40120, "Velmora Voxtrel"},
+    {40121, "Your voice, on stage"},
+    {40122, "Driver 1.0.0.1"},
+    {40123, "Library 1.0.0.1"},
+    {40124, "Control panel 1.0.0.1"},
+    {40125, "Package: Voxtrel Home"},
 };
 // Values that show the lit states: a checked box, an effect and a magic voice chosen, a
 // muted line.
@@ -75,10 +86,10 @@ void RegisterObjects(vxt::CPXSkinManager& manager) {
 
 // One page of the main dialog with the controls of that page.
 class PageDialog : public vxt::CPXDialog {
-public:
+ public:
   explicit PageDialog(int page) : CPXDialog(kTemplateId, kMainDialogId), page_(page) {}
 
-protected:
+ protected:
   bool OnInitDialog() override {
     CPXDialog::OnInitDialog();
     for (const SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
@@ -89,7 +100,7 @@ protected:
     return true;
   }
 
-private:
+ private:
   void Create(const SkinObjectEntry& entry) {
     const std::string tag = entry.typeTag;
     const auto caption = kCaptions.find(entry.id);
@@ -121,23 +132,23 @@ private:
       auto* combo = Own<vxt::CPXComboBox>();
       combo->Create(entry.id, this, 40131, 40134, 40133, 40132, kTemplateId, vxt::cpl::kCaptionFontName, "", "",
                     vxt::DT_SINGLELINE | vxt::DT_VCENTER);
-      for (const char* line : {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone",
-                               "Video", "Mono mix"}) {
+      for (const char* line :
+           {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone", "Video", "Mono mix"}) {
         combo->AddString(line, false);
       }
       combo->SetSelection(0);
     } else if (tag == "CPXSTATIC") {
       auto* label = Own<vxt::CPXStatic>();
-      label->Create(entry.id, this, vxt::cpl::kCaptionFontName,
-                    vxt::DT_CENTER | vxt::DT_VCENTER | vxt::DT_SINGLELINE, 0, 0);
+      label->Create(entry.id, this, vxt::cpl::kCaptionFontName, vxt::DT_CENTER | vxt::DT_VCENTER | vxt::DT_SINGLELINE,
+                    0, 0);
       const auto text = kTexts.find(entry.id);
       if (text != kTexts.end()) label->SetText(text->second);
     }
     if (!button) return;
     if (value != kValues.end()) button->SetValue(value->second);
     if (const auto tab = kTabs.find(entry.id); tab != kTabs.end()) {
-      button->SetText(std::string("    ") + tab->second, vxt::cpl::kCaptionFontName, vxt::DT_SINGLELINE | vxt::DT_VCENTER,
-                      kShadePercent, kShadeDarker);
+      button->SetText(std::string("    ") + tab->second, vxt::cpl::kCaptionFontName,
+                      vxt::DT_SINGLELINE | vxt::DT_VCENTER, kShadePercent, kShadeDarker);
       button->SetValue(entry.id - kFirstTab == page_ ? 0 : 1);
     }
     if (entry.id == kDisabledId) button->Enable(false);

@@ -18,13 +18,42 @@ const Setting kSettings[] = {
     {"keyboard-shortcuts", VXT_IsKeyboardShortcutEnabled, VXT_EnableKeyboardShortcut, 0, 1},
 };
 
-const char* const kActions[] = {
-    "echo/reverb down", "echo/reverb up", "voice attenuation down", "voice attenuation up",
-    "Ctrl+Shift+S", "Ctrl+Shift+G", "Ctrl+Shift+N", "playback mute", "mask left voice", "pitch down",
-    "pitch up", "pitch reset", "hold A pressed", "hold A released", "hold B pressed", "hold B released",
-    "Ctrl+Shift+D", "Ctrl+Shift+U", "reset voice effects", "magic voice 1", "magic voice 2", "magic voice 3",
-    "magic voice 4", "Ctrl+B", "Ctrl+C", "Ctrl+F", "Ctrl+Shift+B", "Ctrl+Shift+F", "Ctrl+P", "Ctrl+S",
-    "applause", "shriek", "laughter", "boo", "explosion", "reset (event 35)"};
+const char* const kActions[] = {"echo/reverb down",
+                                "echo/reverb up",
+                                "voice attenuation down",
+                                "voice attenuation up",
+                                "Ctrl+Shift+S",
+                                "Ctrl+Shift+G",
+                                "Ctrl+Shift+N",
+                                "playback mute",
+                                "mask left voice",
+                                "pitch down",
+                                "pitch up",
+                                "pitch reset",
+                                "hold A pressed",
+                                "hold A released",
+                                "hold B pressed",
+                                "hold B released",
+                                "Ctrl+Shift+D",
+                                "Ctrl+Shift+U",
+                                "reset voice effects",
+                                "magic voice 1",
+                                "magic voice 2",
+                                "magic voice 3",
+                                "magic voice 4",
+                                "Ctrl+B",
+                                "Ctrl+C",
+                                "Ctrl+F",
+                                "Ctrl+Shift+B",
+                                "Ctrl+Shift+F",
+                                "Ctrl+P",
+                                "Ctrl+S",
+                                "applause",
+                                "shriek",
+                                "laughter",
+                                "boo",
+                                "explosion",
+                                "reset (event 35)"};
 
 }  // namespace
 
@@ -41,21 +70,36 @@ const Setting* allSettings(int* count) {
 
 const char* notificationName(uintptr_t code) {
   switch (code) {
-    case VXT_NOTIFY_DEVICE_READY: return "device-ready";
-    case VXT_NOTIFY_DEVICE_REMOVED: return "device-removed";
-    case VXT_NOTIFY_KARAOKE_EFFECT: return "karaoke";
-    case VXT_NOTIFY_MIC_EFFECT: return "mic-effect";
-    case VXT_NOTIFY_MIC_EFFECT_TYPE: return "mic-effect-type";
-    case VXT_NOTIFY_ECHO_REVERB: return "echo-reverb";
-    case VXT_NOTIFY_VOICE_TYPE: return "magic-voice";
-    case VXT_NOTIFY_PITCH_SHIFT: return "pitch-shift";
-    case VXT_NOTIFY_PITCH_SHIFT_VALUE: return "pitch-shift-value";
-    case VXT_NOTIFY_VOICE_ATTENUATION: return "voice-attenuation";
-    case VXT_NOTIFY_VOICE_ATTENUATION_VALUE: return "voice-attenuation-value";
-    case VXT_NOTIFY_MASK_LEFT_VOICE: return "mask-left-voice";
-    case VXT_NOTIFY_BUTTON: return "button";
-    case VXT_NOTIFY_KEYBOARD_SHORTCUT: return "keyboard-shortcuts";
-    default: return "unknown";
+    case VXT_NOTIFY_DEVICE_READY:
+      return "device-ready";
+    case VXT_NOTIFY_DEVICE_REMOVED:
+      return "device-removed";
+    case VXT_NOTIFY_KARAOKE_EFFECT:
+      return "karaoke";
+    case VXT_NOTIFY_MIC_EFFECT:
+      return "mic-effect";
+    case VXT_NOTIFY_MIC_EFFECT_TYPE:
+      return "mic-effect-type";
+    case VXT_NOTIFY_ECHO_REVERB:
+      return "echo-reverb";
+    case VXT_NOTIFY_VOICE_TYPE:
+      return "magic-voice";
+    case VXT_NOTIFY_PITCH_SHIFT:
+      return "pitch-shift";
+    case VXT_NOTIFY_PITCH_SHIFT_VALUE:
+      return "pitch-shift-value";
+    case VXT_NOTIFY_VOICE_ATTENUATION:
+      return "voice-attenuation";
+    case VXT_NOTIFY_VOICE_ATTENUATION_VALUE:
+      return "voice-attenuation-value";
+    case VXT_NOTIFY_MASK_LEFT_VOICE:
+      return "mask-left-voice";
+    case VXT_NOTIFY_BUTTON:
+      return "button";
+    case VXT_NOTIFY_KEYBOARD_SHORTCUT:
+      return "keyboard-shortcuts";
+    default:
+      return "unknown";
   }
 }
 

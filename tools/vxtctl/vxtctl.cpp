@@ -105,9 +105,9 @@ int set(const char* name, const char* text) {
   if (!setting) return vxt::platform::commandLineError("vxtctl", std::string("unknown setting: ") + name);
   auto parsed = vxt::platform::parseWholeNumber(text, setting->min, setting->max);
   if (!parsed) {
-    return vxt::platform::commandLineError(
-        "vxtctl", std::string(name) + " takes a whole number from " + std::to_string(setting->min) + " to " +
-                      std::to_string(setting->max) + ", not " + text);
+    return vxt::platform::commandLineError("vxtctl", std::string(name) + " takes a whole number from " +
+                                                         std::to_string(setting->min) + " to " +
+                                                         std::to_string(setting->max) + ", not " + text);
   }
   const long value = *parsed;
   Session s;

@@ -93,7 +93,8 @@ bool parseOption(const std::vector<std::string>& args, size_t& i, Arguments& out
     raw.machine = true;
     return true;
   }
-  if (isOption(arg, "/v")) return onlyFor({Operation::Query, Operation::Add, Operation::Delete}) && operand(out.valueName);
+  if (isOption(arg, "/v"))
+    return onlyFor({Operation::Query, Operation::Add, Operation::Delete}) && operand(out.valueName);
   if (isOption(arg, "/ve")) {
     if (!onlyFor({Operation::Query, Operation::Add, Operation::Delete})) return false;
     if (out.valueName) {
@@ -256,7 +257,9 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& out, std::s
   }
   if (positionals.size() != operation->positionals) {
     error = std::string(operation->name) + " takes " +
-            (operation->positionals == 2 ? "KEY and FILE" : out.operation == Operation::Import ? "FILE" : "KEY");
+            (operation->positionals == 2          ? "KEY and FILE"
+             : out.operation == Operation::Import ? "FILE"
+                                                  : "KEY");
     return false;
   }
   if (out.operation == Operation::Import) {

@@ -13,14 +13,14 @@ enum class Operation { Help, Version, Query, Add, Delete, Import, Export };
 // A vxtreg command line, checked: the key split from its root, the hive chosen.
 struct Arguments {
   Operation operation = Operation::Help;
-  platform::Hive hive = platform::Hive::User;  // --machine or the key's root; import: for
-                                               // the keys of the file that name no root
-  std::string key;                             // below the hive root
-  std::optional<std::string> valueName;        // /v NAME, or "" for /ve
-  bool allValues = false;                      // /va
+  platform::Hive hive = platform::Hive::User;    // --machine or the key's root; import: for
+                                                 // the keys of the file that name no root
+  std::string key;                               // below the hive root
+  std::optional<std::string> valueName;          // /v NAME, or "" for /ve
+  bool allValues = false;                        // /va
   std::optional<platform::RegistryValue> value;  // add with /v or /ve: from /t and /d
-  bool force = false;                          // /f
-  bool overwriteFile = false;                  // /y
+  bool force = false;                            // /f
+  bool overwriteFile = false;                    // /y
   std::string file;
 };
 

@@ -63,8 +63,8 @@ std::string displayData(const RegistryValue& value) {
 }
 
 void printValue(std::ostream& out, const std::string& name, const RegistryValue& value) {
-  out << "    " << (name.empty() ? "(Default)" : name) << "    " << platform::registryTypeName(value.type())
-      << "    " << displayData(value) << "\n";
+  out << "    " << (name.empty() ? "(Default)" : name) << "    " << platform::registryTypeName(value.type()) << "    "
+      << displayData(value) << "\n";
 }
 
 int query(const Arguments& args, const platform::Registry& registry, std::ostream& out, std::ostream& err) {
@@ -93,15 +93,18 @@ int add(const Arguments& args, platform::Registry& registry, std::ostream& err) 
     if (auto ec = registry.createKey(args.key, args.hive, &detail)) return failure(err, ec, detail);
     return 0;
   }
-  auto ec = registry.update(args.hive, [&](RegistryHive& hive) {
-    if (!args.force && hive.findValue(args.key, *args.valueName)) {
-      detail = "the value \"" + *args.valueName + "\" exists in " + fullKey(args.hive, args.key) +
-               "; use /f to replace it";
-      return std::error_code(RegistryError::ValueExists);
-    }
-    hive.setValue(args.key, *args.valueName, *args.value);
-    return std::error_code();
-  }, &detail);
+  auto ec = registry.update(
+      args.hive,
+      [&](RegistryHive& hive) {
+        if (!args.force && hive.findValue(args.key, *args.valueName)) {
+          detail = "the value \"" + *args.valueName + "\" exists in " + fullKey(args.hive, args.key) +
+                   "; use /f to replace it";
+          return std::error_code(RegistryError::ValueExists);
+        }
+        hive.setValue(args.key, *args.valueName, *args.value);
+        return std::error_code();
+      },
+      &detail);
   return ec ? failure(err, ec, detail) : 0;
 }
 
@@ -109,14 +112,17 @@ int remove(const Arguments& args, platform::Registry& registry, std::ostream& er
   std::string detail;
   std::error_code ec;
   if (args.allValues) {
-    ec = registry.update(args.hive, [&](RegistryHive& hive) {
-      if (!hive.hasKey(args.key)) {
-        detail = "no key " + fullKey(args.hive, args.key);
-        return std::error_code(RegistryError::NotFound);
-      }
-      for (const auto& named : hive.values(args.key)) hive.deleteValue(args.key, named.name);
-      return std::error_code();
-    }, &detail);
+    ec = registry.update(
+        args.hive,
+        [&](RegistryHive& hive) {
+          if (!hive.hasKey(args.key)) {
+            detail = "no key " + fullKey(args.hive, args.key);
+            return std::error_code(RegistryError::NotFound);
+          }
+          for (const auto& named : hive.values(args.key)) hive.deleteValue(args.key, named.name);
+          return std::error_code();
+        },
+        &detail);
   } else if (args.valueName) {
     ec = registry.deleteValue(args.key, *args.valueName, args.hive, &detail);
   } else {
@@ -137,10 +143,13 @@ int importFile(const Arguments& args, platform::Registry& registry, std::ostream
     for (const auto& section : document.sections)
       if (section.root.value_or(args.hive) == hive) sections.push_back(&section);
     if (sections.empty()) continue;
-    ec = registry.update(hive, [&](RegistryHive& target) {
-      for (const auto* section : sections) target.apply(*section);
-      return std::error_code();
-    }, &detail);
+    ec = registry.update(
+        hive,
+        [&](RegistryHive& target) {
+          for (const auto* section : sections) target.apply(*section);
+          return std::error_code();
+        },
+        &detail);
     if (ec) return failure(err, ec, detail);
   }
   return 0;

@@ -159,7 +159,8 @@ std::string forkChild(std::istringstream& in) {
   if (what != "sleep") {
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "error: child ended with status " + std::to_string(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return "error: child ended with status " + std::to_string(status);
   }
   return answer;
 }

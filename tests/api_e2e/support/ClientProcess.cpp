@@ -55,8 +55,7 @@ std::vector<Note> notesOf(const std::vector<Note>& notes, uint32_t index) {
   return mine;
 }
 
-ClientProcess::ClientProcess(const std::vector<std::string>& extraEnv)
-    : program_({VXT_API_CLIENT}, extraEnv) {
+ClientProcess::ClientProcess(const std::vector<std::string>& extraEnv) : program_({VXT_API_CLIENT}, extraEnv) {
   EXPECT_TRUE(program_.started()) << "cannot start " << VXT_API_CLIENT;
 }
 
@@ -102,16 +101,15 @@ std::pair<VXTRESULT, int32_t> ClientProcess::get(const std::string& setting) {
 }
 
 std::pair<bool, std::vector<Note>> ClientProcess::waitNotes(int count, std::chrono::milliseconds timeout) {
-  std::string answer = ask("wait " + std::to_string(count) + " " + std::to_string(timeout.count()),
-                           timeout + std::chrono::seconds(30));
+  std::string answer =
+      ask("wait " + std::to_string(count) + " " + std::to_string(timeout.count()), timeout + std::chrono::seconds(30));
   std::istringstream in(answer);
   std::string status, token;
   in >> status;
   std::vector<Note> notes;
   while (in >> token) {
     Note n{};
-    if (std::sscanf(token.c_str(), "%u:%x:%x:%ld", &n.index, &n.message, &n.code, &n.lParam) == 4)
-      notes.push_back(n);
+    if (std::sscanf(token.c_str(), "%u:%x:%x:%ld", &n.index, &n.message, &n.code, &n.lParam) == 4) notes.push_back(n);
   }
   return {status == "ok", notes};
 }
@@ -122,9 +120,7 @@ std::vector<Note> ClientProcess::wait(int count, std::chrono::milliseconds timeo
   return notes;
 }
 
-std::vector<Note> ClientProcess::collect(std::chrono::milliseconds period) {
-  return waitNotes(1 << 20, period).second;
-}
+std::vector<Note> ClientProcess::collect(std::chrono::milliseconds period) { return waitNotes(1 << 20, period).second; }
 
 bool ClientProcess::exit() {
   if (ask("exit") != "bye") return false;

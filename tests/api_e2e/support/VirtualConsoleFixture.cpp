@@ -1,5 +1,5 @@
-#include "api_e2e/support/ConsoleEnvironment.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
+#include "api_e2e/support/ConsoleEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,9 +19,8 @@ namespace vxt::test {
 
 namespace {
 
-const char* const kEnvironment[] = {"XDG_RUNTIME_DIR", "VXT_DEVICE_ROOT", "VXT_REGISTRY_MACHINE",
-                                    "VXT_REGISTRY_USER", "ALSA_CONFIG_PATH"};
-
+const char* const kEnvironment[] = {"XDG_RUNTIME_DIR", "VXT_DEVICE_ROOT", "VXT_REGISTRY_MACHINE", "VXT_REGISTRY_USER",
+                                    "ALSA_CONFIG_PATH"};
 
 void putLE(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);

@@ -2,7 +2,7 @@
    installation's would. */
 #include <stdint.h>
 
-__attribute__((visibility("default"))) int32_t VxtGetClassObject(const void *clsid, const void *iid, void **object) {
+__attribute__((visibility("default"))) int32_t VxtGetClassObject(const void* clsid, const void* iid, void** object) {
   (void)clsid;
   (void)iid;
   if (object) *object = 0;

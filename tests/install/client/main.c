@@ -8,7 +8,6 @@ int main(void) {
   if (VXT_GetAPIVersion(&version) != VXT_OK) return 1;
   if (VXT_GetEchoReverbValue(&value) != VXT_E_NOT_OPEN) return 2;
   if (VXT_SetEchoReverbValue(1, 13) != VXT_E_INVALIDARG) return 3;
-  printf("library version %u.%u.%u.%u\n", version >> 24, (version >> 16) & 0xFF, (version >> 8) & 0xFF,
-         version & 0xFF);
+  printf("library version %u.%u.%u.%u\n", version >> 24, (version >> 16) & 0xFF, (version >> 8) & 0xFF, version & 0xFF);
   return 0;
 }

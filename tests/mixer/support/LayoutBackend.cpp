@@ -2,7 +2,6 @@
 
 #include "mixer/LayoutMixerDevice.h"
 
-
 namespace vxt::test {
 
 namespace {

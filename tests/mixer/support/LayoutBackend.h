@@ -13,7 +13,6 @@ namespace vxt::test {
 // names, missing destinations, controls out of place) that no console has.
 class LayoutBackend : public MixerBackend {
  public:
-
   // Adds a device; its control slots are numbered in layout order and each
   // control starts with `initial` in every value (a multiplexer: item 0 set).
   uint32_t add(MixerLayout layout, uint32_t initial = 0);

@@ -17,8 +17,10 @@ class TempRuntimeDir {
     ::setenv("XDG_RUNTIME_DIR", base_.c_str(), 1);
   }
   ~TempRuntimeDir() {
-    if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (old_)
+      ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
     std::error_code ec;
     std::filesystem::remove_all(base_, ec);
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
@@ -50,8 +50,8 @@ void RegisterTestObjects(CPXSkinManager& manager) {
   manager.RegisterControl(kPlacedButtonId, "CPXBUTTON", "btn1", true, kPlacedColor, "dlg", &page0, 1, nullptr);
   manager.RegisterObject(kCheckId, "CPXCHECKBOX", "check", true, {10, 40, 129, 63}, "dlg", &page0, 2, nullptr);
   for (int i = 0; i < 3; ++i) {
-    manager.RegisterObject(kRadioIds[i], "CPXRADIOBUTTON", "radio", true, {10, 70 + 24 * i, 129, 93 + 24 * i},
-                           "dlg", &page0, 2, nullptr);
+    manager.RegisterObject(kRadioIds[i], "CPXRADIOBUTTON", "radio", true, {10, 70 + 24 * i, 129, 93 + 24 * i}, "dlg",
+                           &page0, 2, nullptr);
   }
   const PxPageMap page1 = Pages({{1, 1}});
   manager.RegisterObject(kStaticId, "CPXSTATIC", "", true, {10, 150, 109, 169}, "dlg", &page1, 1, nullptr);
@@ -75,7 +75,7 @@ void QuietGrabWarnings(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 class ControlsEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     previousHandler = qInstallMessageHandler(QuietGrabWarnings);
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -100,7 +100,7 @@ public:
   }
   static std::string folder_;
 
-private:
+ private:
   int argc_ = 1;
   char name_[16] = "skin_controls";
   char* argv_[2] = {name_, nullptr};

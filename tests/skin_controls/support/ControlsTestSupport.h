@@ -14,19 +14,19 @@
 #include <QWidget>
 
 #include "skin/core/PxWindow.h"
-#include "skin/core/WorkAreaProvider.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/core/WorkAreaProvider.h"
 
 namespace vxt::test {
 
 // Ids and names of the objects of the test skin (registered and loaded once per program).
-inline constexpr std::int32_t kButton1Id = 100;    // "btn1": 1 value, 40 x 20, fixed rectangle
-inline constexpr std::int32_t kButton3Id = 101;    // "btn3": 3 values, 40 x 20
+inline constexpr std::int32_t kButton1Id = 100;       // "btn1": 1 value, 40 x 20, fixed rectangle
+inline constexpr std::int32_t kButton3Id = 101;       // "btn3": 3 values, 40 x 20
 inline constexpr std::int32_t kPlacedButtonId = 102;  // "btn1", placed by colour in "dlgPos"
-inline constexpr std::int32_t kCheckId = 110;      // "check": 8 regions of 16 x 16, window 120 x 24
+inline constexpr std::int32_t kCheckId = 110;         // "check": 8 regions of 16 x 16, window 120 x 24
 inline constexpr std::int32_t kRadioIds[] = {120, 121, 122};
-inline constexpr std::int32_t kStaticId = 130;     // 100 x 20
-inline constexpr std::int32_t kDialogId = 200;     // "dlg": pages {0: 1, 1: 1, 2: 1}
+inline constexpr std::int32_t kStaticId = 130;         // 100 x 20
+inline constexpr std::int32_t kDialogId = 200;         // "dlg": pages {0: 1, 1: 1, 2: 1}
 inline constexpr std::int32_t kTwoModeDialogId = 201;  // "dlg2": pages {0: 3, 1: 1}
 inline constexpr std::int32_t kUnknownId = 999;
 inline constexpr char kFontName[] = "testFont";
@@ -49,7 +49,7 @@ void WriteTestSkin(const std::string& folder, int shift);
 // A parent that records every message its controls send, and, as the skinned dialog does,
 // releases the mouse capture on a move without a button held.
 class RecordingParent : public QWidget, public PxWindow {
-public:
+ public:
   struct Message {
     std::uint32_t message;
     std::uintptr_t wParam;
@@ -62,18 +62,18 @@ public:
   std::vector<Message> messages;
   std::vector<std::uint32_t> Numbers() const;
 
-protected:
+ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 // A fixed work area for the windows of the skin library while it lives.
 class ScopedWorkArea : public WorkAreaProvider {
-public:
+ public:
   explicit ScopedWorkArea(PxRect area);
   ~ScopedWorkArea() override;
   PxRect GetWorkArea() const override { return area_; }
 
-private:
+ private:
   PxRect area_;
 };
 

@@ -11,7 +11,7 @@ namespace vxt::test {
 
 // A temporary folder, removed with everything in it.
 class TempFolder {
-public:
+ public:
   TempFolder();
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
@@ -22,32 +22,32 @@ public:
   std::string Folder() const { return path_.string() + "/"; }
   void Write(const std::string& name, const std::string& text) const;
 
-private:
+ private:
   std::filesystem::path path_;
 };
 
 // Sets (or, with nullopt, unsets) an environment variable for a scope.
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(std::string name, std::optional<std::string> value);
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+ private:
   std::string name_;
   std::optional<std::string> old_;
 };
 
 // Holds the shared skin log empty for a test, so entries of one test never reach another.
 class LogFixture {
-public:
+ public:
   LogFixture() { log_->Clear(); }
   ~LogFixture() { log_->Clear(); }
   CPXSkinLog& Log() { return *log_; }
   std::vector<std::int32_t> Codes() const;
 
-private:
+ private:
   SkinLogReference log_;
 };
 

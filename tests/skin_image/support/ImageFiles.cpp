@@ -32,8 +32,8 @@ void Picture::Fill(int left, int top, int right, int bottom, COLORREF color) {
   }
 }
 
-std::string EncodeBmpRaw(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
-                         std::uint32_t compression, const std::vector<COLORREF>& table, const std::string& rows) {
+std::string EncodeBmpRaw(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel, std::uint32_t compression,
+                         const std::vector<COLORREF>& table, const std::string& rows) {
   const std::uint32_t dataOffset = 14 + 40 + std::uint32_t(table.size()) * 4;
   std::string out = "BM";
   PutU32(out, dataOffset + std::uint32_t(rows.size()));

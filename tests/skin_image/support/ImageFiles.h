@@ -24,8 +24,8 @@ struct Picture {
 
 // A bitmap file with a 40-byte information header. `rows` are the stored rows, bottom row
 // first and padded; `table` the colour table entries as COLORREFs.
-std::string EncodeBmpRaw(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
-                         std::uint32_t compression, const std::vector<COLORREF>& table, const std::string& rows);
+std::string EncodeBmpRaw(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel, std::uint32_t compression,
+                         const std::vector<COLORREF>& table, const std::string& rows);
 std::string EncodeBmp24(const Picture& picture);
 // Every colour of the picture goes into the table (at most 256), in order of first use.
 std::string EncodeBmp8(const Picture& picture);

@@ -11,7 +11,7 @@
 namespace vxt {
 class CPXImage;
 class CPXSkinManager;
-}
+}  // namespace vxt
 
 namespace vxt::test {
 
@@ -34,10 +34,22 @@ struct TestSkinOptions {
   int muteRegions = 8;
   bool withMute = true;
 
-  TestSkinOptions& Script(std::string text) { script = std::move(text); return *this; }
-  TestSkinOptions& Unpainted(COLORREF color) { unpainted.push_back(color); return *this; }
-  TestSkinOptions& MuteRegions(int count) { muteRegions = count; return *this; }
-  TestSkinOptions& WithoutMute() { withMute = false; return *this; }
+  TestSkinOptions& Script(std::string text) {
+    script = std::move(text);
+    return *this;
+  }
+  TestSkinOptions& Unpainted(COLORREF color) {
+    unpainted.push_back(color);
+    return *this;
+  }
+  TestSkinOptions& MuteRegions(int count) {
+    muteRegions = count;
+    return *this;
+  }
+  TestSkinOptions& WithoutMute() {
+    withMute = false;
+    return *this;
+  }
 };
 void WriteTestSkin(const std::string& folder, const TestSkinOptions& options = {});
 // A bitmap of `count` pictures of width x height, separated by one key column.
@@ -52,7 +64,7 @@ PxRect PaintedRect(COLORREF color);
 // The parser log as the user answers it: each Run returns the next answer (Close after the
 // last) and remembers what the dialog showed.
 class ScriptedDialog : public ParserLogDialog {
-public:
+ public:
   struct Shown {
     std::string title;
     std::vector<std::string> lines;
@@ -62,7 +74,7 @@ public:
   ParserLogResult Run(const ParserLogModel& model, const std::string& title, const std::string& icon) override;
   const std::vector<Shown>& ShownLogs() const { return shown_; }
 
-private:
+ private:
   std::vector<ParserLogResult> answers_;
   std::vector<Shown> shown_;
 };
@@ -70,7 +82,7 @@ private:
 // A created window: records the messages it is sent and, for WM_PX_SKIN_CHANGED, which
 // images the manager offered at that moment.
 class RecordingWindow : public PxWindow {
-public:
+ public:
   RecordingWindow(CPXSkinManager& manager, std::string name) : manager_(manager), name_(std::move(name)) {}
   std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -79,7 +91,7 @@ public:
   const CPXImage* newWhenChanged = nullptr;
   int regionsOfCurrentWhenChanged = -1;
 
-private:
+ private:
   CPXSkinManager& manager_;
   std::string name_;
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/core/Font.h"
@@ -72,7 +72,9 @@ void WriteSkin(const std::string& folder) {
             "vslider.SliderType = VERTICAL;\n"
             "offslider.SliderLeftSpace = 5;\noffslider.SliderThumbOffset = 3;\n"
             "scroll.ScrollBarType = VERTICAL;\n"
-            "listFont.FontType = " << ThirteenPixelFontSize() << ", DejaVu Sans;\nlistFont.FontColor = 0x302010;\n"
+            "listFont.FontType = "
+         << ThirteenPixelFontSize()
+         << ", DejaVu Sans;\nlistFont.FontColor = 0x302010;\n"
             "combobox.ComboBoxColorHighlight = 0x000000;\ncombobox.ComboBoxColorHighlightBack = 0xFFFF00;\n"
             "combobox.ComboBoxLineSpacing = 8;\ncombobox.ComboBoxBorderSize = 5, 5, 5, 5;\n";
   script.close();
@@ -93,8 +95,7 @@ void Register(CPXSkinManager& manager) {
   const PxPageMap page0{{0, 1}};
   manager.RegisterObject(kHSliderId, "CPXSLIDER", "hslider", true, {10, 10, 219, 29}, "", &page0, 1, nullptr);
   manager.RegisterObject(kVSliderId, "CPXSLIDER", "vslider", true, {10, 40, 29, 149}, "", &page0, 1, nullptr);
-  manager.RegisterObject(kOffsetSliderId, "CPXSLIDER", "offslider", true, {10, 160, 109, 179}, "", &page0, 1,
-                         nullptr);
+  manager.RegisterObject(kOffsetSliderId, "CPXSLIDER", "offslider", true, {10, 160, 109, 179}, "", &page0, 1, nullptr);
   manager.RegisterObject(kBadSliderId, "CPXSLIDER", "badslider", true, {120, 40, 139, 49}, "", &page0, 1, nullptr);
   manager.RegisterObject(kScrollId, "CPXSCROLLBAR", "scroll", true, {250, 10, 261, 41}, "", &page0, 1, nullptr);
   manager.RegisterObject(kComboId, "CPXCOMBOBOX", "combobox", true, {10, 10, 109, 29}, "", &page0, 1, nullptr);
@@ -106,7 +107,7 @@ void Register(CPXSkinManager& manager) {
 
 // Keeps what the first load logged and tries the skin anyway (it holds deliberate faults).
 class RecordingLogDialog : public ParserLogDialog {
-public:
+ public:
   ParserLogResult Run(const ParserLogModel& model, const std::string&, const std::string&) override {
     if (lines.empty()) lines = model.Lines();
     return ParserLogResult::TrySkinAnyway;
@@ -115,7 +116,7 @@ public:
 };
 
 class SliderEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     home_ = std::make_unique<QTemporaryDir>();
@@ -141,7 +142,7 @@ public:
   static RecordingLogDialog dialog_;
   static CPXSkinManager* manager_;
 
-private:
+ private:
   int argc_ = 1;
   char name_[16] = "skin_sliders";
   char* argv_[2] = {name_, nullptr};

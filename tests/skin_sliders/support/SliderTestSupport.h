@@ -16,17 +16,19 @@
 namespace vxt::test {
 
 // Objects of the test skin, registered and loaded once per program.
-inline constexpr std::int32_t kHSliderId = 100;    // "hslider": 12 regions, track 210 x 20, thumb 10 x 20: travel 200
-inline constexpr std::int32_t kVSliderId = 101;    // "vslider": vertical, 6 regions, track 20 x 110, thumb 20 x 10: travel 100
+inline constexpr std::int32_t kHSliderId = 100;  // "hslider": 12 regions, track 210 x 20, thumb 10 x 20: travel 200
+inline constexpr std::int32_t kVSliderId =
+    101;  // "vslider": vertical, 6 regions, track 20 x 110, thumb 20 x 10: travel 100
 inline constexpr std::int32_t kOffsetSliderId = 102;  // "offslider": 8 regions, thumb offset "3", start space 5
-inline constexpr std::int32_t kBadSliderId = 103;  // "badslider": 5 regions
-inline constexpr std::int32_t kScrollId = 200;     // "scroll": vertical, 12 x 32; l0 = l2 = 4, l1 = 10, l3 = l5 = 3, l4 = 2
-inline constexpr std::int32_t kComboId = 300;      // "combobox": 1 value, 100 x 20 at (10, 10)
-inline constexpr std::int32_t kListId = 301;       // "combolist": 150 x 200
+inline constexpr std::int32_t kBadSliderId = 103;     // "badslider": 5 regions
+inline constexpr std::int32_t kScrollId =
+    200;                                       // "scroll": vertical, 12 x 32; l0 = l2 = 4, l1 = 10, l3 = l5 = 3, l4 = 2
+inline constexpr std::int32_t kComboId = 300;  // "combobox": 1 value, 100 x 20 at (10, 10)
+inline constexpr std::int32_t kListId = 301;   // "combolist": 150 x 200
 inline constexpr std::int32_t kComboScrollId = 302;
-inline constexpr std::int32_t kUpId = 303;         // "comboup" / "combodown": 12 x 10
+inline constexpr std::int32_t kUpId = 303;  // "comboup" / "combodown": 12 x 10
 inline constexpr std::int32_t kDownId = 304;
-inline constexpr char kListFont[] = "listFont";    // a font whose line is 13 pixels high
+inline constexpr char kListFont[] = "listFont";  // a font whose line is 13 pixels high
 inline constexpr COLORREF kListTextColor = 0x00102030;
 inline constexpr COLORREF kHighlightBack = 0x0000FFFF;
 
@@ -43,7 +45,7 @@ bool ReloadSkin();
 
 // A parent that records every message its controls send.
 class RecordingParent : public QWidget, public PxWindow {
-public:
+ public:
   struct Message {
     std::uint32_t message;
     std::uintptr_t wParam;
