@@ -1,7 +1,5 @@
 #include "api/ApiProcess.h"
 
-#include <pthread.h>
-
 #include <vector>
 
 #include "api/ClientSessions.h"
@@ -9,6 +7,7 @@
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
 #include "platform/input/KeyboardOutput.h"
+#include "platform/process/ForkHandlers.h"
 #include "platform/shared/LivenessLock.h"
 #include "platform/shared/NamedMutex.h"
 #include "platform/shared/SharedBlock.h"
@@ -21,7 +20,7 @@ namespace vxt::api {
 // destroyed (its threads did not come along, and destroying it at the child's exit
 // would close the parent's clients).
 struct ApiProcess::Current {
-  Current() : process(new ApiProcess) { ::pthread_atfork(&lockForFork, &unlockAfterFork, &resetInChild); }
+  Current() : process(new ApiProcess) { platform::onFork(&lockForFork, &unlockAfterFork, &resetInChild); }
   ~Current() { delete process; }
   ApiProcess* process;
 };

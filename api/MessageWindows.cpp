@@ -1,12 +1,11 @@
 #include "api/MessageWindows.h"
 
-#include <pthread.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/process/ForkHandlers.h"
 #include "platform/windows/MessageWindow.h"
 #include "platform/windows/WindowConnections.h"
 #include "platform/windows/WindowTitles.h"
@@ -21,7 +20,7 @@ struct ClientWindows {
   std::mutex mutex;
   WindowMap windows;
 
-  ClientWindows() { ::pthread_atfork(&lockForFork, &unlockAfterFork, &resetInChild); }
+  ClientWindows() { platform::onFork(&lockForFork, &unlockAfterFork, &resetInChild); }
 
   static ClientWindows& process() {
     static ClientWindows instance;

@@ -4,15 +4,15 @@
 
 namespace vxt::cpl {
 
-void DescriptorWatch::Watch(const std::vector<pollfd>& descriptors) {
+void DescriptorWatch::Watch(const std::vector<int>& descriptors) {
   // The set may change from inside the callback of one of its notifiers.
   for (QSocketNotifier* notifier : notifiers_) {
     notifier->setEnabled(false);
     notifier->deleteLater();
   }
   notifiers_.clear();
-  for (const pollfd& descriptor : descriptors) {
-    auto* notifier = new QSocketNotifier(descriptor.fd, QSocketNotifier::Read, this);
+  for (int descriptor : descriptors) {
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] { callback_(); });
     notifiers_.push_back(notifier);
   }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +17,7 @@ class DescriptorWatch : public QObject {
   explicit DescriptorWatch(std::function<void()> callback) : callback_(std::move(callback)) {}
 
   // Replaces the watched set; an empty set watches nothing.
-  void Watch(const std::vector<pollfd>& descriptors);
+  void Watch(const std::vector<int>& descriptors);
 
  private:
   std::function<void()> callback_;

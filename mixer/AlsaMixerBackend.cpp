@@ -91,7 +91,7 @@ class AlsaValueStore : public MixerValueStore {
     return true;
   }
 
-  std::vector<pollfd> pollDescriptors() const override { return control_->pollDescriptors(); }
+  std::vector<int> pollDescriptors() const override { return control_->pollDescriptors(); }
 
   // One simple element carries several controls (a microphone's playback and
   // recording volumes): of its controls, those whose values differ from the last

@@ -78,9 +78,9 @@ bool ConsoleMixer::IsOpen() const {
   return device_ != nullptr;
 }
 
-std::vector<pollfd> ConsoleMixer::PollDescriptors() const {
+std::vector<int> ConsoleMixer::PollDescriptors() const {
   std::lock_guard lock(mutex_);
-  return device_ ? device_->pollDescriptors() : std::vector<pollfd>{};
+  return device_ ? device_->pollDescriptors() : std::vector<int>{};
 }
 
 void ConsoleMixer::HandleEvents() {

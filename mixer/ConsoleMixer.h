@@ -53,7 +53,7 @@ class ConsoleMixer {
   bool SelectRecordingItem(uint32_t item);
 
   // For the owner's event loop: empty while closed.
-  std::vector<pollfd> PollDescriptors() const;
+  std::vector<int> PollDescriptors() const;
   void HandleEvents();
 
  private:

@@ -131,7 +131,7 @@ bool LayoutMixerDevice::setDetails(uint32_t controlId, uint32_t channels, uint32
   return store_->write(e->control->slot, stored);
 }
 
-std::vector<pollfd> LayoutMixerDevice::pollDescriptors() const { return store_->pollDescriptors(); }
+std::vector<int> LayoutMixerDevice::pollDescriptors() const { return store_->pollDescriptors(); }
 
 void LayoutMixerDevice::handleEvents() {
   MixerChanges changes = store_->takeChanges();

@@ -26,7 +26,7 @@ class LayoutMixerDevice : public MixerDevice {
   std::optional<std::vector<MixerItemText>> itemTexts(uint32_t controlId) override;
   bool getDetails(uint32_t controlId, uint32_t channels, uint32_t items, std::vector<uint32_t>& values) override;
   bool setDetails(uint32_t controlId, uint32_t channels, uint32_t items, const std::vector<uint32_t>& values) override;
-  std::vector<pollfd> pollDescriptors() const override;
+  std::vector<int> pollDescriptors() const override;
   void handleEvents() override;
 
  private:

@@ -1,5 +1,4 @@
 #pragma once
-#include <poll.h>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,10 +87,10 @@ class MixerDevice {
   virtual bool setDetails(uint32_t controlId, uint32_t channels, uint32_t items,
                           const std::vector<uint32_t>& values) = 0;
 
-  // Change notifications: the owner's event loop polls these descriptors and calls
-  // handleEvents() when any is ready; the notify callback given at open runs
+  // Change notifications: the owner's event loop watches these descriptors and calls
+  // handleEvents() when any is readable; the notify callback given at open runs
   // inside handleEvents(), once per change, on the caller's thread.
-  virtual std::vector<pollfd> pollDescriptors() const = 0;
+  virtual std::vector<int> pollDescriptors() const = 0;
   virtual void handleEvents() = 0;
 };
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <poll.h>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +18,8 @@ class MixerValueStore {
   virtual ~MixerValueStore() = default;
   virtual bool read(uint32_t slot, std::vector<uint32_t>& values) = 0;
   virtual bool write(uint32_t slot, const std::vector<uint32_t>& values) = 0;
-  virtual std::vector<pollfd> pollDescriptors() const = 0;
+  // Descriptors that become readable when there are changes to take.
+  virtual std::vector<int> pollDescriptors() const = 0;
   // Drains the descriptors without blocking and reports the changes seen,
   // whoever made them (this process included).
   virtual MixerChanges takeChanges() = 0;

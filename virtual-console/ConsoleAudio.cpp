@@ -1,9 +1,9 @@
 #include "virtual-console/ConsoleAudio.h"
 
-#include <alsa/asoundlib.h>
-#include <unistd.h>
 #include <zlib.h>
 
+#include "platform/audio/PcmFormat.h"
+#include "platform/core/CurrentUser.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/windows/EventLoop.h"
 #include "virtual-console/ConsoleAudioElements.h"
@@ -23,22 +23,7 @@ std::vector<std::vector<long>> powerUpValues() {
   return values;
 }
 
-bool peerIsUs(int fd) { return platform::peerUid(fd) == static_cast<long>(::geteuid()); }
-
-std::optional<uint16_t> bitsOf(uint32_t alsaFormat) {
-  switch (static_cast<snd_pcm_format_t>(alsaFormat)) {
-    case SND_PCM_FORMAT_U8:
-      return 8;
-    case SND_PCM_FORMAT_S16_LE:
-      return 16;
-    case SND_PCM_FORMAT_S24_3LE:
-      return 24;
-    case SND_PCM_FORMAT_S32_LE:
-      return 32;
-    default:
-      return std::nullopt;
-  }
-}
+bool peerIsUs(int fd) { return platform::peerUid(fd) == platform::currentUserId(); }
 
 std::vector<uint8_t> failed(int error) {
   std::vector<uint8_t> reply{audio::kFailed};
@@ -189,7 +174,7 @@ bool ConsoleAudio::onPlaybackReadable(int fd) {
 void ConsoleAudio::startSound(Playback& p, const std::vector<uint8_t>& packet) {
   endSound(p, true);
   if (packet.size() != 13) return;
-  std::optional<uint16_t> bits = bitsOf(audio::get32(packet, 1));
+  std::optional<uint16_t> bits = platform::pcmFormatBits(audio::get32(packet, 1));
   uint32_t channels = audio::get32(packet, 5);
   if (!bits || channels == 0 || channels > 8) return;
   PlayRecord r;

@@ -6,6 +6,7 @@
 
 #include <charconv>
 
+#include "platform/fuse/DeviceFileSystem.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/windows/EventLoop.h"
@@ -15,7 +16,6 @@
 #include "virtual-console/ConsoleDsp.h"
 #include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
-#include "virtual-console/DeviceFileSystem.h"
 
 namespace vxt::console {
 
@@ -66,18 +66,19 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   if (!loop_) return ec;
   dsp_ = ConsoleDsp::open(tree_.root(), ec);
   if (!dsp_) return ec;
-  devices_ = DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
+  devices_ = platform::DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
   if (!devices_) return std::make_error_code(std::errc::no_such_device);
-  HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
-                                kBusUsb,
-                                kVendorId,
-                                kProductId,
-                                kProductName,
-                                kHidPhys};
-  hidraw_ = std::make_unique<HidrawNode>(*loop_, std::move(identity), [this](const std::vector<uint8_t>& wire) {
-    ++outputReports_;
-    lastOutputReport_ = wire;
-  });
+  platform::HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
+                                          kBusUsb,
+                                          kVendorId,
+                                          kProductId,
+                                          kProductName,
+                                          kHidPhys};
+  hidraw_ =
+      std::make_unique<platform::HidrawNode>(*loop_, std::move(identity), [this](const std::vector<uint8_t>& wire) {
+        ++outputReports_;
+        lastOutputReport_ = wire;
+      });
   audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
   control_ = platform::listenPacket(tree_.controlSocket(), ec);
   if (!control_) return ec;

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "platform/core/UniqueFd.h"
+#include "platform/fuse/HidrawNode.h"
 #include "virtual-console/ConsoleTree.h"
-#include "virtual-console/HidrawNode.h"
 
 namespace vxt::platform {
+class DeviceFileSystem;
 class EventLoop;
-}
+}  // namespace vxt::platform
 
 namespace vxt::console {
 
 class ConsoleAudio;
 class ConsoleDsp;
-class DeviceFileSystem;
 
 struct KeyRecord {
   uint16_t virtualKey;
@@ -59,8 +59,8 @@ class ConsoleDaemon {
   ConsoleTree tree_;
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<ConsoleDsp> dsp_;
-  std::unique_ptr<DeviceFileSystem> devices_;
-  std::unique_ptr<HidrawNode> hidraw_;
+  std::unique_ptr<platform::DeviceFileSystem> devices_;
+  std::unique_ptr<platform::HidrawNode> hidraw_;
   std::unique_ptr<ConsoleAudio> audio_;
   platform::UniqueFd control_, keysListener_;
   std::map<int, KeyConnection> keyConnections_;

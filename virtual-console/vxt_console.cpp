@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fuse/DeviceFileSystem.h"
 #include "platform/process/Daemon.h"
 #include "platform/process/ProgramOptions.h"
 #include "virtual-console/ButtonNames.h"
@@ -18,7 +19,6 @@
 #include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleSetup.h"
-#include "virtual-console/DeviceFileSystem.h"
 
 namespace {
 
@@ -106,11 +106,11 @@ int start(const ConsoleTree& tree, bool foreground) {
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
   }
-  if (std::string why = DeviceFileSystem::unavailableReason(); !why.empty()) {
+  if (std::string why = vxt::platform::DeviceFileSystem::unavailableReason(); !why.empty()) {
     std::fprintf(stderr, "vxt-console: cannot start: %s\n", why.c_str());
     return 1;
   }
-  DeviceFileSystem::clearStaleMount(tree.deviceDir());
+  vxt::platform::DeviceFileSystem::clearStaleMount(tree.deviceDir());
   std::error_code ec = tree.prepare();
   std::string detail;
   if (!ec) ec = registerDriver(tree, &detail);

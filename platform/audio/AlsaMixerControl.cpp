@@ -1,6 +1,7 @@
 #include "platform/audio/AlsaMixerControl.h"
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 
 #include <algorithm>
@@ -192,12 +193,14 @@ bool AlsaMixerControl::setEnumItem(size_t element, unsigned item) {
   return wrote(element, e && snd_mixer_selem_set_enum_item(e, SND_MIXER_SCHN_MONO, item) >= 0);
 }
 
-std::vector<pollfd> AlsaMixerControl::pollDescriptors() const {
+std::vector<int> AlsaMixerControl::pollDescriptors() const {
   int count = std::max(snd_mixer_poll_descriptors_count(handles_->mixer), 0);
-  std::vector<pollfd> fds(static_cast<size_t>(count));
-  int got = snd_mixer_poll_descriptors(handles_->mixer, fds.data(), static_cast<unsigned>(count));
-  fds.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  fds.push_back({handles_->pendingSignal.get(), POLLIN, 0});
+  std::vector<pollfd> polled(static_cast<size_t>(count));
+  int got = snd_mixer_poll_descriptors(handles_->mixer, polled.data(), static_cast<unsigned>(count));
+  polled.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  std::vector<int> fds;
+  for (const pollfd& p : polled) fds.push_back(p.fd);
+  fds.push_back(handles_->pendingSignal.get());
   return fds;
 }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <poll.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,7 +50,8 @@ class AlsaMixerControl {
   bool enumItem(size_t element, unsigned& item) const;
   bool setEnumItem(size_t element, unsigned item);
 
-  std::vector<pollfd> pollDescriptors() const;
+  // Descriptors that become readable when the card has changes for handleEvents().
+  std::vector<int> pollDescriptors() const;
   // Handles what the descriptors have: `changed` for each element whose value
   // may have changed (whoever changed it, this process included), `removed` once elements went away (the card
   // was unplugged).

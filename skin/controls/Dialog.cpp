@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/desktop/TaskbarHint.h"
 #include "skin/controls/FocusChain.h"
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
-#include "skin/controls/TaskbarHint.h"
 #include "skin/controls/WindowGroup.h"
 #include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
@@ -199,7 +199,7 @@ std::string CPXDialog::PageName(int page) const {
 
 void CPXDialog::showEvent(QShowEvent* event) {
   // Sent before the window is mapped.
-  if (windowType() == Qt::Tool) KeepOffTaskbar(windowHandle());
+  if (windowType() == Qt::Tool) platform::keepOffTaskbar(windowHandle());
   QDialog::showEvent(event);
   if (std::exchange(captureOnShow_, false)) PxSetCapture(this);
 }

@@ -44,7 +44,8 @@ class ConsoleCard : public test::VirtualConsoleFixture {
 
   // Waits (bounded) until the mixer's descriptors are readable, then handles them.
   static bool pump(ConsoleMixer& mixer, int timeoutMs) {
-    std::vector<pollfd> fds = mixer.PollDescriptors();
+    std::vector<pollfd> fds;
+    for (int fd : mixer.PollDescriptors()) fds.push_back({fd, POLLIN, 0});
     if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
     mixer.HandleEvents();
     return true;

@@ -1,7 +1,4 @@
 // vxtctl: reads, changes and watches the karaoke console through the public device API.
-#include <poll.h>
-#include <signal.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -10,6 +7,7 @@
 #include <string>
 
 #include "platform/process/ProgramOptions.h"
+#include "platform/process/StopSignals.h"
 #include "tools/vxtctl/Settings.h"
 #include "vxtapi.h"
 
@@ -26,9 +24,6 @@ const char* kUsage =
     "          pitch-shift-value voice-attenuation voice-attenuation-value mask-left-voice\n"
     "          keyboard-shortcuts\n"
     "       vxtctl --help | --version\n";
-
-volatile sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
 
 struct Session {
   VXTHWND window = 0;
@@ -125,21 +120,18 @@ int watch(bool allEvents, long count) {
   if (!s.open(allEvents ? VXT_FULL_EVENT_MESSAGE : kMessage)) return 1;
   std::printf("watching (client %u, console %s)\n", s.index, s.opened == VXT_OK ? "present" : "not present");
   std::fflush(stdout);
-  signal(SIGINT, onSignal);
-  signal(SIGTERM, onSignal);
-  pollfd p{VXTWIN_Descriptor(s.window), POLLIN, 0};
-  while (!stopRequested && count != 0) {
-    if (poll(&p, 1, 500) <= 0) continue;
+  vxt::platform::catchStopSignals();
+  // A bounded wait, so that a stop request is seen within half a second.
+  while (!vxt::platform::stopRequested() && count != 0) {
     VXTMSG m;
-    while (count != 0 && VXTWIN_Next(s.window, &m, 0) == VXT_OK) {
-      if (m.wParam == VXT_NOTIFY_BUTTON) {
-        std::printf("button %" PRIdPTR " (%s)\n", m.lParam, actionName(m.lParam));
-      } else {
-        std::printf("%s\n", notificationName(m.wParam));
-      }
-      std::fflush(stdout);
-      if (count > 0) --count;
+    if (VXTWIN_Next(s.window, &m, 500) != VXT_OK) continue;
+    if (m.wParam == VXT_NOTIFY_BUTTON) {
+      std::printf("button %" PRIdPTR " (%s)\n", m.lParam, actionName(m.lParam));
+    } else {
+      std::printf("%s\n", notificationName(m.wParam));
     }
+    std::fflush(stdout);
+    if (count > 0) --count;
   }
   return 0;
 }

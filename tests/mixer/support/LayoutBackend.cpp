@@ -22,7 +22,7 @@ class SharedValueStore : public MixerValueStore {
     ++*writes_;
     return true;
   }
-  std::vector<pollfd> pollDescriptors() const override { return {}; }
+  std::vector<int> pollDescriptors() const override { return {}; }
   MixerChanges takeChanges() override { return {}; }
 
  private:

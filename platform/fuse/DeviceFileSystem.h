@@ -7,13 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "virtual-console/DeviceNode.h"
+#include "platform/fuse/DeviceNode.h"
 
 namespace vxt::platform {
-class EventLoop;
-}
 
-namespace vxt::console {
+class EventLoop;
 
 // The virtual console's device folder: a FUSE file system, served on the console's event
 // loop, whose files are device nodes (and links to nodes served elsewhere). The nodes are
@@ -31,8 +29,7 @@ class DeviceFileSystem {
   // fails with ENOTCONN; this takes it away.
   static void clearStaleMount(const std::filesystem::path& dir);
   // Mounts at dir. why tells the reason of a failure for the user.
-  static std::unique_ptr<DeviceFileSystem> mount(const std::filesystem::path& dir, platform::EventLoop& loop,
-                                                 std::string& why);
+  static std::unique_ptr<DeviceFileSystem> mount(const std::filesystem::path& dir, EventLoop& loop, std::string& why);
   ~DeviceFileSystem();
   DeviceFileSystem(const DeviceFileSystem&) = delete;
   DeviceFileSystem& operator=(const DeviceFileSystem&) = delete;
@@ -55,7 +52,7 @@ class DeviceFileSystem {
     bool listed;
   };
 
-  explicit DeviceFileSystem(platform::EventLoop& loop);
+  explicit DeviceFileSystem(EventLoop& loop);
   void receive();
   // The inode listed under name, or 0.
   fuse_ino_t listed(const char* name) const;
@@ -76,7 +73,7 @@ class DeviceFileSystem {
                     const void* in, size_t inSize, size_t outSize);
   static void poll(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi, fuse_pollhandle* handle);
 
-  platform::EventLoop& loop_;
+  EventLoop& loop_;
   fuse_session* session_ = nullptr;
   fuse_buf buffer_{};
   std::map<fuse_ino_t, Entry> entries_;
@@ -85,4 +82,4 @@ class DeviceFileSystem {
   uint64_t nextFile_ = 1;
 };
 
-}  // namespace vxt::console
+}  // namespace vxt::platform

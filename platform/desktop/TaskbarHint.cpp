@@ -1,4 +1,4 @@
-#include "skin/controls/TaskbarHint.h"
+#include "platform/desktop/TaskbarHint.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-namespace vxt {
+namespace vxt::platform {
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<xcb_atom_t> States(xcb_connection_t* connection, xcb_window_t window
 
 }  // namespace
 
-void KeepOffTaskbar(QWindow* window) {
+void keepOffTaskbar(QWindow* window) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!window || !connection) return;
@@ -54,4 +54,4 @@ void KeepOffTaskbar(QWindow* window) {
   xcb_flush(connection);
 }
 
-}  // namespace vxt
+}  // namespace vxt::platform

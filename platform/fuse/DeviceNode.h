@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vxt::console {
+namespace vxt::platform {
 
 // One device file served by DeviceFileSystem. Every call names the open file by the
 // handle given to open; the node answers each request itself, at once or later (a
@@ -27,4 +27,4 @@ class DeviceNode {
   virtual void poll(fuse_req_t req, uint64_t file, fuse_pollhandle* handle) = 0;
 };
 
-}  // namespace vxt::console
+}  // namespace vxt::platform

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "virtual-console/DeviceNode.h"
+#include "platform/fuse/DeviceNode.h"
 
 namespace vxt::platform {
+
 class EventLoop;
-}
 
-namespace vxt::console {
-
-// The console's hidraw node, with the kernel's rules for a device without numbered
+// A hidraw node on the device folder, with the kernel's rules for a device without numbered
 // reports: every open file has its own queue of input reports (64; a full queue drops new
 // reports for that file), a read takes one report cut to the caller's buffer, without an
 // id byte; a write carries the report number in byte 0 and reaches the device without it
@@ -37,7 +35,7 @@ class HidrawNode final : public DeviceNode {
   };
   using OutputHandler = std::function<void(const std::vector<uint8_t>& wire)>;
 
-  HidrawNode(platform::EventLoop& loop, Identity identity, OutputHandler onOutput);
+  HidrawNode(EventLoop& loop, Identity identity, OutputHandler onOutput);
 
   // A new device instance appears / the present one goes away.
   void connect();
@@ -86,7 +84,7 @@ class HidrawNode final : public DeviceNode {
   void finishDelayedWrites();
   static void onInterrupt(fuse_req_t req, void* self);
 
-  platform::EventLoop& loop_;
+  EventLoop& loop_;
   Identity identity_;
   OutputHandler onOutput_;
   bool connected_ = false;
@@ -96,4 +94,4 @@ class HidrawNode final : public DeviceNode {
   std::deque<DelayedWrite> delayed_;
 };
 
-}  // namespace vxt::console
+}  // namespace vxt::platform

@@ -1,4 +1,4 @@
-#include "virtual-console/HidrawNode.h"
+#include "platform/fuse/HidrawNode.h"
 
 #include <linux/hidraw.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 
 #include "platform/windows/EventLoop.h"
 
-namespace vxt::console {
+namespace vxt::platform {
 
 namespace {
 
@@ -26,7 +26,7 @@ bool isCommand(unsigned command, unsigned sizedCommand) {
 
 }  // namespace
 
-HidrawNode::HidrawNode(platform::EventLoop& loop, Identity identity, OutputHandler onOutput)
+HidrawNode::HidrawNode(EventLoop& loop, Identity identity, OutputHandler onOutput)
     : loop_(loop), identity_(std::move(identity)), onOutput_(std::move(onOutput)) {}
 
 void HidrawNode::connect() {
@@ -231,4 +231,4 @@ void HidrawNode::poll(fuse_req_t req, uint64_t file, fuse_pollhandle* handle) {
   fuse_reply_poll(req, events);
 }
 
-}  // namespace vxt::console
+}  // namespace vxt::platform

@@ -1,4 +1,4 @@
-#include "virtual-console/DeviceFileSystem.h"
+#include "platform/fuse/DeviceFileSystem.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -14,7 +14,7 @@
 #include "platform/process/ProcessLauncher.h"
 #include "platform/windows/EventLoop.h"
 
-namespace vxt::console {
+namespace vxt::platform {
 
 namespace {
 
@@ -38,7 +38,7 @@ void DeviceFileSystem::clearStaleMount(const std::filesystem::path& dir) {
   if (::stat(dir.c_str(), &st) == 0 || errno != ENOTCONN) return;
   if (::umount2(dir.c_str(), MNT_DETACH) == 0) return;
   // A user's own mount is undone by fusermount3, as it was made.
-  auto run = platform::launchProcess({"fusermount3", "-u", "-z", dir.string()}, platform::Reaping::ByCaller);
+  auto run = launchProcess({"fusermount3", "-u", "-z", dir.string()}, Reaping::ByCaller);
   int status = 0;
   if (run) ::waitpid(run.pid, &status, 0);
 }
@@ -49,7 +49,7 @@ std::string DeviceFileSystem::unavailableReason() {
          "): install fuse3 and load the fuse kernel module (modprobe fuse); in a container, pass --device /dev/fuse";
 }
 
-std::unique_ptr<DeviceFileSystem> DeviceFileSystem::mount(const std::filesystem::path& dir, platform::EventLoop& loop,
+std::unique_ptr<DeviceFileSystem> DeviceFileSystem::mount(const std::filesystem::path& dir, EventLoop& loop,
                                                           std::string& why) {
   why = unavailableReason();
   if (!why.empty()) return nullptr;
@@ -90,7 +90,7 @@ std::unique_ptr<DeviceFileSystem> DeviceFileSystem::mount(const std::filesystem:
   return fs;
 }
 
-DeviceFileSystem::DeviceFileSystem(platform::EventLoop& loop) : loop_(loop) {}
+DeviceFileSystem::DeviceFileSystem(EventLoop& loop) : loop_(loop) {}
 
 DeviceFileSystem::~DeviceFileSystem() {
   if (!session_) return;
@@ -315,4 +315,4 @@ void DeviceFileSystem::poll(fuse_req_t req, fuse_ino_t, fuse_file_info* fi, fuse
   it->second->poll(req, fi->fh, handle);
 }
 
-}  // namespace vxt::console
+}  // namespace vxt::platform
