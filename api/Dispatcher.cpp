@@ -6,11 +6,13 @@
 #include "api/EffectSettings.h"
 #include "api/Notifications.h"
 #include "api/ProcessServices.h"
-#include "api/ProductRegistry.h"
 #include "api/ReportProtocol.h"
 #include "platform/core/MonotonicClock.h"
+#include "product/ProductRegistry.h"
 
 namespace vxt::api {
+
+using product::writeProductDword;
 
 namespace {
 

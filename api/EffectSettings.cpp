@@ -4,9 +4,12 @@
 
 #include "api/ApiProcess.h"
 #include "api/Notifications.h"
-#include "api/ProductRegistry.h"
+#include "product/ProductRegistry.h"
 
 namespace vxt::api {
+
+using product::readProductDword;
+using product::writeProductDword;
 
 namespace {
 

@@ -5,14 +5,16 @@
 
 #include "api/ApiProcess.h"
 #include "api/ConsoleIds.h"
-#include "api/ProductRegistry.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
 #include "mixer/SystemMixerBackend.h"
 #include "platform/core/SystemLog.h"
 #include "platform/input/KeyboardOutput.h"
+#include "product/ProductRegistry.h"
 
 namespace vxt::api {
+
+using product::readProductString;
 
 namespace {
 constexpr const char* kMixerName = "Velmora Voxtrel";

@@ -2,14 +2,16 @@
 
 #include <cstdlib>
 
-#include "api/ProductRegistry.h"
 #include "platform/core/SystemLog.h"
 #include "platform/modules/InstallationLayout.h"
 #include "platform/modules/ModuleResources.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/process/VersionNote.h"
+#include "product/ProductRegistry.h"
 
 namespace vxt::api {
+
+using product::readProductString;
 
 namespace {
 

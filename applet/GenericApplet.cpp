@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "api/ProductRegistry.h"
 #include "platform/modules/ModuleResources.h"
 #include "platform/process/ProcessLauncher.h"
+#include "product/ProductRegistry.h"
 
 namespace vxt {
 
@@ -26,7 +26,7 @@ void copyText(char* field, size_t size, const char* text) {
 int32_t GenericApplet::DblClk(CPLHWND, intptr_t, intptr_t) {
   // Split into arguments and started without a shell: the stored value names a
   // program and its arguments, nothing else. A failed start is not reported.
-  if (auto commandLine = api::readProductString("cplFullPath", kCommandLineBytes))
+  if (auto commandLine = product::readProductString("cplFullPath", kCommandLineBytes))
     platform::launchCommandLine(*commandLine);
   return 0;
 }

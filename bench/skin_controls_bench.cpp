@@ -14,8 +14,8 @@
 #include "skin/controls/ComboList.h"
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/Slider.h"
-#include "skin/core/PxWindow.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/PxWindow.h"
+#include "skin/manager/SkinManager.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "BmpWriter.h"
 #include "skin/core/SkinLog.h"
-#include "skin/core/SkinManager.h"
 #include "skin/image/Image.h"
+#include "skin/manager/SkinManager.h"
 
 namespace {
 

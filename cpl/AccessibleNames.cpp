@@ -7,7 +7,7 @@
 #include "cpl/strlib/PxStrLib.h"
 #include "skin/controls/Dialog.h"
 #include "skin/controls/SkinAccessibility.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt::cpl {
 namespace {

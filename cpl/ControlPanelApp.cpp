@@ -16,7 +16,7 @@
 #include "cpl/strlib/PxStrLib.h"
 #include "skin/controls/ParserLogWindow.h"
 #include "skin/controls/SkinAccessibility.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 #include "vxtapi.h"
 
 namespace vxt::cpl {

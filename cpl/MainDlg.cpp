@@ -18,7 +18,7 @@
 #include "mixer/SystemMixerBackend.h"
 #include "platform/process/OsVersion.h"
 #include "skin/controls/PxMessages.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt::cpl {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cpl/SkinObjectTable.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt::cpl {
 

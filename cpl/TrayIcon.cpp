@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "cpl/PanelConstants.h"
-#include "skin/core/PxWindow.h"
+#include "skin/manager/PxWindow.h"
 
 namespace vxt::cpl {
 

@@ -8,7 +8,7 @@
 #include "platform/process/ProgramOptions.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/SkinLog.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 #include "virtual-console/ConsoleSetup.h"
 
 #include "api/DriverRegistration.h"
+#include "platform/core/DeviceRoot.h"
 #include "platform/process/Daemon.h"
+#include "platform/process/Environment.h"
 #include "platform/registry/HivePaths.h"
 #include "platform/registry/Registry.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace vxt::console {
@@ -81,8 +82,8 @@ std::string alsaConfigPath(const ConsoleTree& tree) {
 }
 
 void pointAtConsole(const ConsoleTree& tree) {
-  ::setenv("VXT_DEVICE_ROOT", tree.root().c_str(), 1);
-  ::setenv("ALSA_CONFIG_PATH", alsaConfigPath(tree).c_str(), 1);
+  platform::setEnvironmentVariable(platform::kDeviceRootVariable, tree.root().string());
+  platform::setEnvironmentVariable("ALSA_CONFIG_PATH", alsaConfigPath(tree));
 }
 
 std::optional<std::string> environmentText(const ConsoleTree& tree) {
@@ -91,10 +92,11 @@ std::optional<std::string> environmentText(const ConsoleTree& tree) {
   // Both lists are ':'-separated, so no path in them may hold one.
   for (const std::string& path : {console, installed, tree.alsaConfig().string()})
     if (path.find(':') != std::string::npos) return std::nullopt;
-  return "VXT_DEVICE_ROOT=" + shellQuoted(tree.root().string()) + "\n" +
+  const std::string root = platform::kDeviceRootVariable;
+  return root + "=" + shellQuoted(tree.root().string()) + "\n" +
          "VXT_REGISTRY_MACHINE=" + shellQuoted(console + ":" + installed) + "\n" +
-         "ALSA_CONFIG_PATH=" + shellQuoted(alsaConfigPath(tree)) + "\n" +
-         "export VXT_DEVICE_ROOT VXT_REGISTRY_MACHINE ALSA_CONFIG_PATH\n";
+         "ALSA_CONFIG_PATH=" + shellQuoted(alsaConfigPath(tree)) + "\n" + "export " + root +
+         " VXT_REGISTRY_MACHINE ALSA_CONFIG_PATH\n";
 }
 
 }  // namespace vxt::console

@@ -5,7 +5,7 @@
 namespace vxt::platform {
 
 std::filesystem::path deviceRoot() {
-  const char* root = std::getenv("VXT_DEVICE_ROOT");
+  const char* root = std::getenv(kDeviceRootVariable);
   return root && *root ? std::filesystem::path(root) : std::filesystem::path("/");
 }
 

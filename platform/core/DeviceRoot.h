@@ -8,4 +8,7 @@ namespace vxt::platform {
 // there; the code that reads it is the same as for the system's.
 std::filesystem::path deviceRoot();
 
+// The environment variable that names it, for the programs that point others at a root.
+inline constexpr char kDeviceRootVariable[] = "VXT_DEVICE_ROOT";
+
 }  // namespace vxt::platform

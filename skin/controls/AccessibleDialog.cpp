@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "skin/controls/Dialog.h"
-#include "skin/core/SkinObject.h"
+#include "skin/manager/SkinObject.h"
 
 namespace vxt {
 

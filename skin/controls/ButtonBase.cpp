@@ -15,8 +15,8 @@
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/SkinGeometry.h"
-#include "skin/core/SkinManager.h"
 #include "skin/image/Image.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

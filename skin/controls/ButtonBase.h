@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "skin/controls/SkinPainter.h"
-#include "skin/core/PxWindow.h"
 #include "skin/core/SkinResult.h"
+#include "skin/manager/PxWindow.h"
 
 namespace vxt {
 

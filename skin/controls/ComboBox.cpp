@@ -9,11 +9,11 @@
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
-#include "skin/core/ComboBoxFamily.h"
-#include "skin/core/FamilySettings.h"
-#include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
+#include "skin/manager/ComboBoxFamily.h"
+#include "skin/manager/FamilySettings.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

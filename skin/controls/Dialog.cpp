@@ -13,10 +13,10 @@
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin/controls/WindowGroup.h"
-#include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
 #include "skin/core/WindowStateStore.h"
 #include "skin/image/Image.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

@@ -9,8 +9,8 @@
 
 #include "skin/controls/FocusMark.h"
 #include "skin/controls/SkinPainter.h"
-#include "skin/core/PxWindow.h"
-#include "skin/core/SkinObject.h"
+#include "skin/manager/PxWindow.h"
+#include "skin/manager/SkinObject.h"
 
 namespace vxt {
 

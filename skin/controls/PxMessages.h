@@ -3,7 +3,7 @@
 
 #include <Qt>
 
-#include "skin/core/PxWindow.h"
+#include "skin/manager/PxWindow.h"
 
 class QWidget;
 

@@ -9,11 +9,11 @@
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/SkinGeometry.h"
-#include "skin/core/FamilySettings.h"
-#include "skin/core/ScrollBarFamily.h"
-#include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
+#include "skin/manager/FamilySettings.h"
+#include "skin/manager/ScrollBarFamily.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

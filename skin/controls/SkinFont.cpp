@@ -1,7 +1,7 @@
 #include "skin/controls/SkinFont.h"
 
-#include "skin/core/Font.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/Font.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

@@ -5,9 +5,9 @@
 
 #include "skin/controls/NotifyRouter.h"
 #include "skin/controls/SkinTooltip.h"
-#include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

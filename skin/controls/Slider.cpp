@@ -14,10 +14,10 @@
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinGeometry.h"
-#include "skin/core/FamilySettings.h"
-#include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
+#include "skin/manager/FamilySettings.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "skin/controls/SkinPainter.h"
-#include "skin/core/PxWindow.h"
 #include "skin/core/SkinResult.h"
 #include "skin/core/SkinTypes.h"
-#include "skin/core/SliderFamily.h"
+#include "skin/manager/PxWindow.h"
+#include "skin/manager/SliderFamily.h"
 
 namespace vxt {
 

@@ -8,7 +8,7 @@
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/SkinGeometry.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "skin/controls/SkinPainter.h"
-#include "skin/core/PxWindow.h"
+#include "skin/manager/PxWindow.h"
 
 namespace vxt {
 

@@ -14,7 +14,7 @@
 #include "skin/controls/CheckBox.h"
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/Static.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt::test {
 namespace {

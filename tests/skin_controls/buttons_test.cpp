@@ -9,7 +9,7 @@
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/RadioButton.h"
 #include "skin/controls/ShadeColor.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
 namespace vxt {

@@ -8,10 +8,10 @@
 #include "skin/controls/Static.h"
 #include "skin/controls/WindowGroup.h"
 #include "skin/core/SkinLog.h"
-#include "skin/core/SkinManager.h"
-#include "skin/core/SkinValidators.h"
 #include "skin/core/WindowStateStore.h"
 #include "skin/image/Image.h"
+#include "skin/manager/SkinManager.h"
+#include "skin/manager/SkinValidators.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
 namespace vxt {

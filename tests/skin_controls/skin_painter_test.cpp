@@ -7,8 +7,8 @@
 
 #include "skin/controls/SkinPainter.h"
 #include "skin/controls/SkinTooltip.h"
-#include "skin/core/SkinManager.h"
 #include "skin/image/Image.h"
+#include "skin/manager/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
 namespace vxt {

@@ -4,7 +4,7 @@
 #include "skin/controls/ShadeColor.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/Static.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
 namespace vxt {

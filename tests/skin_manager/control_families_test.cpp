@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "skin/core/ComboBoxFamily.h"
-#include "skin/core/ControlFamilies.h"
-#include "skin/core/Font.h"
-#include "skin/core/InfoBoxFamily.h"
-#include "skin/core/ProgressFamily.h"
 #include "skin/core/ScriptFamilies.h"
-#include "skin/core/ScrollBarFamily.h"
 #include "skin/core/SkinScript.h"
-#include "skin/core/SliderFamily.h"
+#include "skin/manager/ComboBoxFamily.h"
+#include "skin/manager/ControlFamilies.h"
+#include "skin/manager/Font.h"
+#include "skin/manager/InfoBoxFamily.h"
+#include "skin/manager/ProgressFamily.h"
+#include "skin/manager/ScrollBarFamily.h"
+#include "skin/manager/SliderFamily.h"
 #include "skin_core/support/SkinTestSupport.h"
 
 namespace vxt {

@@ -8,7 +8,7 @@
 
 #include "cpl/SkinObjectRegistration.h"
 #include "cpl/SkinObjectTable.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 #include "skin_core/support/SkinTestSupport.h"
 #include "skin_image/support/ImageFiles.h"
 #include "skin_manager/support/TestSkin.h"

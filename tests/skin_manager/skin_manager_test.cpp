@@ -7,12 +7,12 @@
 #include <fstream>
 #include <functional>
 
-#include "skin/core/FamilySettings.h"
 #include "skin/core/SkinLog.h"
-#include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
-#include "skin/core/SliderFamily.h"
 #include "skin/image/Image.h"
+#include "skin/manager/FamilySettings.h"
+#include "skin/manager/SkinManager.h"
+#include "skin/manager/SliderFamily.h"
 #include "skin_core/support/SkinTestSupport.h"
 #include "skin_image/support/ImageFiles.h"
 #include "skin_manager/support/TestSkin.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "skin/core/SkinObject.h"
-#include "skin/core/SkinValidators.h"
+#include "skin/manager/SkinObject.h"
+#include "skin/manager/SkinValidators.h"
 #include "skin_core/support/SkinTestSupport.h"
 
 namespace vxt {

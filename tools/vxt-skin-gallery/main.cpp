@@ -23,7 +23,7 @@
 #include "skin/controls/SkinScaling.h"
 #include "skin/controls/Slider.h"
 #include "skin/controls/Static.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "cpl/SkinObjectRegistration.h"
 #include "cpl/SkinObjectTable.h"
 #include "cpl/strlib/PxStrLib.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin/controls/SkinScaling.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt::test {
 

@@ -13,9 +13,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "skin/core/PxWindow.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/core/WorkAreaProvider.h"
+#include "skin/manager/PxWindow.h"
 
 namespace vxt::test {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "skin/core/SkinManager.h"
 #include "skin/image/Image.h"
+#include "skin/manager/SkinManager.h"
 #include "skin_image/support/ImageFiles.h"
 
 namespace vxt::test {

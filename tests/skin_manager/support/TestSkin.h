@@ -5,8 +5,8 @@
 
 #include "skin/core/ParserLogDialog.h"
 #include "skin/core/ParserLogModel.h"
-#include "skin/core/PxWindow.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/manager/PxWindow.h"
 
 namespace vxt {
 class CPXImage;

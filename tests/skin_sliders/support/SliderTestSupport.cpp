@@ -14,9 +14,9 @@
 #include <QThread>
 
 #include "skin/controls/DrawTextFormat.h"
-#include "skin/core/Font.h"
 #include "skin/core/ParserLogModel.h"
-#include "skin/core/SkinManager.h"
+#include "skin/manager/Font.h"
+#include "skin/manager/SkinManager.h"
 
 namespace vxt::test {
 

@@ -10,8 +10,8 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "skin/core/PxWindow.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/manager/PxWindow.h"
 
 namespace vxt::test {
 

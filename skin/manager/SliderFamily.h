@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "skin/core/FamilySettings.h"
+#include "skin/manager/FamilySettings.h"
 
 namespace vxt {
 

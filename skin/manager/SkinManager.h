@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "skin/core/ParserLogDialog.h"
-#include "skin/core/SkinObject.h"
-#include "skin/core/SkinValidators.h"
+#include "skin/manager/SkinObject.h"
+#include "skin/manager/SkinValidators.h"
 
 namespace vxt {
 

@@ -1,4 +1,4 @@
-#include "skin/core/FamilySettings.h"
+#include "skin/manager/FamilySettings.h"
 
 #include <climits>
 #include <cstdint>

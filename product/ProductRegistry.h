@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace vxt::api {
+namespace vxt::product {
 
 // Values under the product key, read per-user first, then machine; a value
 // counts only with the expected type. Writes go to the per-user hive and
@@ -17,4 +17,4 @@ std::optional<uint32_t> readProductDword(const char* name);
 std::optional<std::string> readProductString(const char* name, size_t maxBytes = kMaxPathBytes);
 bool writeProductDword(const char* name, uint32_t value);
 
-}  // namespace vxt::api
+}  // namespace vxt::product

@@ -1,7 +1,7 @@
-#include "skin/core/ProgressFamily.h"
+#include "skin/manager/ProgressFamily.h"
 
-#include "skin/core/FamilyArguments.h"
 #include "skin/core/SkinLogText.h"
+#include "skin/manager/FamilyArguments.h"
 
 namespace vxt {
 

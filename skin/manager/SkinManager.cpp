@@ -1,11 +1,9 @@
-#include "skin/core/SkinManager.h"
+#include "skin/manager/SkinManager.h"
 
 #include <memory>
 #include <utility>
 
 #include "platform/process/FreedMemory.h"
-#include "skin/core/ControlFamilies.h"
-#include "skin/core/PxWindow.h"
 #include "skin/core/ScriptFamilies.h"
 #include "skin/core/ScriptRegistry.h"
 #include "skin/core/SkinFileName.h"
@@ -14,6 +12,8 @@
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
 #include "skin/image/PaletteSet.h"
+#include "skin/manager/ControlFamilies.h"
+#include "skin/manager/PxWindow.h"
 
 namespace vxt {
 

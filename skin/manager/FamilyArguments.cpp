@@ -1,4 +1,4 @@
-#include "skin/core/FamilyArguments.h"
+#include "skin/manager/FamilyArguments.h"
 
 #include "skin/core/ScriptValues.h"
 #include "skin/core/SkinLog.h"

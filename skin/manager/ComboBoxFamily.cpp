@@ -1,7 +1,7 @@
-#include "skin/core/ComboBoxFamily.h"
+#include "skin/manager/ComboBoxFamily.h"
 
-#include "skin/core/FamilyArguments.h"
 #include "skin/core/ScriptValues.h"
+#include "skin/manager/FamilyArguments.h"
 
 namespace vxt {
 

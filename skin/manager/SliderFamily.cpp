@@ -1,9 +1,9 @@
-#include "skin/core/SliderFamily.h"
+#include "skin/manager/SliderFamily.h"
 
-#include "skin/core/FamilyArguments.h"
 #include "skin/core/ScriptValues.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
+#include "skin/manager/FamilyArguments.h"
 
 namespace vxt {
 

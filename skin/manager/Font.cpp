@@ -1,4 +1,4 @@
-#include "skin/core/Font.h"
+#include "skin/manager/Font.h"
 
 #include <algorithm>
 

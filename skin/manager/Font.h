@@ -3,8 +3,8 @@
 
 #include <QFont>
 
-#include "skin/core/FamilySettings.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/manager/FamilySettings.h"
 
 namespace vxt {
 

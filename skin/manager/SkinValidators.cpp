@@ -1,10 +1,10 @@
-#include "skin/core/SkinValidators.h"
+#include "skin/manager/SkinValidators.h"
 
 #include <bit>
 
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
-#include "skin/core/SkinObject.h"
+#include "skin/manager/SkinObject.h"
 
 namespace vxt {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/core/FamilySettings.h"
+#include "skin/manager/FamilySettings.h"
 
 namespace vxt {
 

@@ -1,7 +1,7 @@
-#include "skin/core/ScrollBarFamily.h"
+#include "skin/manager/ScrollBarFamily.h"
 
-#include "skin/core/FamilyArguments.h"
 #include "skin/core/SkinLogText.h"
+#include "skin/manager/FamilyArguments.h"
 
 namespace vxt {
 

@@ -1,10 +1,10 @@
-#include "api/ProductRegistry.h"
+#include "product/ProductRegistry.h"
 
 #include <chrono>
 
 #include "platform/registry/Registry.h"
 
-namespace vxt::api {
+namespace vxt::product {
 
 namespace {
 
@@ -28,4 +28,4 @@ bool writeProductDword(const char* name, uint32_t value) {
   return !registry.setValue(kProductKey, name, platform::RegistryValue::dword(value));
 }
 
-}  // namespace vxt::api
+}  // namespace vxt::product

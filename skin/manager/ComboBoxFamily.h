@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "skin/core/FamilySettings.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/manager/FamilySettings.h"
 
 namespace vxt {
 

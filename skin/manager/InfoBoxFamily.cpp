@@ -1,12 +1,12 @@
-#include "skin/core/InfoBoxFamily.h"
+#include "skin/manager/InfoBoxFamily.h"
 
 #include <algorithm>
 
-#include "skin/core/FamilyArguments.h"
-#include "skin/core/Font.h"
 #include "skin/core/ScriptValues.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
+#include "skin/manager/FamilyArguments.h"
+#include "skin/manager/Font.h"
 
 namespace vxt {
 
