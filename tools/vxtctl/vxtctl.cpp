@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/WaitReadable.h"
 #include "platform/process/ProgramOptions.h"
 #include "platform/process/StopSignals.h"
 #include "tools/vxtctl/Settings.h"
@@ -121,17 +122,18 @@ int watch(bool allEvents, long count) {
   std::printf("watching (client %u, console %s)\n", s.index, s.opened == VXT_OK ? "present" : "not present");
   std::fflush(stdout);
   vxt::platform::catchStopSignals();
-  // A bounded wait, so that a stop request is seen within half a second.
   while (!vxt::platform::stopRequested() && count != 0) {
+    if (!vxt::platform::waitReadable(VXTWIN_Descriptor(s.window), 500)) continue;
     VXTMSG m;
-    if (VXTWIN_Next(s.window, &m, 500) != VXT_OK) continue;
-    if (m.wParam == VXT_NOTIFY_BUTTON) {
-      std::printf("button %" PRIdPTR " (%s)\n", m.lParam, actionName(m.lParam));
-    } else {
-      std::printf("%s\n", notificationName(m.wParam));
+    while (count != 0 && VXTWIN_Next(s.window, &m, 0) == VXT_OK) {
+      if (m.wParam == VXT_NOTIFY_BUTTON) {
+        std::printf("button %" PRIdPTR " (%s)\n", m.lParam, actionName(m.lParam));
+      } else {
+        std::printf("%s\n", notificationName(m.wParam));
+      }
+      std::fflush(stdout);
+      if (count > 0) --count;
     }
-    std::fflush(stdout);
-    if (count > 0) --count;
   }
   return 0;
 }
