@@ -1,9 +1,8 @@
 #include "skin/core/ScriptValues.h"
 
-#include <locale.h>
 #include <algorithm>
-#include <clocale>
-#include <cstdlib>
+
+#include "platform/core/CLocaleNumber.h"
 
 namespace vxt {
 
@@ -12,12 +11,6 @@ namespace {
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The "C" locale for strtod_l, created once and kept for the life of the process.
-locale_t CLocale() {
-  static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
 
 }  // namespace
 
@@ -37,8 +30,7 @@ std::size_t CountChar(std::string_view text, char character) {
 }
 
 double GetFieldNumber(std::string_view text, char separator, std::size_t index) {
-  const std::string field = GetField(text, separator, index);
-  return ::strtod_l(field.c_str(), nullptr, CLocale());
+  return platform::cLocaleNumber(GetField(text, separator, index));
 }
 
 void RemoveSpaces(std::string& text) { std::erase(text, ' '); }

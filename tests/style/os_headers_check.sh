@@ -19,7 +19,7 @@ exceptions=(
 
 os_headers='sys/|linux/|asm/|alsa/|pulse/|libudev\.h|libevdev|fuse|xcb/|X11/|syslog\.h|unistd\.h|fcntl\.h|poll\.h'
 os_headers+='|pthread\.h|dlfcn\.h|link\.h|elf\.h|pwd\.h|grp\.h|dirent\.h|spawn\.h|malloc\.h|termios\.h|sched\.h'
-os_headers+='|semaphore\.h|netinet/|arpa/|net/|netdb\.h|ifaddrs\.h|mqueue\.h|getopt\.h|libgen\.h|execinfo\.h'
+os_headers+='|semaphore\.h|netinet/|arpa/|net/|netdb\.h|ifaddrs\.h|mqueue\.h|getopt\.h|libgen\.h|execinfo\.h|locale\.h'
 
 if [ -d .git ] || [ -f .git ]; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c')
