@@ -3,8 +3,8 @@
 #include <zlib.h>
 
 #include "platform/audio/PcmFormat.h"
-#include "platform/core/CurrentUser.h"
 #include "platform/sockets/PacketSocket.h"
+#include "platform/sockets/SameUserPeer.h"
 #include "platform/windows/EventLoop.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
@@ -22,8 +22,6 @@ std::vector<std::vector<long>> powerUpValues() {
   for (const AudioElement& e : consoleAudioElements()) values.emplace_back(e.channels, e.initial);
   return values;
 }
-
-bool peerIsUs(int fd) { return platform::peerUid(fd) == platform::currentUserId(); }
 
 std::vector<uint8_t> failed(int error) {
   std::vector<uint8_t> reply{audio::kFailed};
@@ -66,7 +64,7 @@ void ConsoleAudio::unplug() {
 void ConsoleAudio::acceptControl() {
   std::error_code ec;
   platform::UniqueFd conn = platform::acceptPacket(ctlListener_.get(), ec);
-  if (!conn || !peerIsUs(conn.get())) return;
+  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
   int fd = conn.get();
   loop_.watch(fd, [this, fd] { onControlReadable(fd); });
   controls_.emplace(fd, Control{std::move(conn), false});
@@ -131,7 +129,7 @@ void ConsoleAudio::acceptPlayback() {
   }
   std::error_code ec;
   platform::UniqueFd conn = platform::acceptPacket(pcmListener_.get(), ec);
-  if (!conn || !peerIsUs(conn.get())) return;
+  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
   if (!playbacks_.empty()) {
     platform::sendPacket(conn.get(), std::vector<uint8_t>{audio::kBusy}, kReplyTimeoutMs);
     return;

@@ -6,10 +6,10 @@
 
 #include <charconv>
 
-#include "platform/core/CurrentUser.h"
 #include "platform/fuse/DeviceFileSystem.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
+#include "platform/sockets/SameUserPeer.h"
 #include "platform/windows/EventLoop.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
@@ -118,7 +118,7 @@ void ConsoleDaemon::unplug() {
 void ConsoleDaemon::acceptControl() {
   std::error_code ec;
   platform::UniqueFd conn = platform::acceptPacket(control_.get(), ec);
-  if (!conn || platform::peerUid(conn.get()) != platform::currentUserId()) return;
+  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
   std::vector<uint8_t> request = platform::receivePacket(conn.get(), kMaxPacket, kReplyTimeoutMs, ec);
   if (ec) return;
   std::vector<std::string> args;
@@ -204,7 +204,7 @@ std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
 void ConsoleDaemon::acceptKeys() {
   std::error_code ec;
   platform::UniqueFd conn = platform::acceptPacket(keysListener_.get(), ec);
-  if (!conn || platform::peerUid(conn.get()) != platform::currentUserId()) return;
+  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
   int fd = conn.get();
   loop_->watch(fd, [this, fd] { onKeysReadable(fd); });
   keyConnections_.emplace(fd, KeyConnection{std::move(conn), std::chrono::steady_clock::now()});
