@@ -62,8 +62,8 @@ bool KaraokePage::Refresh(bool present) {
   ShowAmount(controls_.attenuationSlider, controls_.attenuationText, s.attenuationValue, Percent);
   // Any type but 0 counts as the magic voice.
   if (controls_.magicVoiceType && controls_.echoType) {
-    controls_.magicVoiceType->SetValue(s.micEffectType != 0);
-    controls_.echoType->SetValue(s.micEffectType == 0);
+    controls_.magicVoiceType->SetValue(s.micEffectType != VXT_MIC_EFFECT_TYPE_ECHO_REVERB);
+    controls_.echoType->SetValue(s.micEffectType == VXT_MIC_EFFECT_TYPE_ECHO_REVERB);
   }
   if (s.magicVoice >= 0 && s.magicVoice < KaraokeControls::kMagicVoices) SelectMagicVoice(s.magicVoice);
   return read.has_value();
@@ -94,10 +94,10 @@ bool KaraokePage::OnCommand(int32_t id) {
       VXT_EnableMaskLeftVoice(clientIndex_, value(controls_.maskLeftVoice));
       return true;
     case 40050:
-      VXT_SetMicEffectType(clientIndex_, 1);
+      VXT_SetMicEffectType(clientIndex_, VXT_MIC_EFFECT_TYPE_MAGIC_VOICE);
       return true;
     case 40051:
-      VXT_SetMicEffectType(clientIndex_, 0);
+      VXT_SetMicEffectType(clientIndex_, VXT_MIC_EFFECT_TYPE_ECHO_REVERB);
       return true;
     default:
       break;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "vxtapi.h"
+
 namespace vxt {
 class CPXButton;
 class CPXCheckBox;
@@ -16,7 +18,7 @@ namespace vxt::cpl {
 
 // The controls of the console's effects on the karaoke page.
 struct KaraokeControls {
-  static constexpr int kMagicVoices = 5;
+  static constexpr int kMagicVoices = VXT_MAGIC_VOICE_MAX - VXT_MAGIC_VOICE_NONE + 1;
   CPXCheckBox* karaoke = nullptr;                     // 40040
   CPXCheckBox* micEffect = nullptr;                   // 40041
   CPXCheckBox* pitchShift = nullptr;                  // 40042

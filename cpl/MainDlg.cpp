@@ -139,9 +139,9 @@ void CMainDlg::CreateChecksAndRadios() {
   }
 
   CreateAll(effects_, 40070, this);
-  effects_[0].SetRange(-12, 12);
-  effects_[1].SetRange(-4, 4);
-  effects_[2].SetRange(0, 100);
+  effects_[0].SetRange(VXT_ECHO_REVERB_MIN, VXT_ECHO_REVERB_MAX);
+  effects_[1].SetRange(VXT_PITCH_SHIFT_MIN, VXT_PITCH_SHIFT_MAX);
+  effects_[2].SetRange(VXT_VOICE_ATTENUATION_MIN, VXT_VOICE_ATTENUATION_MAX);
 }
 
 void CMainDlg::CreateStatics() {

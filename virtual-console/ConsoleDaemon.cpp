@@ -6,6 +6,7 @@
 
 #include <charconv>
 
+#include "api/ReportProtocol.h"
 #include "platform/EventLoop.h"
 #include "platform/KeyboardOutput.h"
 #include "platform/PacketSocket.h"
@@ -160,8 +161,12 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
   if (cmd == "press" && args.size() == 2) {
     const Button* b = findButton(args[1]);
     if (!b) return fail("unknown button: " + args[1] + " (vxt-console buttons lists them)");
-    std::string sent = sendReport({b->press.begin(), b->press.end()});
-    if (b->release) sent += "\n" + sendReport({b->release->begin(), b->release->end()});
+    const auto send = [this](uint32_t code) {
+      const auto report = api::encodeReport(code);
+      return sendReport({report.begin(), report.end()});
+    };
+    std::string sent = send(b->code);
+    if (b->release) sent += "\n" + send(*b->release);
     return sent;
   }
   if (cmd == "hold" && (args.size() == 2 || (args.size() == 3 && args[2] == "alt"))) {
