@@ -4,9 +4,9 @@
 
 #include "api/DriverRegistration.h"
 #include "api/EffectSettingTable.h"
-#include "platform/Registry.h"
-#include "platform/SharedModule.h"
-#include "platform/SystemLog.h"
+#include "platform/core/SystemLog.h"
+#include "platform/modules/SharedModule.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::api {
 

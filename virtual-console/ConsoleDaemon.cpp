@@ -8,9 +8,9 @@
 #include <charconv>
 
 #include "api/ReportProtocol.h"
-#include "platform/EventLoop.h"
-#include "platform/KeyboardOutput.h"
-#include "platform/PacketSocket.h"
+#include "platform/input/KeyboardOutput.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/windows/EventLoop.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
 #include "virtual-console/ConsoleAudioElements.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/FileContents.h"
-#include "platform/RegistryError.h"
-#include "platform/RegistryText.h"
+#include "platform/files/FileContents.h"
+#include "platform/registry/RegistryError.h"
+#include "platform/registry/RegistryText.h"
 
 namespace vxt::tools {
 
