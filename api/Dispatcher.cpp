@@ -186,7 +186,7 @@ void Dispatcher::notify(uint32_t code) { notifyClients(process_.block(), posts_,
 // Failed driver writes are ignored: the block takes the value and the clients hear of it.
 void Dispatcher::change(const EffectSetting& setting, int32_t value) {
   storeSetting(process_.block(), setting, value);
-  writeSetting(process_.driver(), setting, value);
+  writeSetting(process_.driver(), setting, value, GainWrites::All);
   notify(setting.notifyCode);
 }
 

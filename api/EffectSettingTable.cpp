@@ -58,12 +58,15 @@ std::optional<int32_t> fromDevice(const EffectSetting& s, uint32_t word) {
   }
 }
 
-bool writeSetting(DriverControl& driver, const EffectSetting& s, int32_t value) {
+bool writeSetting(DriverControl& driver, const EffectSetting& s, int32_t value, GainWrites gains) {
   switch (s.encoding) {
     case Encoding::MicItems:
       return driver.applyMicEffect(toDevice(s, value));
-    case Encoding::MaskGain:
-      return driver.setGainElement(kLeftGain, value != 0 ? kMaskedGain : 0) && driver.setGainElement(kRightGain, 0);
+    case Encoding::MaskGain: {
+      const bool left = driver.setGainElement(kLeftGain, value != 0 ? kMaskedGain : 0);
+      if (!left && gains == GainWrites::UntilFailure) return false;
+      return driver.setGainElement(kRightGain, 0) && left;
+    }
     case Encoding::BlockOnly:
       return true;
     default:

@@ -136,7 +136,10 @@ uint32_t toDevice(const EffectSetting& s, int32_t value);
 std::optional<int32_t> fromDevice(const EffectSetting& s, uint32_t word);
 
 // Writes the value of any setting but kMicEffect's wish (MicItems write the flag given).
-// The mask stops at the first gain element that fails.
-bool writeSetting(DriverControl& driver, const EffectSetting& s, int32_t value);
+// A setter stops at the first failed write of the gain table; a button action writes all
+// of it, whatever each write gives.
+enum class GainWrites { UntilFailure, All };
+bool writeSetting(DriverControl& driver, const EffectSetting& s, int32_t value,
+                  GainWrites gains = GainWrites::UntilFailure);
 
 }  // namespace vxt::api
