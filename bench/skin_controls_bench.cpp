@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
 #include "skin/controls/DrawTextFormat.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr std::int32_t kEchoSliderId = 40070;
-constexpr std::int32_t kComboId = 40130;
+constexpr std::int32_t kEchoSliderId = vxt::cpl::kEchoSlider;
+constexpr std::int32_t kComboId = vxt::cpl::kSourceBox;
 
 // The main window's stand-in: takes the notifications and does nothing with them.
 class Sink : public QWidget, public vxt::PxWindow {
@@ -94,8 +94,9 @@ void BM_OpenComboListPaint(benchmark::State& state) {
   {
     Sink parent;
     vxt::CPXComboBox combo;
-    combo.Create(kComboId, &parent, 40131, 40134, 40133, 40132, vxt::CPXDialog::kTemplateId, vxt::cpl::kCaptionFontName,
-                 "", "", vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+    combo.Create(kComboId, &parent, vxt::cpl::kSourceList, vxt::cpl::kSourceListScroll, vxt::cpl::kSourceListUp,
+                 vxt::cpl::kSourceListDown, vxt::CPXDialog::kTemplateId, vxt::cpl::kCaptionFontName, "", "",
+                 vxt::DT_SINGLELINE | vxt::DT_VCENTER);
     for (const char* line :
          {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone", "Video", "Mono mix"}) {
       combo.AddString(line, false);
