@@ -25,8 +25,6 @@ class CPXComboBox;
 class CPXComboList : public CPXDialog {
  public:
   static constexpr std::size_t kItemWidth = 100;
-  static constexpr std::int32_t kFixedUpId = 50016;
-  static constexpr std::int32_t kFixedDownId = 50017;
   static constexpr int kIconSize = 16;
   static constexpr int kIconIndent = 14;
 
@@ -99,7 +97,7 @@ class CPXComboList : public CPXDialog {
   void LineDown();
   void Choose();
   void Close();
-  void OnScrolled();
+  void OnScrolled(unsigned position);
 
   COLORREF textColor_ = 0;
   COLORREF backColor_ = 0xFFFFFF;
@@ -135,8 +133,6 @@ class CPXComboList : public CPXDialog {
   CPXScrollBar scrollBar_;
   CPXButton downButton_;
   CPXButton upButton_;
-  std::int32_t upId_ = 0;
-  std::int32_t downId_ = 0;
 };
 
 }  // namespace vxt

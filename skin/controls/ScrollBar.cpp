@@ -9,6 +9,7 @@
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/SkinGeometry.h"
+#include "skin/controls/Tell.h"
 #include "skin/core/FamilySettings.h"
 #include "skin/core/ScrollBarFamily.h"
 #include "skin/core/SkinManager.h"
@@ -152,23 +153,21 @@ void CPXScrollBar::DragTo(int coordinate) {
   std::uint64_t position = travel_ > 0 ? std::uint64_t(scrollable) * std::uint64_t(px) / unsigned(travel_) : 0;
   if (position >= scrollable) position = scrollable;
   position_ = unsigned(position);
-  Notify();
+  Tell(onScroll, position_);
 }
 
 void CPXScrollBar::WheelBy(int delta) {
   const int step = (Vertical() ? -delta : delta) < 0 ? -1 : 1;
   if (step > 0 || position_ > 0) position_ += step;
   position_ = std::min(position_, count_ - page_);
-  Notify();
+  Tell(onScroll, position_);
 }
 
 void CPXScrollBar::ScrollTo(unsigned position) {
   position_ = std::min(position, Scrollable());
-  Notify();
+  Tell(onScroll, position_);
   update();
 }
-
-void CPXScrollBar::Notify() { PxSendMessage(PxWindowOf(parentWidget()), WM_PX_SCROLL_POS, 0, 0); }
 
 void CPXScrollBar::GiveCaptureToOwner() {
   PxReleaseCapture();
