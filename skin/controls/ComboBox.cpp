@@ -5,7 +5,6 @@
 #include <QPointer>
 
 #include "skin/controls/ComboList.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"

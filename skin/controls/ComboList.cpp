@@ -12,7 +12,6 @@
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/MouseCapture.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/image/Image.h"
 
 namespace vxt {
@@ -282,10 +281,10 @@ void CPXComboList::OnRelease(const QPoint& point) {
   pressed_ = false;
 }
 
-void CPXComboList::OnCaptureChanged(std::intptr_t gainer) {
+void CPXComboList::OnCaptureLost(const QWidget* taker) {
   if (overScroll_) {
     overScroll_ = false;
-  } else if (gainer != 0 && gainer != PxHandle(this)) {
+  } else if (taker && taker != this) {
     Close();
   }
 }
@@ -342,12 +341,6 @@ void CPXComboList::OnScrolled(unsigned position) {
   first_ = first;
   last_ = std::min(first + visibleRows_, itemCount_);
   update();
-}
-
-std::intptr_t CPXComboList::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  if (message != WM_CAPTURECHANGED) return CPXDialog::SendPxMessage(message, wParam, lParam);
-  OnCaptureChanged(lParam);
-  return 0;
 }
 
 void CPXComboList::mouseMoveEvent(QMouseEvent* event) { OnMove(event->position().toPoint()); }

@@ -9,10 +9,8 @@ class QWidget;
 
 namespace vxt {
 
-// Messages between the skin library's windows, with the numbers and parameter packing of
-// the window protocol the library was designed around: the loss of the mouse capture, and
-// the notification router's group messages. A control tells its owner through callbacks.
-inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;  // lParam: the window that takes the capture
+// The notification router's group messages, with the numbers of the window protocol the
+// skin library was designed around. A control tells its owner through callbacks.
 inline constexpr std::uint32_t WM_PX_GROUP_RESET = 0x1400;
 inline constexpr std::uint32_t WM_PX_GROUP_NOTIFY = 0x1005;
 
@@ -24,9 +22,6 @@ inline constexpr std::uint32_t MK_CONTROL = 0x0008;
 inline constexpr std::uint32_t MK_MBUTTON = 0x0010;
 inline constexpr std::uint32_t MK_XBUTTON1 = 0x0020;
 inline constexpr std::uint32_t MK_XBUTTON2 = 0x0040;
-
-// The handle a message carries for a window (the lParam of WM_CAPTURECHANGED).
-inline std::intptr_t PxHandle(const PxWindow* window) { return reinterpret_cast<std::intptr_t>(window); }
 
 // The skin library's view of a widget: the window it addresses messages to, or null.
 PxWindow* PxWindowOf(QWidget* widget);

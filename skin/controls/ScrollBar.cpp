@@ -7,7 +7,6 @@
 #include <QWheelEvent>
 
 #include "skin/controls/MouseCapture.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/controls/Tell.h"
 #include "skin/core/FamilySettings.h"
@@ -207,11 +206,11 @@ void CPXScrollBar::wheelEvent(QWheelEvent* event) {
   update();
 }
 
-std::intptr_t CPXScrollBar::SendPxMessage(std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
-  if (message == WM_CAPTURECHANGED) {
-    if (lParam != 0 && lParam != PxHandle(this) && owner_) PxSetCapture(owner_);
-    return 0;
-  }
+void CPXScrollBar::OnCaptureLost(const QWidget* taker) {
+  if (taker && taker != this && owner_) PxSetCapture(owner_);
+}
+
+std::intptr_t CPXScrollBar::SendPxMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) {
   if (message != WM_PX_SKIN_CHANGED) return 0;
   CPXSkinObject object;
   if (!ReloadSkinObject(id_, object)) return PX_E_NOT_FOUND;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "skin/controls/CaptureListener.h"
 #include "skin/controls/SkinPainter.h"
 #include "skin/core/PxWindow.h"
 #include "skin/core/SkinResult.h"
@@ -17,7 +18,7 @@ namespace vxt {
 // caps around a tiled body whose length follows page / count. It hides itself while there
 // is nothing to scroll, tells its owner of every position the user gives it and hands the
 // mouse capture back to its owner, so that a drop-down list keeps the mouse while it is open.
-class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow {
+class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow, public CaptureListener {
  public:
   static constexpr int kRegionCount = 6;
 
@@ -44,6 +45,8 @@ class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow {
 
   void Paint(QPainter* target, int x, int y) override;
   std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  // Another window took the capture: the owner takes it back.
+  void OnCaptureLost(const QWidget* taker) override;
 
   bool Vertical() const { return type_ == 1; }
   unsigned Page() const { return page_; }

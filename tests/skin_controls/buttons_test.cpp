@@ -204,6 +204,33 @@ TEST_F(ButtonTest, AutoRepeatSendsTicksAndTheReleaseIsNoClick) {
   EXPECT_EQ(button.GetValue(), 1);
 }
 
+// The owner may drop its callback, or destroy the button, while the button tells it
+// something: the button runs a copy of the callback and stops once it is gone.
+TEST_F(ButtonTest, AnOwnerMayDropItsCallbackOrTheButtonWhileItIsTold) {
+  CPXButton button;
+  button.Create(test::kButton3Id, &parent_);
+  std::string told;
+  button.onClick = [&button, &told, words = std::string("a caption longer than the short-string buffer")] {
+    button.onClick = nullptr;
+    told = words;
+  };
+  button.Click();
+  EXPECT_EQ(told, "a caption longer than the short-string buffer");
+  EXPECT_FALSE(button.onClick);
+
+  auto* doomed = new CPXButton;
+  doomed->Create(test::kButton3Id, &parent_);
+  int clicks = 0;
+  doomed->onPress = [&doomed] {
+    delete doomed;
+    doomed = nullptr;
+  };
+  doomed->onClick = [&clicks] { ++clicks; };
+  doomed->Click();
+  EXPECT_EQ(doomed, nullptr);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ButtonTest, CaptionUsesTheSkinFontAndItsShade) {
   CPXButton button;
   button.Create(test::kButton1Id, &parent_);

@@ -7,7 +7,7 @@
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
 #include "skin/controls/DrawTextFormat.h"
-#include "skin/controls/PxMessages.h"
+#include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
@@ -228,7 +228,7 @@ TEST_F(ComboBoxTest, ArrowsStepAndRepeat) {
 TEST_F(ComboBoxTest, CaptureTakenByAnotherWindowClosesTheList) {
   AddItems(3);
   Open();
-  List().SendPxMessage(WM_CAPTURECHANGED, 0, PxHandle(&parent_));
+  PxSetCapture(&parent_);
   EXPECT_FALSE(List().isVisible());
   EXPECT_EQ(Choices(), 0);
 }

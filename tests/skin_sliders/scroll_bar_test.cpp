@@ -6,7 +6,6 @@
 #include <QWheelEvent>
 
 #include "skin/controls/MouseCapture.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/ScrollBar.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
@@ -158,7 +157,8 @@ TEST_F(ScrollBarTest, CaptureGoesBackToTheOwner) {
   SendMouse(&bar_, QEvent::MouseMove, {40, 10}, Qt::NoButton);
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);
   PxSetCapture(&bar_);
-  bar_.SendPxMessage(WM_CAPTURECHANGED, 0, PxHandle(&parent_));
+  test::OwnerWindow other;
+  PxSetCapture(&other);
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);
   PxReleaseCapture();
 }
