@@ -15,7 +15,7 @@
 #include "cpl/objects/ControlIds.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "cpl/support/PanelFixture.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::test {
 namespace {
