@@ -44,9 +44,9 @@ const std::map<std::int32_t, const char*> kCaptions = {
     {cpl::kEchoRadio, "Echo / Reverb"},
 };
 const std::map<std::int32_t, const char*> kTexts = {
-    {cpl::kMasterLabel, "+3"},
-    {cpl::kRecordLabel, "-1"},
-    {cpl::kEchoText, "40 %"},
+    {cpl::kMasterLabel, "Master"},
+    {cpl::kRecordLabel, "Record"},
+    {cpl::kEchoText, "+3"},
     {cpl::kPitchText, "+2"},
     {cpl::kAttenuationText, "75 %"},
     {cpl::kWaveLabel, "Wave"},
