@@ -1,10 +1,7 @@
 #pragma once
 
-#include <poll.h>
-
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "mixer/ConsoleMixer.h"
 
