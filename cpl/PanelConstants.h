@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "product/ProductRegistry.h"
+
 namespace vxt::cpl {
 
 // Title of the main window, caption of the start-up message boxes and the application
 // title of the skin manager; a second start finds the running panel by it.
 inline constexpr const char* kPanelTitle = "Velmora Voxtrel Control Panel";
-inline constexpr const char* kProductKey = "Software\\Velmora Technologies\\Voxtrel";
+// The panel's values live under the product's key.
+using product::kProductKey;
 inline constexpr const char* kMessagePathValue = "msgPath";
 inline constexpr const char* kCurrentSkinValue = "curSkinPath";
 inline constexpr const char* kDefaultSkinValue = "skinPath";

@@ -7,8 +7,8 @@
 #include <array>
 #include <charconv>
 
-#include "platform/fuse/DeviceFileSystem.h"
 #include "api/ReportProtocol.h"
+#include "platform/fuse/DeviceFileSystem.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/sockets/SameUserPeer.h"

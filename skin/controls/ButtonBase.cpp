@@ -16,7 +16,6 @@
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/controls/Tell.h"
-#include "skin/manager/SkinManager.h"
 #include "skin/image/Image.h"
 #include "skin/manager/SkinManager.h"
 

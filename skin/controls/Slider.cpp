@@ -15,8 +15,6 @@
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/controls/Tell.h"
-#include "skin/manager/FamilySettings.h"
-#include "skin/manager/SkinManager.h"
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
 #include "skin/manager/FamilySettings.h"

@@ -17,7 +17,6 @@
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/ScrollBar.h"
 #include "skin/controls/Slider.h"
-#include "skin/manager/Font.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/manager/Font.h"
 #include "skin/manager/SkinManager.h"
