@@ -93,10 +93,12 @@ std::optional<std::string> environmentText(const ConsoleTree& tree) {
   for (const std::string& path : {console, installed, tree.alsaConfig().string()})
     if (path.find(':') != std::string::npos) return std::nullopt;
   const std::string root = platform::kDeviceRootVariable;
-  return root + "=" + shellQuoted(tree.root().string()) + "\n" +
-         "VXT_REGISTRY_MACHINE=" + shellQuoted(console + ":" + installed) + "\n" +
-         "ALSA_CONFIG_PATH=" + shellQuoted(alsaConfigPath(tree)) + "\n" + "export " + root +
-         " VXT_REGISTRY_MACHINE ALSA_CONFIG_PATH\n";
+  const std::string hives = platform::kMachineHivesVariable;
+  const auto assignment = [](const std::string& name, const std::string& value) {
+    return name + "=" + shellQuoted(value) + "\n";
+  };
+  return assignment(root, tree.root().string()) + assignment(hives, console + ":" + installed) +
+         assignment("ALSA_CONFIG_PATH", alsaConfigPath(tree)) + "export " + root + " " + hives + " ALSA_CONFIG_PATH\n";
 }
 
 }  // namespace vxt::console

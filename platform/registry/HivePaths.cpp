@@ -55,7 +55,7 @@ std::vector<std::filesystem::path> parseMachineHiveList(std::string_view list) {
 }
 
 std::vector<std::filesystem::path> machineHivePaths() {
-  if (const char* list = nonEmptyVariable("VXT_REGISTRY_MACHINE")) {
+  if (const char* list = nonEmptyVariable(kMachineHivesVariable)) {
     auto layers = parseMachineHiveList(list);
     if (!layers.empty()) return layers;
   }

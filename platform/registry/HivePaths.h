@@ -13,6 +13,7 @@ std::filesystem::path userHivePath();
 // the ':'-separated files of $VXT_REGISTRY_MACHINE (at most kMaxMachineLayers, empty
 // entries skipped), else the installation's own hive alone.
 constexpr std::size_t kMaxMachineLayers = 4;
+inline constexpr char kMachineHivesVariable[] = "VXT_REGISTRY_MACHINE";
 std::vector<std::filesystem::path> machineHivePaths();
 std::vector<std::filesystem::path> parseMachineHiveList(std::string_view list);
 
