@@ -110,9 +110,10 @@ bool coldStart(const char* kind, double& seconds, long& rssKb) {
   ::close(out[1]);
   char line[64] = {};
   ssize_t n = ::read(out[0], line, sizeof line - 1);
+  // Up to the painted window's report: how long the child takes to end is not the start's.
+  seconds = std::chrono::duration<double>(Clock::now() - start).count();
   int status = 0;
   ::waitpid(pid, &status, 0);
-  seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::close(out[0]);
   rssKb = n > 0 ? std::atol(line) : -1;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && rssKb > 0;
