@@ -7,9 +7,9 @@
 #include "api/EventThread.h"
 #include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
-#include "platform/DeadWindows.h"
-#include "platform/OsVersion.h"
-#include "platform/WindowConnections.h"
+#include "platform/process/OsVersion.h"
+#include "platform/windows/DeadWindows.h"
+#include "platform/windows/WindowConnections.h"
 
 namespace vxt::api {
 

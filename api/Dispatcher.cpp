@@ -8,7 +8,7 @@
 #include "api/ProcessServices.h"
 #include "api/ProductRegistry.h"
 #include "api/ReportProtocol.h"
-#include "platform/MonotonicClock.h"
+#include "platform/core/MonotonicClock.h"
 
 namespace vxt::api {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "api/DriverRegistration.h"
-#include "platform/Registry.h"
-#include "platform/SharedModule.h"
-#include "platform/SystemLog.h"
+#include "platform/core/SystemLog.h"
+#include "platform/modules/SharedModule.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::api {
 

@@ -7,14 +7,14 @@
 #include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
 #include "api/ReportProtocol.h"
-#include "platform/DeviceChangeMonitor.h"
-#include "platform/DeviceRoot.h"
-#include "platform/EventLoop.h"
-#include "platform/MessageWindow.h"
-#include "platform/PacketSocket.h"
-#include "platform/ProcessHandle.h"
-#include "platform/WindowConnections.h"
-#include "platform/WindowDirectory.h"
+#include "platform/core/DeviceRoot.h"
+#include "platform/hid/DeviceChangeMonitor.h"
+#include "platform/process/ProcessHandle.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/windows/EventLoop.h"
+#include "platform/windows/MessageWindow.h"
+#include "platform/windows/WindowConnections.h"
+#include "platform/windows/WindowDirectory.h"
 
 namespace vxt::api {
 

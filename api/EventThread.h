@@ -9,8 +9,8 @@
 
 #include "api/Dispatcher.h"
 #include "api/vxtapi.h"
-#include "platform/MessageRecord.h"
-#include "platform/UniqueFd.h"
+#include "platform/core/UniqueFd.h"
+#include "platform/windows/MessageRecord.h"
 
 namespace vxt::platform {
 class DeviceChangeMonitor;

@@ -27,7 +27,7 @@ void notifyProcessClients(const SharedState& block, VXTHWND eventWindow, uint32_
 
 }  // namespace vxt::api
 
-#include "platform/WindowConnections.h"
+#include "platform/windows/WindowConnections.h"
 
 namespace vxt::api {
 

@@ -16,7 +16,7 @@
 #include "cpl/strlib/PxStrLib.h"
 #include "mixer/MixerBackend.h"
 #include "mixer/SystemMixerBackend.h"
-#include "platform/OsVersion.h"
+#include "platform/process/OsVersion.h"
 #include "skin/controls/PxMessages.h"
 #include "skin/core/SkinManager.h"
 

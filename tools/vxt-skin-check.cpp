@@ -5,7 +5,7 @@
 
 #include "cpl/SkinObjectRegistration.h"
 #include "cpl/SkinObjectTable.h"
-#include "platform/ProgramOptions.h"
+#include "platform/process/ProgramOptions.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinManager.h"

@@ -6,9 +6,9 @@
 
 #include <charconv>
 
-#include "platform/EventLoop.h"
-#include "platform/KeyboardOutput.h"
-#include "platform/PacketSocket.h"
+#include "platform/input/KeyboardOutput.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/windows/EventLoop.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
 #include "virtual-console/ConsoleAudioElements.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UniqueFd.h"
+#include "platform/core/UniqueFd.h"
 #include "virtual-console/ConsoleTree.h"
 #include "virtual-console/HidrawNode.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Daemon.h"
-#include "platform/ProgramOptions.h"
+#include "platform/process/Daemon.h"
+#include "platform/process/ProgramOptions.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleDaemon.h"

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/MonotonicClock.h"
+#include "platform/core/MonotonicClock.h"
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/PxMessages.h"

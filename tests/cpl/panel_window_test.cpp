@@ -14,7 +14,7 @@
 #include "cpl/StartOptions.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "cpl/support/PanelFixture.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::test {
 namespace {

@@ -186,7 +186,10 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet("help")) parser.showHelp(0);
   if (parser.isSet("version")) parser.showVersion();
-  if (parser.positionalArguments().size() != 1) parser.showHelp(2);
+  if (parser.positionalArguments().size() != 1) {
+    std::fprintf(stderr, "vxt-skin-gallery: give one skin folder\n(vxt-skin-gallery --help shows the usage)\n");
+    return 2;
+  }
   const std::string folder = parser.positionalArguments().front().toStdString();
 
   vxt::CPXParserLogWindow logWindow;

@@ -1,0 +1,262 @@
+#include "platform/windows/MessageWindow.h"
+
+#include <sys/epoll.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/core/SystemLog.h"
+#include "platform/windows/WindowTitles.h"
+
+namespace vxt::platform {
+namespace {
+
+constexpr int kHandleAttempts = 64;
+// How long accepting rests when the process is out of descriptors.
+constexpr long kAcceptPauseMs = 100;
+
+std::error_code lastError() { return {errno, std::system_category()}; }
+
+WindowHandle randomHandle() {
+  WindowHandle handle = 0;
+  while (handle == 0) {
+    if (::getrandom(&handle, sizeof handle, 0) != sizeof handle) handle = 0;
+  }
+  return handle;
+}
+
+// Binding creates the node atomically, so a name in use fails with EADDRINUSE and
+// another one is drawn.
+std::filesystem::path bindPending(int fd, const std::filesystem::path& dir, std::error_code& ec) {
+  for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
+    std::filesystem::path node = dir / (std::string(kPendingNodePrefix) + handleName(randomHandle()));
+    std::optional<SocketAddress> address = socketAddress(node, ec);
+    if (!address) return {};
+    if (::bind(fd, address->get(), address->length) == 0) return node;
+    if (errno != EADDRINUSE) {
+      ec = lastError();
+      return {};
+    }
+  }
+  ec = std::make_error_code(std::errc::address_in_use);
+  return {};
+}
+
+// link() fails with EEXIST on a handle in use by another window: another one is drawn.
+WindowHandle publishUniqueHandle(const std::filesystem::path& pending, const std::filesystem::path& dir,
+                                 std::error_code& ec) {
+  for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
+    WindowHandle handle = randomHandle();
+    if (::link(pending.c_str(), (dir / handleName(handle)).c_str()) == 0) return handle;
+    if (errno != EEXIST) {
+      ec = lastError();
+      return 0;
+    }
+  }
+  ec = std::make_error_code(std::errc::address_in_use);
+  return 0;
+}
+
+bool peerIsSameUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+std::error_code watch(int epoll, int fd) {
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.fd = fd;
+  if (::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event) != 0) return lastError();
+  return {};
+}
+
+}  // namespace
+
+MessageWindow::MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir)
+    : listener_(std::move(listener)), handle_(handle), dir_(std::move(dir)) {}
+
+std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std::error_code& ec) {
+  std::filesystem::path dir = windowDirectory(ec);
+  if (ec) return nullptr;
+  UniqueFd listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!listener) {
+    ec = lastError();
+    return nullptr;
+  }
+  std::filesystem::path pending = bindPending(listener.get(), dir, ec);
+  if (pending.empty()) return nullptr;
+  WindowHandle handle = 0;
+  if (::chmod(pending.c_str(), 0600) != 0 || ::listen(listener.get(), SOMAXCONN) != 0)
+    ec = lastError();
+  else
+    handle = publishUniqueHandle(pending, dir, ec);
+  ::unlink(pending.c_str());
+  if (!handle) return nullptr;
+  // From here the destructor removes the node on every failure path.
+  std::unique_ptr<MessageWindow> window(new MessageWindow(std::move(listener), handle, dir));
+  window->epoll_.reset(::epoll_create1(EPOLL_CLOEXEC));
+  if (!window->epoll_) {
+    ec = lastError();
+    return nullptr;
+  }
+  window->acceptPause_.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  if (!window->acceptPause_) {
+    ec = lastError();
+    return nullptr;
+  }
+  ec = watch(window->epoll_.get(), window->listener_.get());
+  if (!ec) ec = watch(window->epoll_.get(), window->acceptPause_.get());
+  if (ec) return nullptr;
+  if (!title.empty()) {
+    ec = registerTitle(dir, title, handle);
+    if (ec) return nullptr;
+    window->title_ = title;
+  }
+  return window;
+}
+
+MessageWindow::~MessageWindow() {
+  if (!title_.empty()) unregisterTitle(dir_, title_, handle_);
+  ::unlink((dir_ / handleName(handle_)).c_str());
+}
+
+bool MessageWindow::next(Message& message, int timeoutMs, std::error_code& ec) {
+  Incoming incoming;
+  if (!receive(incoming, timeoutMs, ec)) return false;
+  message = Message{incoming.record.message, uintptr_t(incoming.record.wParam), intptr_t(incoming.record.lParam)};
+  answer(incoming, 0);
+  return true;
+}
+
+bool MessageWindow::dispatchOne(const MessageHandler& handler, std::error_code& ec) {
+  Incoming incoming;
+  if (!receive(incoming, 0, ec)) return false;
+  intptr_t result =
+      handler(Message{incoming.record.message, uintptr_t(incoming.record.wParam), intptr_t(incoming.record.lParam)});
+  answer(incoming, result);
+  return true;
+}
+
+bool MessageWindow::receive(Incoming& incoming, int timeoutMs, std::error_code& ec) {
+  ec.clear();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      wait = left.count() > 0 ? int(left.count()) : 0;
+    }
+    epoll_event events[16];
+    int count = ::epoll_wait(epoll_.get(), events, 16, wait);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      ec = lastError();
+      return false;
+    }
+    if (count == 0) return false;
+    // Several ready connections: one record is taken per call; level-triggered epoll
+    // reports the others again, after these, so no sender is starved.
+    bool progress = false;
+    for (int i = 0; i < count; ++i) {
+      int fd = events[i].data.fd;
+      if (fd == listener_.get()) {
+        progress |= acceptPending(ec);
+        continue;
+      }
+      if (fd == acceptPause_.get()) {
+        resumeAccepting();
+        progress = true;
+        continue;
+      }
+      bool closed = false;
+      if (readRecord(fd, incoming, closed)) return true;
+      progress |= closed;
+    }
+    // Only connections came or went; a failing accept ends the call instead of spinning
+    // on the listening socket.
+    if (!progress) return false;
+    ec.clear();
+  }
+}
+
+bool MessageWindow::acceptPending(std::error_code& ec) {
+  bool accepted = false;
+  for (;;) {
+    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        pauseAccepting();
+      else if (errno != EAGAIN)
+        ec = lastError();
+      return accepted;
+    }
+    accepted = true;
+    if (!peerIsSameUser(fd.get())) continue;  // closed unread
+    if (watch(epoll_.get(), fd.get())) continue;
+    int key = fd.get();
+    links_.emplace(key, Link{std::move(fd), ++nextSerial_});
+  }
+}
+
+// Out of descriptors: the connection stays in the backlog, and the listener, readable
+// still, would make every wait return at once. It rests for a moment, in which
+// connections may close, instead; nothing queued is lost.
+void MessageWindow::pauseAccepting() {
+  ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listener_.get(), nullptr);
+  const itimerspec once{{0, 0}, {0, kAcceptPauseMs * 1000000}};
+  ::timerfd_settime(acceptPause_.get(), 0, &once, nullptr);
+  if (reportedNoDescriptors_) return;
+  reportedNoDescriptors_ = true;
+  char text[80];
+  std::snprintf(text, sizeof text, "message window %08x: out of file descriptors, connections wait", handle_);
+  logWarning(text);
+}
+
+void MessageWindow::resumeAccepting() {
+  uint64_t expiries = 0;
+  if (::read(acceptPause_.get(), &expiries, sizeof expiries) != sizeof expiries) return;
+  watch(epoll_.get(), listener_.get());
+}
+
+bool MessageWindow::readRecord(int fd, Incoming& incoming, bool& closed) {
+  auto link = links_.find(fd);
+  if (link == links_.end()) return false;
+  std::byte buffer[kMessageRecordSize + 1];
+  ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  std::optional<MessageRecord> record;
+  if (n > 0) record = decodeRecord(std::span(buffer, size_t(n)));
+  // End of stream, an error, or a packet that is not a request: the peer is gone or
+  // does not speak this protocol.
+  if (!record || (record->flags & MessageRecord::kReply)) {
+    close(fd);
+    closed = true;
+    return false;
+  }
+  incoming = Incoming{*record, fd, link->second.serial};
+  return true;
+}
+
+void MessageWindow::close(int fd) {
+  ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, fd, nullptr);
+  links_.erase(fd);
+}
+
+void MessageWindow::answer(const Incoming& incoming, intptr_t result) {
+  if (!(incoming.record.flags & MessageRecord::kReplyRequested)) return;
+  auto link = links_.find(incoming.fd);
+  if (link == links_.end() || link->second.serial != incoming.serial) return;  // sender left
+  MessageRecord reply{incoming.record.message, 0, int64_t(result), MessageRecord::kReply, incoming.record.sequence};
+  MessageRecordBytes bytes = encodeRecord(reply);
+  ::send(incoming.fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+}  // namespace vxt::platform

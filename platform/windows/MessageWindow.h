@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/core/UniqueFd.h"
+#include "platform/windows/MessageRecord.h"
+#include "platform/windows/WindowDirectory.h"
+
+namespace vxt::platform {
+
+// Handles one message of a window; the result answers a sent message.
+using MessageHandler = std::function<intptr_t(const Message&)>;
+
+// A message window: a listening socket <win>/<handle> to which processes of the same
+// user post and send (WindowConnections). Connections of another user are closed
+// unread. Messages are taken by one thread at a time, either pulled with next() or
+// handled with dispatchOne() (EventLoop::addWindow does the latter); a handler must not
+// take messages of its own window.
+class MessageWindow {
+ public:
+  // An empty title makes an untitled window (see WindowTitles for titles).
+  static std::unique_ptr<MessageWindow> create(std::string_view title, std::error_code& ec);
+  // Destroys the window: node and title go first, then every connection is closed, so
+  // a sender waiting for an answer learns at once.
+  ~MessageWindow();
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
+
+  WindowHandle handle() const { return handle_; }
+  const std::string& title() const { return title_; }
+
+  // An epoll descriptor over the listening socket and its connections, readable (POLLIN)
+  // while messages wait. It is also briefly readable while a connection is being made
+  // or closed; next(…, 0) deals with that and reports no message.
+  int descriptor() const { return epoll_.get(); }
+
+  // Pull form: the next message, waiting at most timeoutMs (0 = don't wait, negative =
+  // no limit); false on time-out (ec clear) or error (ec set). A sent message is
+  // answered with 0 as it is taken: the pull form has no handler to ask, and answering
+  // at once keeps its sender from waiting on the caller's loop.
+  bool next(Message& message, int timeoutMs, std::error_code& ec);
+
+  // Handles one message that waits now with `handler`, answering a sent message with
+  // its result; false when none waits (or on error, ec set).
+  bool dispatchOne(const MessageHandler& handler, std::error_code& ec);
+
+ private:
+  struct Link {
+    UniqueFd fd;
+    uint64_t serial;
+  };
+  struct Incoming {
+    MessageRecord record;
+    int fd;
+    uint64_t serial;
+  };
+
+  MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir);
+  bool receive(Incoming& incoming, int timeoutMs, std::error_code& ec);
+  bool acceptPending(std::error_code& ec);
+  void pauseAccepting();
+  void resumeAccepting();
+  bool readRecord(int fd, Incoming& incoming, bool& closed);
+  void close(int fd);
+  void answer(const Incoming& incoming, intptr_t result);
+
+  UniqueFd listener_;
+  UniqueFd epoll_;
+  // Armed while accepting is paused for want of descriptors; made with the window, since
+  // none can be made then.
+  UniqueFd acceptPause_;
+  bool reportedNoDescriptors_ = false;
+  WindowHandle handle_;
+  std::filesystem::path dir_;
+  std::string title_;
+  std::unordered_map<int, Link> links_;
+  uint64_t nextSerial_ = 0;
+};
+
+}  // namespace vxt::platform
