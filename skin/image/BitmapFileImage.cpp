@@ -1,6 +1,7 @@
 #include "skin/image/BitmapFileImage.h"
 
 #include <array>
+#include <cstring>
 
 namespace vxt::bitmap {
 
@@ -121,8 +122,14 @@ void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels
     if (layout.bitsPerPixel == 8) {
       for (std::size_t x = 0; x < width; ++x) line[x] = table[in[x]];
     } else {
-      for (std::size_t x = 0; x < width; ++x, in += 3)
-        line[x] = 0xFF000000u | QRgb{in[2]} << 16 | QRgb{in[1]} << 8 | in[0];
+      // Blue, green, red read as one little-endian word are the picture's 0x..RRGGBB; the
+      // last pixel of a row is read byte by byte, as its word could reach past the data.
+      for (std::size_t x = 0; x + 1 < width; ++x, in += 3) {
+        QRgb word;
+        std::memcpy(&word, in, sizeof word);
+        line[x] = 0xFF000000u | (word & 0xFFFFFFu);
+      }
+      line[width - 1] = 0xFF000000u | QRgb{in[2]} << 16 | QRgb{in[1]} << 8 | in[0];
     }
   }
 }
