@@ -63,7 +63,7 @@ bool startEventThread(ApiProcess& p) {
 
 void sendTakeDevice(VXTHWND eventWindow) {
   intptr_t ignored = 0;
-  platform::sendMessage(eventWindow, kTakeDeviceMessage, 0, 0, kTakeDeviceTimeout, ignored);
+  platform::sendMessage(eventWindow, WM_VXT_TAKE_DEVICE, 0, 0, kTakeDeviceTimeout, ignored);
 }
 
 namespace {

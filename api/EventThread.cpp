@@ -36,7 +36,7 @@ bool EventThread::waitForWindow(std::chrono::milliseconds wait) {
 
 void EventThread::quit() {
   VXTHWND w = window();
-  if (w == 0 || platform::postMessage(w, kQuitMessage, 0, 0)) {
+  if (w == 0 || platform::postMessage(w, WM_VXT_QUIT, 0, 0)) {
     if (loop_) loop_->stop();
   }
 }
@@ -79,11 +79,11 @@ void EventThread::run() {
 
 intptr_t EventThread::onMessage(const platform::Message& m) {
   switch (m.message) {
-    case kQuitMessage:
+    case WM_VXT_QUIT:
       window_.store(0);
       loop_->stop();
       break;
-    case kTakeDeviceMessage:
+    case WM_VXT_TAKE_DEVICE:
       if (process_.isOwner()) openDevice(process_);
       watchOwner();
       break;

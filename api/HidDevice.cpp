@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "api/EventWindowMessages.h"
 #include "api/Notifications.h"
 #include "api/ReportProtocol.h"
 #include "platform/core/DeviceRoot.h"

@@ -11,9 +11,9 @@
 #include "cpl/MainDlg.h"
 #include "cpl/PanelConstants.h"
 #include "cpl/RegistryString.h"
-#include "cpl/SkinObjectRegistration.h"
-#include "cpl/SkinObjectTable.h"
 #include "cpl/StartOptions.h"
+#include "cpl/objects/SkinObjectRegistration.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "skin/controls/ParserLogWindow.h"
 #include "skin/controls/SkinAccessibility.h"
@@ -80,7 +80,7 @@ bool ControlPanelApp::InitInstance() {
     return false;
   }
 
-  auto window = std::make_unique<CMainDlg>(kMainDialogId);
+  auto window = std::make_unique<CMainDlg>(kMainDialog);
   window->StartOpeningDeviceApi();
   CPXSkinManager* manager = AcquireSkinManager();
   manager->SetTitle(kPanelTitle, "");

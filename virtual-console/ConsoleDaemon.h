@@ -50,6 +50,7 @@ class ConsoleDaemon {
   std::error_code plug();
   void unplug();
   std::string sendReport(const std::vector<uint8_t>& report);
+  std::string sendCode(uint32_t code);  // the report of a code of the button table
   std::string stateText(bool json) const;
 
   void acceptControl();

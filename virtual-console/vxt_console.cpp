@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "buttons") {
-    for (const Button& b : allButtons()) std::printf("%-18s action %d\n", b.name, b.action);
+    for (const Button& b : allButtons()) std::printf("%-18s action %d\n", b.name, static_cast<int>(b.action));
     return 0;
   }
   if (cmd == "refuse") return refuse(tree, words);

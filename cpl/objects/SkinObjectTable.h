@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "cpl/objects/ControlIds.h"
+
 namespace vxt::cpl {
 
 // How the start-up registers an object with the skin manager.

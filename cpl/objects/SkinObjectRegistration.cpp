@@ -1,8 +1,8 @@
-#include "cpl/SkinObjectRegistration.h"
+#include "cpl/objects/SkinObjectRegistration.h"
 
 #include <string>
 
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "skin/core/SkinManager.h"
 
 namespace vxt::cpl {
