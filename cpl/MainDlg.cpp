@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -54,6 +55,11 @@ CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
       mixerPage_(mixer_),
       mixerWatch_([this] { mixer_.HandleEvents(); }) {
   SetTitle(kPanelTitle);
+  // Reading the picture loads Qt's image format plugins first: it runs meanwhile. The
+  // program's own file, wherever it was started from (by its bare name through PATH too):
+  // the resources lie beside the installed program.
+  iconPicture_ = std::async(std::launch::async, ReadPanelIconPicture,
+                            std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 CMainDlg::~CMainDlg() {
@@ -75,7 +81,7 @@ int CMainDlg::RunModal() {
 
 bool CMainDlg::OnInitDialog() {
   CPXDialog::OnInitDialog();
-  icon_ = LoadPanelIcon();
+  icon_ = MakePanelIcon(iconPicture_.get());
   setWindowIcon(icon_);
   setWindowTitle(kPanelTitle);
   StartOpeningDeviceApi();

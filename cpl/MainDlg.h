@@ -131,10 +131,11 @@ class CMainDlg : public CPXDialog {
   bool effectsReadable_ = true;
   bool ended_ = false;
   uint32_t clientIndex_ = 0;
-  // VXT_Open and the mixer's opening, each on a thread of its own; last, so that they
-  // have ended before anything they use goes.
+  // VXT_Open, the mixer's opening and the icon's picture, each on a thread of its own;
+  // last, so that they have ended before anything they use goes.
   std::future<VXTRESULT> apiOpening_;
   std::future<void> mixerOpening_;
+  std::future<QImage> iconPicture_;
 };
 
 }  // namespace vxt::cpl
