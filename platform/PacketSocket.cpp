@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -133,6 +134,11 @@ std::optional<ucred> peerCredentials(int fd) {
 long peerUid(int fd) {
   std::optional<ucred> cred = peerCredentials(fd);
   return cred ? static_cast<long>(cred->uid) : -1;
+}
+
+long sameUserPeerPid(int fd) {
+  std::optional<ucred> cred = peerCredentials(fd);
+  return cred && cred->uid == ::geteuid() ? static_cast<long>(cred->pid) : -1;
 }
 
 long peerPid(int fd) {

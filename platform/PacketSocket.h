@@ -28,6 +28,8 @@ std::vector<uint8_t> receivePacket(int fd, size_t maxBytes, int timeoutMs, std::
 
 // The user id of the peer of a connected socket, or -1.
 long peerUid(int fd);
+// The process id of the peer when it runs as this process's user, else -1.
+long sameUserPeerPid(int fd);
 // The process id of the peer of a connected socket (for a connecting socket: the process
 // that made the listener), or -1; 0 when it lives in a pid namespace we cannot see.
 long peerPid(int fd);

@@ -356,7 +356,7 @@ TEST_F(MessageWindowTest, FindSkipsAndRemovesWindowsOfEndedProcesses) {
   second.reset();
 
   ASSERT_TRUE(leaveKilledWindow("ghost"));
-  EXPECT_EQ(windowEntries().size(), 2u);
+  EXPECT_EQ(windowEntries().size(), 4u);  // its node, title, inbox link and inbox
   EXPECT_EQ(findWindow("ghost", ec), 0u);
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
   EXPECT_TRUE(windowEntries().empty());
@@ -382,16 +382,19 @@ TEST_F(MessageWindowTest, DeadWindowsAreRemovedAndLiveOnesKept) {
   unpublished("new-0000beef", 0);
   const std::string liveNode = vxt::platform::handleName(live->handle());
   std::vector<std::string> before = windowEntries();
-  ASSERT_EQ(before.size(), 6u) << "two windows, each with a title, and two unpublished nodes";
+  ASSERT_EQ(before.size(), 10u) << "two windows, each with a title, an inbox link and its process's inbox, and "
+                                   "two unpublished nodes";
 
   vxt::platform::removeDeadWindows();
   std::vector<std::string> after = windowEntries();
   std::sort(after.begin(), after.end());
-  ASSERT_EQ(after.size(), 3u);
+  ASSERT_EQ(after.size(), 5u);
   EXPECT_EQ(after[0], liveNode);  // hexadecimal digits sort before the prefixes
-  EXPECT_EQ(after[1], "new-0000beef");
-  EXPECT_EQ(after[2].substr(0, 6), "title-");
-  EXPECT_EQ(after[2].substr(after[2].size() - 8), liveNode);
+  EXPECT_EQ(after[1], fs::read_symlink(windowDir() / ("inbox-of-" + liveNode)).native());
+  EXPECT_EQ(after[2], "inbox-of-" + liveNode);
+  EXPECT_EQ(after[3], "new-0000beef");
+  EXPECT_EQ(after[4].substr(0, 6), "title-");
+  EXPECT_EQ(after[4].substr(after[4].size() - 8), liveNode);
   EXPECT_FALSE(postMessage(live->handle(), kCounted, 0, 0));
 }
 

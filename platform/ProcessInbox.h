@@ -1,0 +1,72 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/UniqueFd.h"
+#include "platform/WindowDirectory.h"
+#include "platform/WindowQueue.h"
+
+namespace vxt::platform {
+
+// The receiving socket that the message windows of one process share: another process
+// posts what it has for several of them in one packet (a batch, see
+// WindowConnections::postBatch), and the inbox's thread hands each record to its window's
+// queue. The node is <win>/inbox-<random>; each window names it in a link
+// <win>/inbox-of-<handle>. Made with the process's first window and ended with its last.
+class ProcessInbox {
+ public:
+  static constexpr std::string_view kNodePrefix = "inbox-";
+  static constexpr std::string_view kLinkPrefix = "inbox-of-";
+
+  // This process's inbox, made when it has none.
+  static std::shared_ptr<ProcessInbox> shared(std::error_code& ec);
+  // Stops the thread and removes the node.
+  ~ProcessInbox();
+  ProcessInbox(const ProcessInbox&) = delete;
+  ProcessInbox& operator=(const ProcessInbox&) = delete;
+
+  // Removes the inbox link of a window whose process ended, and the inbox it names.
+  static void removeLeftovers(const std::filesystem::path& dir, WindowHandle window);
+
+  const std::string& nodeName() const { return nodeName_; }
+
+  void add(WindowHandle window, std::shared_ptr<WindowQueue> queue);
+  void remove(WindowHandle window);
+
+  // Hands out every batch that waits now, from the calling thread: whatever a process
+  // posted here before what it sent to a window's own node is then in that window's queue.
+  void drain();
+
+ private:
+  struct Link {
+    UniqueFd fd;
+    long sender;  // process id
+  };
+
+  ProcessInbox(UniqueFd listener, UniqueFd epoll, UniqueFd stop, std::filesystem::path node);
+  void run();
+  void acceptPending();
+  void readBatches(int fd);
+  void deliver(const std::vector<std::byte>& packet, long sender);
+  void close(int fd);
+  static void resetInChild();
+
+  UniqueFd listener_;
+  UniqueFd epoll_;
+  UniqueFd stop_;
+  std::filesystem::path node_;
+  std::string nodeName_;
+  long owner_;        // the process that made it; a forked child's copy is left alone
+  std::mutex mutex_;  // links_, queues_, and reading
+  std::unordered_map<int, Link> links_;
+  std::unordered_map<WindowHandle, std::shared_ptr<WindowQueue>> queues_;
+  std::thread thread_;
+};
+
+}  // namespace vxt::platform
