@@ -3,26 +3,21 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 
 #include "platform/EpollWatch.h"
 #include "platform/PacketSocket.h"
 #include "platform/ProcessInbox.h"
-#include "platform/SystemLog.h"
 #include "platform/WindowTitles.h"
 
 namespace vxt::platform {
 namespace {
 
 constexpr int kHandleAttempts = 64;
-// How long accepting rests when the process is out of descriptors.
-constexpr long kAcceptPauseMs = 100;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
@@ -61,7 +56,7 @@ bool isBefore(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
 
 MessageWindow::MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir,
                              std::shared_ptr<ProcessInbox> inbox, std::shared_ptr<WindowQueue> queue)
-    : listener_(std::move(listener)),
+    : listener_(std::move(listener), "message window " + handleName(handle)),
       handle_(handle),
       dir_(std::move(dir)),
       inbox_(std::move(inbox)),
@@ -98,13 +93,7 @@ std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std
     ec = lastError();
     return nullptr;
   }
-  window->acceptPause_.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
-  if (!window->acceptPause_) {
-    ec = lastError();
-    return nullptr;
-  }
-  ec = watchReadable(window->epoll_.get(), window->listener_.get());
-  if (!ec) ec = watchReadable(window->epoll_.get(), window->acceptPause_.get());
+  ec = window->listener_.watchIn(window->epoll_.get());
   if (!ec) ec = watchReadable(window->epoll_.get(), window->queue_->descriptor());
   if (!ec) ec = linkInbox(dir, handle, window->inbox_->nodeName());
   if (ec) return nullptr;
@@ -158,15 +147,15 @@ bool MessageWindow::receive(Incoming& incoming, int timeoutMs, std::error_code& 
       return false;
     }
     if (count == 0) return false;
-    // One record is read ahead from each ready connection and they are taken in the order
-    // read; level-triggered epoll reports the rest again, after these, so no sender is starved.
+    // The next record of each ready connection is looked at, and they are taken in that
+    // order; level-triggered epoll reports the rest again, after these, so no sender is starved.
     bool progress = false;
     for (int i = 0; i < count; ++i) {
       int fd = events[i].data.fd;
-      if (fd == listener_.get()) {
+      if (fd == listener_.descriptor()) {
         progress |= acceptPending(ec);
-      } else if (fd == acceptPause_.get()) {
-        resumeAccepting();
+      } else if (fd == listener_.pauseDescriptor()) {
+        listener_.resume();
         progress = true;
       } else if (fd == queue_->descriptor()) {
         progress = true;
@@ -202,8 +191,14 @@ bool MessageWindow::takeWaiting(Incoming& incoming) {
 // of its connections already, since a record is queued at the receiver as it is sent.
 MessageWindow::Link* MessageWindow::earlierFrom(long sender, uint32_t sequence) {
   std::vector<int> fds;
-  for (const auto& [fd, link] : links_)
-    if (link.sender == sender) fds.push_back(fd);
+  for (int pass = 0; pass < 2 && fds.empty(); ++pass) {
+    // A process connects here before it posts its first batch; the connection may still
+    // wait to be accepted.
+    std::error_code ignored;
+    if (pass == 1) acceptPending(ignored);
+    for (const auto& [fd, link] : links_)
+      if (link.sender == sender) fds.push_back(fd);
+  }
   for (int fd : fds) {
     bool closed = false;
     readAhead(fd, closed);
@@ -218,57 +213,31 @@ bool MessageWindow::take(Link& link, Incoming& incoming) {
   const int fd = link.fd.get();
   incoming = Incoming{*link.ahead, fd, link.serial};
   link.ahead.reset();
+  std::byte peeked[kMessageRecordSize];
+  while (::recv(fd, peeked, sizeof peeked, MSG_DONTWAIT) < 0 && errno == EINTR) {
+  }
   waiting_.erase(std::find(waiting_.begin(), waiting_.end(), fd));
   return true;
 }
 
 bool MessageWindow::acceptPending(std::error_code& ec) {
-  bool accepted = false;
-  for (;;) {
-    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-        pauseAccepting();
-      else if (errno != EAGAIN)
-        ec = lastError();
-      return accepted;
-    }
-    accepted = true;
-    const long sender = sameUserPeerPid(fd.get());
-    if (sender < 0) continue;  // closed unread
-    if (watchReadable(epoll_.get(), fd.get())) continue;
-    int key = fd.get();
-    links_.emplace(key, Link{std::move(fd), ++nextSerial_, sender, std::nullopt});
+  std::vector<ListeningSocket::Accepted> accepted;
+  const bool any = listener_.acceptPending(accepted, ec);
+  for (ListeningSocket::Accepted& a : accepted) {
+    if (watchReadable(epoll_.get(), a.fd.get())) continue;
+    const int key = a.fd.get();
+    links_.emplace(key, Link{std::move(a.fd), ++nextSerial_, a.sender, std::nullopt});
   }
+  return any;
 }
 
-// Out of descriptors: the connection stays in the backlog, and the listener, readable
-// still, would make every wait return at once. It rests for a moment, in which
-// connections may close, instead; nothing queued is lost.
-void MessageWindow::pauseAccepting() {
-  ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listener_.get(), nullptr);
-  const itimerspec once{{0, 0}, {0, kAcceptPauseMs * 1000000}};
-  ::timerfd_settime(acceptPause_.get(), 0, &once, nullptr);
-  if (reportedNoDescriptors_) return;
-  reportedNoDescriptors_ = true;
-  char text[80];
-  std::snprintf(text, sizeof text, "message window %08x: out of file descriptors, connections wait", handle_);
-  logWarning(text);
-}
-
-void MessageWindow::resumeAccepting() {
-  uint64_t expiries = 0;
-  if (::read(acceptPause_.get(), &expiries, sizeof expiries) != sizeof expiries) return;
-  watchReadable(epoll_.get(), listener_.get());
-}
-
-// Reads one record of a connection that has none ahead; true when it did.
+// Looks at the next record of a connection that has none ahead; true when there is one.
+// It stays in the socket until taken, so that the window's descriptor stays readable.
 bool MessageWindow::readAhead(int fd, bool& closed) {
   auto link = links_.find(fd);
   if (link == links_.end() || link->second.ahead) return false;
   std::byte buffer[kMessageRecordSize + 1];
-  ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT | MSG_PEEK);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
   std::optional<MessageRecord> record;
   if (n > 0) record = decodeRecord(std::span(buffer, size_t(n)));

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "platform/ListeningSocket.h"
 #include "platform/MessageRecord.h"
 #include "platform/UniqueFd.h"
 #include "platform/WindowDirectory.h"
@@ -63,7 +64,7 @@ class MessageWindow {
     UniqueFd fd;
     uint64_t serial;
     long sender;                         // process id
-    std::optional<MessageRecord> ahead;  // read, not yet taken
+    std::optional<MessageRecord> ahead;  // looked at, not yet taken
   };
   struct Incoming {
     MessageRecord record;
@@ -78,18 +79,12 @@ class MessageWindow {
   Link* earlierFrom(long sender, uint32_t sequence);
   bool take(Link& link, Incoming& incoming);
   bool acceptPending(std::error_code& ec);
-  void pauseAccepting();
-  void resumeAccepting();
   bool readAhead(int fd, bool& closed);
   void close(int fd);
   void answer(const Incoming& incoming, intptr_t result);
 
-  UniqueFd listener_;
+  ListeningSocket listener_;
   UniqueFd epoll_;
-  // Armed while accepting is paused for want of descriptors; made with the window, since
-  // none can be made then.
-  UniqueFd acceptPause_;
-  bool reportedNoDescriptors_ = false;
   WindowHandle handle_;
   std::filesystem::path dir_;
   std::string title_;

@@ -58,8 +58,8 @@ UniqueFd listenAtNewNode(const std::filesystem::path& dir, std::filesystem::path
 }  // namespace
 
 ProcessInbox::ProcessInbox(UniqueFd listener, UniqueFd epoll, UniqueFd stop, std::filesystem::path node)
-    : listener_(std::move(listener)),
-      epoll_(std::move(epoll)),
+    : epoll_(std::move(epoll)),
+      listener_(std::move(listener), "message window inbox " + node.filename().native()),
       stop_(std::move(stop)),
       node_(std::move(node)),
       nodeName_(node_.filename().native()),
@@ -78,14 +78,15 @@ std::shared_ptr<ProcessInbox> ProcessInbox::shared(std::error_code& ec) {
   if (!listener) return nullptr;
   UniqueFd epoll(::epoll_create1(EPOLL_CLOEXEC));
   UniqueFd stop(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-  if (!epoll || !stop || (ec = watchReadable(epoll.get(), listener.get())) ||
-      (ec = watchReadable(epoll.get(), stop.get()))) {
+  if (!epoll || !stop || (ec = watchReadable(epoll.get(), stop.get()))) {
     if (!ec) ec = lastError();
     ::unlink(node.c_str());
     return nullptr;
   }
   std::shared_ptr<ProcessInbox> inbox(
       new ProcessInbox(std::move(listener), std::move(epoll), std::move(stop), std::move(node)));
+  ec = inbox->listener_.watchIn(inbox->epoll_.get());
+  if (ec) return nullptr;  // the destructor removes the node
   inbox->thread_ = std::thread([raw = inbox.get()] { raw->run(); });
   c.inbox = inbox;
   return inbox;
@@ -96,13 +97,15 @@ void ProcessInbox::resetInChild() { current().inbox.reset(); }
 
 ProcessInbox::~ProcessInbox() {
   if (::getpid() != owner_) {
-    new std::thread(std::move(thread_));  // the parent's thread: kept, never joined
+    new std::thread(std::move(thread_));  // the parent's thread, absent here: never joined
     return;
   }
-  const uint64_t one = 1;
-  while (::write(stop_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+  if (thread_.joinable()) {
+    const uint64_t one = 1;
+    while (::write(stop_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    thread_.join();
   }
-  thread_.join();
   ::unlink(node_.c_str());
 }
 
@@ -127,41 +130,48 @@ void ProcessInbox::remove(WindowHandle window) {
 void ProcessInbox::run() {
   for (;;) {
     epoll_event events[16];
-    int count = ::epoll_wait(epoll_.get(), events, 16, -1);
+    const int count = ::epoll_wait(epoll_.get(), events, 16, -1);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return;
+    for (int i = 0; i < count; ++i)
+      if (events[i].data.fd == stop_.get()) return;
     std::lock_guard lock(mutex_);
-    for (int i = 0; i < count; ++i) {
-      const int fd = events[i].data.fd;
-      if (fd == stop_.get()) return;
-      if (fd == listener_.get())
-        acceptPending();
-      else
-        readBatches(fd);
-    }
+    serve(events, count);
   }
 }
 
 void ProcessInbox::drain() {
   std::lock_guard lock(mutex_);
-  acceptPending();
-  std::vector<int> fds;
-  fds.reserve(links_.size());
-  for (const auto& [fd, link] : links_) fds.push_back(fd);
-  for (int fd : fds) readBatches(fd);
+  for (;;) {
+    epoll_event events[16];
+    const int count = ::epoll_wait(epoll_.get(), events, 16, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count > 0) serve(events, count);
+    if (count < 16) return;
+  }
+}
+
+void ProcessInbox::serve(const epoll_event* events, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int fd = events[i].data.fd;
+    if (fd == listener_.descriptor())
+      acceptPending();
+    else if (fd == listener_.pauseDescriptor())
+      listener_.resume();
+    else if (fd != stop_.get())
+      readBatches(fd);
+  }
 }
 
 void ProcessInbox::acceptPending() {
-  for (;;) {
-    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // none waits, or out of descriptors: the backlog keeps it for the next wake-up
-    }
-    const long sender = sameUserPeerPid(fd.get());
-    if (sender < 0 || watchReadable(epoll_.get(), fd.get())) continue;  // another user's: closed unread
-    const int key = fd.get();
-    links_.emplace(key, Link{std::move(fd), sender});
+  std::vector<ListeningSocket::Accepted> accepted;
+  std::error_code ignored;  // what could not be accepted now is tried at the next batch
+  listener_.acceptPending(accepted, ignored);
+  for (ListeningSocket::Accepted& a : accepted) {
+    if (watchReadable(epoll_.get(), a.fd.get())) continue;
+    const int key = a.fd.get();
+    links_.emplace(key, Link{std::move(a.fd), a.sender});
+    readBatches(key);  // a drain hands out what came before it, on new connections too
   }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/epoll.h>
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/ListeningSocket.h"
 #include "platform/UniqueFd.h"
 #include "platform/WindowDirectory.h"
 #include "platform/WindowQueue.h"
@@ -17,8 +20,8 @@ namespace vxt::platform {
 // The receiving socket that the message windows of one process share: another process
 // posts what it has for several of them in one packet (a batch, see
 // WindowConnections::postBatch), and the inbox's thread hands each record to its window's
-// queue. The node is <win>/inbox-<random>; each window names it in a link
-// <win>/inbox-of-<handle>. Made with the process's first window and ended with its last.
+// queue. A sender so wakes one thread per process, as with a single window. The node is <win>/inbox-<random>; each
+// window names it in a link <win>/inbox-of-<handle>. Made with the process's first window and ended with its last.
 class ProcessInbox {
  public:
   static constexpr std::string_view kNodePrefix = "inbox-";
@@ -39,8 +42,8 @@ class ProcessInbox {
   void add(WindowHandle window, std::shared_ptr<WindowQueue> queue);
   void remove(WindowHandle window);
 
-  // Hands out every batch that waits now, from the calling thread: whatever a process
-  // posted here before what it sent to a window's own node is then in that window's queue.
+  // Hands out every batch that waits now: whatever a process posted here before what it
+  // sent to a window's own node is then in that window's queue. Any thread.
   void drain();
 
  private:
@@ -51,14 +54,16 @@ class ProcessInbox {
 
   ProcessInbox(UniqueFd listener, UniqueFd epoll, UniqueFd stop, std::filesystem::path node);
   void run();
+  // Handles what epoll reported; the caller holds mutex_.
+  void serve(const epoll_event* events, int count);
   void acceptPending();
   void readBatches(int fd);
   void deliver(const std::vector<std::byte>& packet, long sender);
   void close(int fd);
   static void resetInChild();
 
-  UniqueFd listener_;
-  UniqueFd epoll_;
+  UniqueFd epoll_;  // before the listener, which takes itself out of it when out of descriptors
+  ListeningSocket listener_;
   UniqueFd stop_;
   std::filesystem::path node_;
   std::string nodeName_;

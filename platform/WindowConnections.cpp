@@ -135,12 +135,17 @@ void WindowConnections::resetInChild() {
 }
 
 std::shared_ptr<WindowConnections::Connection> WindowConnections::connection(WindowHandle target, std::error_code& ec) {
+  std::lock_guard lock(mutex_);
+  return connectionLocked(target, ec);
+}
+
+std::shared_ptr<WindowConnections::Connection> WindowConnections::connectionLocked(WindowHandle target,
+                                                                                   std::error_code& ec) {
   ec.clear();
   if (target == 0) {
     ec = std::make_error_code(std::errc::invalid_argument);
     return nullptr;
   }
-  std::lock_guard lock(mutex_);
   auto found = connections_.find(target);
   if (found != connections_.end()) return found->second;
   dropClosed();
@@ -198,8 +203,7 @@ std::error_code WindowConnections::post(WindowHandle target, const Message& mess
   return ec;
 }
 
-std::shared_ptr<WindowConnections::Inbox> WindowConnections::inbox(const std::string& name) {
-  std::lock_guard lock(mutex_);
+std::shared_ptr<WindowConnections::Inbox> WindowConnections::inboxLocked(const std::string& name) {
   auto found = inboxes_.find(name);
   if (found != inboxes_.end()) return found->second;
   std::error_code ec;
@@ -212,33 +216,32 @@ std::shared_ptr<WindowConnections::Inbox> WindowConnections::inbox(const std::st
   return made;
 }
 
-void WindowConnections::forgetInbox(const std::string& name, const std::shared_ptr<Inbox>& inbox) {
-  std::lock_guard lock(mutex_);
-  auto found = inboxes_.find(name);
-  if (found != inboxes_.end() && found->second == inbox) inboxes_.erase(found);
-}
-
 void WindowConnections::postBatch(std::span<const Addressed> messages) {
   struct Batch {
-    std::string inbox;
+    std::string name;
+    std::shared_ptr<Inbox> inbox;
     std::vector<AddressedRecord> records;
   };
   std::vector<Batch> batches;  // a few processes: found by a linear search
-  for (const Addressed& m : messages) {
-    std::error_code ec;
-    std::shared_ptr<Connection> link = connection(m.target, ec);
-    if (!link || link->inbox.empty()) continue;
-    auto batch = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.inbox == link->inbox; });
-    if (batch == batches.end()) batch = batches.insert(batches.end(), Batch{link->inbox, {}});
-    batch->records.push_back(AddressedRecord{m.target, MessageRecord{m.message.message, uint64_t(m.message.wParam),
-                                                                     int64_t(m.message.lParam), 0, sequence_++}});
+  {
+    std::lock_guard lock(mutex_);
+    for (const Addressed& m : messages) {
+      std::error_code ec;
+      std::shared_ptr<Connection> link = connectionLocked(m.target, ec);
+      if (!link || link->inbox.empty()) continue;
+      auto batch = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.name == link->inbox; });
+      if (batch == batches.end())
+        batch = batches.insert(batches.end(), Batch{link->inbox, inboxLocked(link->inbox), {}});
+      batch->records.push_back(AddressedRecord{m.target, MessageRecord{m.message.message, uint64_t(m.message.wParam),
+                                                                       int64_t(m.message.lParam), 0, sequence_++}});
+    }
   }
   for (const Batch& batch : batches) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      std::shared_ptr<Inbox> to = inbox(batch.inbox);
-      if (!to || !isBroken(sendBatch(to->fd.get(), batch.records))) break;
-      forgetInbox(batch.inbox, to);  // its process ended, or made a new inbox under the same name
-    }
+    if (!batch.inbox || !isBroken(sendBatch(batch.inbox->fd.get(), batch.records))) continue;
+    // Its process ended, or made a new inbox under the same name: the next batch connects again.
+    std::lock_guard lock(mutex_);
+    auto found = inboxes_.find(batch.name);
+    if (found != inboxes_.end() && found->second == batch.inbox) inboxes_.erase(found);
   }
 }
 

@@ -59,10 +59,10 @@ class WindowConnections {
   struct Inbox;
   WindowConnections();
   std::shared_ptr<Connection> connection(WindowHandle target, std::error_code& ec);
+  std::shared_ptr<Connection> connectionLocked(WindowHandle target, std::error_code& ec);  // mutex_ held
   void forget(WindowHandle target, const std::shared_ptr<Connection>& connection);
   void dropClosed();
-  std::shared_ptr<Inbox> inbox(const std::string& name);
-  void forgetInbox(const std::string& name, const std::shared_ptr<Inbox>& inbox);
+  std::shared_ptr<Inbox> inboxLocked(const std::string& name);  // mutex_ held
   static void lockForFork();
   static void unlockAfterFork();
   static void resetInChild();
