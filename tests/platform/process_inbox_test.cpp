@@ -14,9 +14,9 @@
 #include "platform/MessageRecord.h"
 #include "platform/MessageWindow.h"
 #include "platform/WindowConnections.h"
-#include "platform/WindowTitles.h"
 #include "support/ForkedChild.h"
 #include "support/TempRuntimeDir.h"
+#include "support/WindowTestSupport.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ using vxt::platform::Message;
 using vxt::platform::MessageWindow;
 using vxt::platform::WindowConnections;
 using vxt::platform::WindowHandle;
-using vxt::test::Beacon;
+using vxt::test::awaitTitle;
 using vxt::test::ForkedChild;
+using vxt::test::IdleWindowProcess;
+using vxt::test::makeWindow;
 using Addressed = WindowConnections::Addressed;
 
 constexpr uint32_t kCounted = 0x500;
@@ -36,23 +38,6 @@ constexpr uint32_t kQuit = 0x401;
 
 void postBatch(std::initializer_list<Addressed> messages) {
   WindowConnections::process().postBatch(std::vector<Addressed>(messages));
-}
-
-std::unique_ptr<MessageWindow> makeWindow(std::string_view title = {}) {
-  std::error_code ec;
-  auto window = MessageWindow::create(title, ec);
-  EXPECT_TRUE(window) << ec.message();
-  return window;
-}
-
-WindowHandle awaitTitle(const char* title) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code ec;
-    if (WindowHandle handle = vxt::platform::findWindow(title, ec)) return handle;
-    std::this_thread::sleep_for(2ms);
-  }
-  return 0;
 }
 
 // The wParams of the next `count` messages, each waited for at most 10 s.
@@ -224,16 +209,8 @@ TEST_F(ProcessInboxTest, BadPacketsEndTheirConnectionOnly) {
 
 // A batch naming windows of a process that ended reaches the live ones all the same.
 TEST_F(ProcessInboxTest, WindowsOfAnEndedProcessAreSkipped) {
-  Beacon ready;
-  ForkedChild ghost([&] {
-    std::error_code ec;
-    auto window = MessageWindow::create("ghost", ec);
-    ready.notify();
-    ::pause();
-    return 0;
-  });
-  ASSERT_TRUE(ready.waitFor());
-  const WindowHandle dead = awaitTitle("ghost");
+  IdleWindowProcess ghost("ghost");
+  const WindowHandle dead = ghost.handle();
   ASSERT_NE(dead, 0u);
   auto live = makeWindow();
   ASSERT_TRUE(live);
