@@ -70,7 +70,9 @@ class ApiProcess {
 
   uint32_t serial() const { return serial_.load(); }
   void setSerial(uint32_t serial) { serial_.store(serial); }
-  bool isOwner() { return serial() != 0 && block_->ownerSerial == serial(); }
+  // Read without the shared mutex (the event thread asks between its calls), so the
+  // owner's serial is written as an atomic.
+  bool isOwner() { return serial() != 0 && loadFlag(block_->ownerSerial) == serial(); }
 
   int clientCount = 0;                                    // gate
   bool windows2000 = false;                               // gate

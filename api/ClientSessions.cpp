@@ -29,7 +29,7 @@ VXTRESULT registerProcess(ApiProcess& p) {
   if (!p.holdLiveness(livenessFile(serial))) return VXT_E_FAIL;
   b.processSerialCounter = serial;
   p.setSerial(serial);
-  if (b.ownerSerial == 0) b.ownerSerial = serial;
+  if (b.ownerSerial == 0) storeFlag(b.ownerSerial, serial);
   return VXT_OK;
 }
 
@@ -64,7 +64,7 @@ void handOverDevice(ApiProcess& p) {
     if (!lock.held()) return;
     SharedState& b = p.block();
     int slot = nextOwnerSlot(b);
-    b.ownerSerial = slot < 0 ? 0 : b.clientProcessSerial[slot];
+    storeFlag(b.ownerSerial, slot < 0 ? 0 : b.clientProcessSerial[slot]);
     if (slot >= 0) target = b.clientEventWindow[slot];
   }
   if (target != 0) EventThread::tellToTakeDevice(target);

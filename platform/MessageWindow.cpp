@@ -175,11 +175,13 @@ bool MessageWindow::receive(Incoming& incoming, int timeoutMs, std::error_code& 
 // sent earlier; records of different processes are taken as they come.
 bool MessageWindow::takeWaiting(Incoming& incoming) {
   std::optional<Delivery> queued = queue_->front();
-  if (!queued && waiting_.empty()) return false;
   if (!queued) {
-    inbox_->drain();  // a batch posted before the record ahead may not be delivered yet
+    // A batch that was posted, before the record ahead or before this call, may not be
+    // delivered yet: a post is in the window once it returns.
+    inbox_->drain();
     queued = queue_->front();
   }
+  if (!queued && waiting_.empty()) return false;
   if (!queued) return take(links_.at(waiting_.front()), incoming);
   if (Link* earlier = earlierFrom(queued->sender, queued->record.sequence)) return take(*earlier, incoming);
   queue_->pop();

@@ -94,6 +94,30 @@ TEST_F(ProcessInboxTest, OneSendersBatchesAndPostsKeepTheirOrder) {
   }
 }
 
+// As with a post, a batch is in the window once postBatch returned: a look without
+// waiting finds it, whatever the inbox's thread has done meanwhile.
+TEST_F(ProcessInboxTest, ABatchIsThereOnceThePostReturns) {
+  auto window = makeWindow();
+  ASSERT_TRUE(window);
+  const WindowHandle target = window->handle();
+  vxt::test::Beacon posted;
+  ForkedChild sender([&] {
+    for (uintptr_t i = 0; i < 200; ++i) {
+      postBatch({{target, Message{kCounted, i, 0}}});
+      posted.notify();
+    }
+    return 0;
+  });
+  for (uintptr_t i = 0; i < 200; ++i) {
+    ASSERT_TRUE(posted.waitFor());
+    Message m;
+    std::error_code ec;
+    ASSERT_TRUE(window->next(m, 0, ec)) << i;
+    EXPECT_EQ(m.wParam, i);
+  }
+  EXPECT_EQ(sender.wait(), 0);
+}
+
 // The batches a process posted are handled before a message it sends afterwards.
 TEST_F(ProcessInboxTest, ASendIsHandledAfterTheBatchesBeforeIt) {
   ForkedChild server([] {
