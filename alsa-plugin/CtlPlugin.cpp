@@ -10,7 +10,7 @@
 #include <string>
 
 #include "alsa-plugin/PluginConfig.h"
-#include "platform/PacketSocket.h"
+#include "platform/sockets/PacketSocket.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
 

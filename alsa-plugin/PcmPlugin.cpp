@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "alsa-plugin/PluginConfig.h"
-#include "platform/PacketSocket.h"
+#include "platform/sockets/PacketSocket.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/PacketSocket.h"
+#include "platform/sockets/PacketSocket.h"
 #include "virtual-console/ConsoleIdentity.h"
 
 namespace vxt::alsa {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/UniqueFd.h"
+#include "platform/core/UniqueFd.h"
 
 namespace vxt::alsa {
 

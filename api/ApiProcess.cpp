@@ -7,11 +7,11 @@
 #include "api/EventThread.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
-#include "platform/KeyboardOutput.h"
-#include "platform/LivenessLock.h"
-#include "platform/NamedMutex.h"
-#include "platform/SharedBlock.h"
-#include "platform/WindowConnections.h"
+#include "platform/input/KeyboardOutput.h"
+#include "platform/shared/LivenessLock.h"
+#include "platform/shared/NamedMutex.h"
+#include "platform/shared/SharedBlock.h"
+#include "platform/windows/WindowConnections.h"
 
 namespace vxt::api {
 

@@ -7,8 +7,8 @@
 #include "api/EventThread.h"
 #include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
-#include "platform/DeadWindows.h"
-#include "platform/OsVersion.h"
+#include "platform/process/OsVersion.h"
+#include "platform/windows/DeadWindows.h"
 
 namespace vxt::api {
 

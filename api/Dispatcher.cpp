@@ -3,28 +3,33 @@
 #include <algorithm>
 
 #include "api/ApiProcess.h"
-#include "api/EffectSettings.h"
 #include "api/Notifications.h"
 #include "api/ProcessServices.h"
 #include "api/ProductRegistry.h"
 #include "api/ReportProtocol.h"
-#include "platform/MonotonicClock.h"
+#include "platform/core/MonotonicClock.h"
 
 namespace vxt::api {
 
 namespace {
 
-using D = DriverControl;
-
-constexpr uint32_t kResetCode = 0x06088000;
-constexpr uint32_t kResetCodeAlt = 0x00098000;
 constexpr uint32_t kDoublePressWindowMs = 2000;
-constexpr int kFirstSoundAction = 30;
-constexpr int kHoldAPressed = 12, kHoldAReleased = 13, kHoldBPressed = 14, kHoldBReleased = 15;
+constexpr int32_t kEchoReverbStep = 1;
+constexpr int32_t kVoiceAttenuationStep = 5;
+constexpr int32_t kPitchShiftStep = 1;
+// The recording multiplexer's inputs the effect buttons and the reset select.
+constexpr int kEffectsRecordingSource = 1;
+constexpr int kResetRecordingSource = 2;
 
 constexpr uint16_t kVkShift = 0x10, kVkControl = 0x11;
 
 bool isResetCode(uint32_t code) { return code == kResetCode || code == kResetCodeAlt; }
+
+intptr_t buttonLParam(ButtonAction action) { return static_cast<intptr_t>(action); }
+
+int32_t offsetFrom(ButtonAction first, ButtonAction action) {
+  return static_cast<int32_t>(action) - static_cast<int32_t>(first);
+}
 
 }  // namespace
 
@@ -36,18 +41,19 @@ void Dispatcher::onInputReport(uint32_t code) {
       SharedState& b = process_.block();
       for (int slot = 0; slot < kClientSlots; ++slot) {
         if (b.clientWindow[slot] != 0 && b.clientMessage[slot] == VXT_FULL_EVENT_MESSAGE)
-          posts_.add(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, kEventReset35);
+          posts_.add(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON,
+                     buttonLParam(ButtonAction::ResetProgramEffects));
       }
     }
-    if (std::optional<int> action = lookupAction(code)) {
+    if (std::optional<ButtonAction> action = lookupAction(code)) {
       carryOut(*action);
       if (!filteredAsDoublePress(code)) broadcast(code, *action);
     }
   }
   posts_.send();
   if (code == kHoldReleaseCode || code == kHoldReleaseCodeAlt) {
-    postHoldRelease(holdAPending_, kHoldAReleased);
-    postHoldRelease(holdBPending_, kHoldBReleased);
+    postHoldRelease(holdAPending_, ButtonAction::HoldAReleased);
+    postHoldRelease(holdBPending_, ButtonAction::HoldBReleased);
   }
 }
 
@@ -61,247 +67,198 @@ bool Dispatcher::filteredAsDoublePress(uint32_t code) {
   return false;
 }
 
-void Dispatcher::broadcast(uint32_t code, int action) {
+void Dispatcher::broadcast(uint32_t code, ButtonAction action) {
   SharedState& b = process_.block();
   for (int slot = 0; slot < kClientSlots; ++slot) {
     if (b.clientWindow[slot] == 0) continue;
-    if (action >= kFirstSoundAction && b.clientMessage[slot] != VXT_FULL_EVENT_MESSAGE) continue;
+    if (reachesFullEventClientsOnly(action) && b.clientMessage[slot] != VXT_FULL_EVENT_MESSAGE) continue;
     lastBroadcastCode_ = code;
     lastBroadcastTime_ = platform::monotonicMilliseconds32();
-    posts_.add(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, action);
-    if (action == kHoldAPressed) holdAPending_ = true;
-    if (action == kHoldBPressed) holdBPending_ = true;
+    posts_.add(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, buttonLParam(action));
+    if (action == ButtonAction::HoldAPressed) holdAPending_ = true;
+    if (action == ButtonAction::HoldBPressed) holdBPending_ = true;
   }
 }
 
-void Dispatcher::postHoldRelease(bool& pending, int action) {
+void Dispatcher::postHoldRelease(bool& pending, ButtonAction action) {
   if (!pending) return;
   pending = false;
   {
     BlockLock lock(process_);
-    if (lock.held()) notifyClients(process_.block(), posts_, VXT_NOTIFY_BUTTON, action);
+    if (lock.held()) notifyClients(process_.block(), posts_, VXT_NOTIFY_BUTTON, buttonLParam(action));
   }
   posts_.send();
 }
 
-void Dispatcher::carryOut(int action) {
+void Dispatcher::carryOut(ButtonAction action) {
+  using enum ButtonAction;
   switch (action) {
-    case 0:
-      stepEchoReverb(-1);
+    case EchoReverbDown:
+      stepEchoReverb(-kEchoReverbStep);
       break;
-    case 1:
-      stepEchoReverb(+1);
+    case EchoReverbUp:
+      stepEchoReverb(+kEchoReverbStep);
       break;
-    case 2:
-      stepVoiceAttenuation(-5);
+    case VoiceAttenuationDown:
+      stepVoiceAttenuation(-kVoiceAttenuationStep);
       break;
-    case 3:
-      stepVoiceAttenuation(+5);
+    case VoiceAttenuationUp:
+      stepVoiceAttenuation(+kVoiceAttenuationStep);
       break;
-    case 4:
+    case KeyCtrlShiftS:
       keystroke({kVkControl, kVkShift, 'S'});
       break;
-    case 5:
+    case KeyCtrlShiftG:
       keystroke({kVkControl, kVkShift, 'G'});
       break;
-    case 6:
+    case KeyCtrlShiftN:
       keystroke({kVkControl, kVkShift, 'N'});
       break;
-    case 7:
+    case PlaybackMute:
       togglePlaybackMute(process_);
       break;
-    case 8:
+    case MaskLeftVoice:
       toggleMaskLeftVoice();
       break;
-    case 9:
-      stepPitchShift(-1);
+    case PitchDown:
+      stepPitchShift(-kPitchShiftStep);
       break;
-    case 10:
-      stepPitchShift(+1);
+    case PitchUp:
+      stepPitchShift(+kPitchShiftStep);
       break;
-    case 11:
+    case PitchReset:
       resetPitchShift();
       break;
-    case 16:
+    case KeyCtrlShiftD:
       keystroke({kVkControl, kVkShift, 'D'});
       break;
-    case 17:
+    case KeyCtrlShiftU:
       keystroke({kVkControl, kVkShift, 'U'});
       break;
-    case 18:
+    case ResetVoiceEffects:
       resetVoiceEffects();
       break;
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-      selectMagicVoice(static_cast<uint32_t>(action - 18));
+    case MagicVoice1:
+    case MagicVoice2:
+    case MagicVoice3:
+    case MagicVoice4:
+      selectMagicVoice(1 + offsetFrom(MagicVoice1, action));  // magic voices 1 to 4
       break;
-    case 23:
+    case KeyCtrlB:
       keystroke({kVkControl, 'B'});
       break;
-    case 24:
+    case KeyCtrlC:
       keystroke({kVkControl, 'C'});
       break;
-    case 25:
+    case KeyCtrlF:
       keystroke({kVkControl, 'F'});
       break;
-    case 26:
+    case KeyCtrlShiftB:
       keystroke({kVkControl, kVkShift, 'B'});
       break;
-    case 27:
+    case KeyCtrlShiftF:
       keystroke({kVkControl, kVkShift, 'F'});
       break;
-    case 28:
+    case KeyCtrlP:
       keystroke({kVkControl, 'P'});
       break;
-    case 29:
+    case KeyCtrlS:
       keystroke({kVkControl, 'S'});
       break;
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-      playSound(process_, action - 30);
+    case SoundApplause:
+    case SoundShriek:
+    case SoundLaughter:
+    case SoundBoo:
+    case SoundExplosion:
+      playSound(process_, offsetFrom(SoundApplause, action));
       break;
-    default:
-      break;  // 12 and 14: the broadcast is all
+    case HoldAPressed:
+    case HoldBPressed:
+    case HoldAReleased:
+    case HoldBReleased:
+    case ResetProgramEffects:
+      break;  // the broadcast is all
   }
 }
 
 void Dispatcher::notify(uint32_t code) { notifyClients(process_.block(), posts_, code); }
 
-void Dispatcher::ensureKaraokeOn() { ensureSwitchOn(&SharedState::karaokeEffect, 0, VXT_NOTIFY_KARAOKE_EFFECT); }
+// Failed driver writes are ignored: the block takes the value and the clients hear of it.
+void Dispatcher::change(const EffectSetting& setting, int32_t value) {
+  storeSetting(process_.block(), setting, value);
+  writeSetting(process_.driver(), setting, value, GainWrites::All);
+  notify(setting.notifyCode);
+}
 
-void Dispatcher::ensureSwitchOn(uint32_t SharedState::*field, uint32_t item, uint32_t notifyCode) {
-  SharedState& b = process_.block();
-  if (b.*field != 0) return;
-  b.*field = 1;
-  process_.driver().writeItem(D::kGroupEffects, item, 1);
-  notify(notifyCode);
+void Dispatcher::changeIfNot(const EffectSetting& setting, int32_t value) {
+  if (loadSetting(process_.block(), setting) != value) change(setting, value);
+}
+
+void Dispatcher::ensureOn(const EffectSetting& setting) {
+  if (loadSetting(process_.block(), setting) == 0) change(setting, 1);
 }
 
 void Dispatcher::ensureMicEffectOn(bool rememberWish) {
-  SharedState& b = process_.block();
-  if (b.micEffect != 0) return;
-  b.micEffect = 1;
-  if (rememberWish) writeProductDword("dwEnableMicEffect", 1);
-  process_.driver().applyMicEffect(1);
-  notify(VXT_NOTIFY_MIC_EFFECT);
+  if (loadSetting(process_.block(), kMicEffect) != 0) return;
+  if (rememberWish) writeProductDword(kMicEffect.registryName, 1);
+  change(kMicEffect, 1);
 }
 
-void Dispatcher::setMicEffectType(uint32_t type) {
-  SharedState& b = process_.block();
-  if (b.micEffectType == type) return;
-  b.micEffectType = type;
-  process_.driver().writeItem(D::kGroupMic, 1, type);
-  notify(VXT_NOTIFY_MIC_EFFECT_TYPE);
+// Nothing at all when the value already sits at its limit in that direction.
+void Dispatcher::step(const EffectSetting& setting, int32_t by) {
+  const int32_t value = loadSetting(process_.block(), setting);
+  if ((by < 0 && value > setting.low) || (by > 0 && value < setting.high))
+    change(setting, std::clamp(value + by, setting.low, setting.high));
 }
 
-void Dispatcher::stepEchoReverb(int32_t step) {
-  SharedState& b = process_.block();
-  ensureKaraokeOn();
+void Dispatcher::stepEchoReverb(int32_t by) {
+  ensureOn(kKaraokeEffect);
   ensureMicEffectOn(true);
-  setMicEffectType(0);
-  if ((step < 0 && b.echoReverb > -12) || (step > 0 && b.echoReverb < 12)) {
-    b.echoReverb = std::clamp(b.echoReverb + step, -12, 12);
-    process_.driver().writeItem(D::kGroupMic, 3, static_cast<uint32_t>(intToFixed(b.echoReverb)));
-    notify(VXT_NOTIFY_ECHO_REVERB);
-  }
-  selectRecordingSource(process_, 1);
+  changeIfNot(kMicEffectType, VXT_MIC_EFFECT_TYPE_ECHO_REVERB);
+  step(kEchoReverb, by);
+  selectRecordingSource(process_, kEffectsRecordingSource);
 }
 
-void Dispatcher::stepVoiceAttenuation(int32_t step) {
-  SharedState& b = process_.block();
-  ensureKaraokeOn();
-  ensureSwitchOn(&SharedState::voiceAttenuation, 3, VXT_NOTIFY_VOICE_ATTENUATION);
-  int32_t value = static_cast<int32_t>(b.voiceAttenuationValue);
-  if ((step < 0 && value > 0) || (step > 0 && value < 100)) {
-    b.voiceAttenuationValue = static_cast<uint32_t>(std::clamp(value + step, 0, 100));
-    process_.driver().writeItem(D::kGroupEffects, 4, b.voiceAttenuationValue);
-    notify(VXT_NOTIFY_VOICE_ATTENUATION_VALUE);
-  }
+void Dispatcher::stepVoiceAttenuation(int32_t by) {
+  ensureOn(kKaraokeEffect);
+  ensureOn(kVoiceAttenuation);
+  step(kVoiceAttenuationValue, by);
 }
 
-void Dispatcher::stepPitchShift(int32_t step) {
-  SharedState& b = process_.block();
-  ensureKaraokeOn();
-  ensureSwitchOn(&SharedState::pitchShift, 1, VXT_NOTIFY_PITCH_SHIFT);
-  if ((step < 0 && b.pitchShiftValue > -4) || (step > 0 && b.pitchShiftValue < 4)) {
-    b.pitchShiftValue = std::clamp(b.pitchShiftValue + step, -4, 4);
-    process_.driver().writeItem(D::kGroupEffects, 2, static_cast<uint32_t>(b.pitchShiftValue));
-    notify(VXT_NOTIFY_PITCH_SHIFT_VALUE);
-  }
+void Dispatcher::stepPitchShift(int32_t by) {
+  ensureOn(kKaraokeEffect);
+  ensureOn(kPitchShift);
+  step(kPitchShiftValue, by);
 }
 
 void Dispatcher::resetPitchShift() {
-  SharedState& b = process_.block();
-  ensureKaraokeOn();
-  if (b.pitchShift == 1) {
-    b.pitchShift = 0;
-    process_.driver().writeItem(D::kGroupEffects, 1, 0);
-    notify(VXT_NOTIFY_PITCH_SHIFT);
-  }
-  if (b.pitchShiftValue != 0) {
-    b.pitchShiftValue = 0;
-    process_.driver().writeItem(D::kGroupEffects, 2, 0);
-    notify(VXT_NOTIFY_PITCH_SHIFT_VALUE);
-  }
+  ensureOn(kKaraokeEffect);
+  if (loadSetting(process_.block(), kPitchShift) == 1) change(kPitchShift, 0);
+  changeIfNot(kPitchShiftValue, 0);
 }
 
+// The karaoke effect and the three amounts keep their values; the registry keeps the
+// microphone effect's wish.
 void Dispatcher::resetVoiceEffects() {
-  SharedState& b = process_.block();
-  DriverControl& d = process_.driver();
-  if (b.maskLeftVoice) {
-    b.maskLeftVoice = 0;
-    d.setGainElement(0, 0);
-    d.setGainElement(1, 0);
-    notify(VXT_NOTIFY_MASK_LEFT_VOICE);
-  }
-  if (b.pitchShift) {
-    b.pitchShift = 0;
-    d.writeItem(D::kGroupEffects, 1, 0);
-    notify(VXT_NOTIFY_PITCH_SHIFT);
-  }
-  if (b.voiceAttenuation) {
-    b.voiceAttenuation = 0;
-    d.writeItem(D::kGroupEffects, 3, 0);
-    notify(VXT_NOTIFY_VOICE_ATTENUATION);
-  }
-  if (b.micEffect) {
-    b.micEffect = 0;
-    d.applyMicEffect(0);
-    notify(VXT_NOTIFY_MIC_EFFECT);
-  }
-  setMicEffectType(1);
-  if (b.magicVoiceType != 0) {
-    b.magicVoiceType = 0;
-    d.writeItem(D::kGroupMic, 4, 0);
-    notify(VXT_NOTIFY_VOICE_TYPE);
-  }
-  selectRecordingSource(process_, 2);
+  changeIfNot(kMaskLeftVoice, 0);
+  changeIfNot(kPitchShift, 0);
+  changeIfNot(kVoiceAttenuation, 0);
+  changeIfNot(kMicEffect, 0);
+  changeIfNot(kMicEffectType, VXT_MIC_EFFECT_TYPE_MAGIC_VOICE);
+  changeIfNot(kMagicVoiceType, VXT_MAGIC_VOICE_NONE);
+  selectRecordingSource(process_, kResetRecordingSource);
 }
 
-void Dispatcher::selectMagicVoice(uint32_t type) {
-  SharedState& b = process_.block();
-  ensureKaraokeOn();
+void Dispatcher::selectMagicVoice(int32_t type) {
+  ensureOn(kKaraokeEffect);
   ensureMicEffectOn(false);
-  setMicEffectType(1);
-  if (b.magicVoiceType != type) {
-    b.magicVoiceType = type;
-    process_.driver().writeItem(D::kGroupMic, 4, magicVoiceToDevice(type));
-    notify(VXT_NOTIFY_VOICE_TYPE);
-  }
-  selectRecordingSource(process_, 1);
+  changeIfNot(kMicEffectType, VXT_MIC_EFFECT_TYPE_MAGIC_VOICE);
+  changeIfNot(kMagicVoiceType, type);
+  selectRecordingSource(process_, kEffectsRecordingSource);
 }
 
 void Dispatcher::toggleMaskLeftVoice() {
-  SharedState& b = process_.block();
-  b.maskLeftVoice = b.maskLeftVoice ? 0 : 1;
-  process_.driver().setGainElement(0, b.maskLeftVoice ? -40 : 0);
-  process_.driver().setGainElement(1, 0);
-  notify(VXT_NOTIFY_MASK_LEFT_VOICE);
+  change(kMaskLeftVoice, loadSetting(process_.block(), kMaskLeftVoice) == 0 ? 1 : 0);
 }
 
 void Dispatcher::keystroke(std::initializer_list<uint16_t> keys) {

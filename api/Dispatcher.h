@@ -2,15 +2,13 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "api/ButtonTable.h"
+#include "api/EffectSettingTable.h"
 #include "api/Notifications.h"
-#include "api/SharedState.h"
 
 namespace vxt::api {
 
 class ApiProcess;
-
-inline constexpr int kEventReset35 = 35;
-inline constexpr uint32_t kResetWithEventCode = 0x11088000;
 
 // Carries out the console's button actions in the device-owning process, with the shared
 // mutex held for the whole action, and tells the clients once it is released.
@@ -21,23 +19,24 @@ class Dispatcher {
   void onInputReport(uint32_t code);
 
  private:
-  void carryOut(int action);
-  void broadcast(uint32_t code, int action);
+  void carryOut(ButtonAction action);
+  void broadcast(uint32_t code, ButtonAction action);
   bool filteredAsDoublePress(uint32_t code);
-  void postHoldRelease(bool& pending, int action);
+  void postHoldRelease(bool& pending, ButtonAction action);
 
   // Building blocks of the actions; each notifies every client of what it changed.
   void notify(uint32_t code);
-  void ensureKaraokeOn();
-  void ensureSwitchOn(uint32_t SharedState::*field, uint32_t item, uint32_t notifyCode);
+  void change(const EffectSetting& setting, int32_t value);
+  void changeIfNot(const EffectSetting& setting, int32_t value);
+  void ensureOn(const EffectSetting& setting);
   void ensureMicEffectOn(bool rememberWish);
-  void setMicEffectType(uint32_t type);
-  void stepEchoReverb(int32_t step);
-  void stepVoiceAttenuation(int32_t step);
-  void stepPitchShift(int32_t step);
+  void step(const EffectSetting& setting, int32_t by);
+  void stepEchoReverb(int32_t by);
+  void stepVoiceAttenuation(int32_t by);
+  void stepPitchShift(int32_t by);
   void resetPitchShift();
   void resetVoiceEffects();
-  void selectMagicVoice(uint32_t type);
+  void selectMagicVoice(int32_t type);
   void toggleMaskLeftVoice();
   void keystroke(std::initializer_list<uint16_t> keys);
 

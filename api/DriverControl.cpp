@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "api/DriverRegistration.h"
-#include "platform/Registry.h"
-#include "platform/SharedModule.h"
-#include "platform/SystemLog.h"
+#include "api/EffectSettingTable.h"
+#include "platform/core/SystemLog.h"
+#include "platform/modules/SharedModule.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::api {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint32_t kReadRequest = 0x80000000u;
 constexpr uint32_t kItemRecordSize = 8;
-constexpr uint32_t kMicItems[] = {0, 2, 5};
 
 const VxtGuid kClsid = VXT_CLSID_DRIVER_CONTROL_INIT;
 const VxtGuid kIid = VXT_IID_DRIVER_CONTROL_INIT;
@@ -100,7 +100,7 @@ bool DriverControl::readItem(uint32_t group, uint32_t item, uint32_t& value) {
 
 bool DriverControl::applyMicEffect(uint32_t flag) {
   bool ok = true;
-  for (uint32_t item : kMicItems) ok = writeItem(kGroupMic, item, flag) && ok;
+  for (uint32_t item : kMicEffectItems) ok = writeItem(kGroupMic, item, flag) && ok;
   return ok;
 }
 

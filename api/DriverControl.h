@@ -35,7 +35,7 @@ class DriverControl {
 
   bool writeItem(uint32_t group, uint32_t item, uint32_t value);
   bool readItem(uint32_t group, uint32_t item, uint32_t& value);
-  // Writes flag to the three microphone items 0, 2 and 5, always all three.
+  // Writes flag to every microphone item (kMicEffectItems), always all of them.
   bool applyMicEffect(uint32_t flag);
   // Gain table elements in whole units (16.16 on the device, truncated toward zero).
   bool setGainElement(uint32_t element, int32_t value);

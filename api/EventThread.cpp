@@ -6,14 +6,14 @@
 #include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
 #include "api/ReportProtocol.h"
-#include "platform/DeviceChangeMonitor.h"
-#include "platform/DeviceRoot.h"
-#include "platform/EventLoop.h"
-#include "platform/MessageWindow.h"
-#include "platform/PacketSocket.h"
-#include "platform/ProcessHandle.h"
-#include "platform/WindowConnections.h"
-#include "platform/WindowDirectory.h"
+#include "platform/core/DeviceRoot.h"
+#include "platform/hid/DeviceChangeMonitor.h"
+#include "platform/process/ProcessHandle.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/windows/EventLoop.h"
+#include "platform/windows/MessageWindow.h"
+#include "platform/windows/WindowConnections.h"
+#include "platform/windows/WindowDirectory.h"
 
 namespace vxt::api {
 
@@ -43,14 +43,14 @@ bool EventThread::waitForWindow(std::chrono::milliseconds wait) {
 
 void EventThread::quit() {
   VXTHWND w = window();
-  if (w == 0 || platform::postMessage(w, kQuitMessage, 0, 0)) {
+  if (w == 0 || platform::postMessage(w, WM_VXT_QUIT, 0, 0)) {
     if (loop_) loop_->stop();
   }
 }
 
 void EventThread::tellToTakeDevice(VXTHWND eventWindow) {
   intptr_t ignored = 0;
-  platform::sendMessage(eventWindow, kTakeDeviceMessage, 0, 0, kTakeDeviceTimeout, ignored);
+  platform::sendMessage(eventWindow, WM_VXT_TAKE_DEVICE, 0, 0, kTakeDeviceTimeout, ignored);
 }
 
 void EventThread::run() {
@@ -91,11 +91,11 @@ void EventThread::run() {
 
 intptr_t EventThread::onMessage(const platform::Message& m) {
   switch (m.message) {
-    case kQuitMessage:
+    case WM_VXT_QUIT:
       window_.store(0);
       loop_->stop();
       break;
-    case kTakeDeviceMessage:
+    case WM_VXT_TAKE_DEVICE:
       if (process_.isOwner()) openDevice(process_);
       watchOwner();
       break;

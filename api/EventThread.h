@@ -8,9 +8,10 @@
 #include <thread>
 
 #include "api/Dispatcher.h"
+#include "api/EventWindowMessages.h"
 #include "api/vxtapi.h"
-#include "platform/MessageRecord.h"
-#include "platform/UniqueFd.h"
+#include "platform/core/UniqueFd.h"
+#include "platform/windows/MessageRecord.h"
 
 namespace vxt::platform {
 class DeviceChangeMonitor;
@@ -22,8 +23,6 @@ namespace vxt::api {
 
 class ApiProcess;
 
-inline constexpr uint32_t kQuitMessage = 0x401;        // WM_VXT_QUIT
-inline constexpr uint32_t kTakeDeviceMessage = 0x402;  // WM_VXT_TAKE_DEVICE
 inline constexpr uint32_t kSettleTimer = 1;
 inline constexpr int kSettleDelayMs = 250;
 inline constexpr uint32_t kOwnerCheckTimer = 2;

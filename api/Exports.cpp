@@ -14,16 +14,16 @@ extern "C" {
 VXTRESULT VXT_Open(VXTHWND window, uint32_t message, uint32_t* index) { return openClient(window, message, index); }
 VXTRESULT VXT_Close(uint32_t index) { return closeClient(index); }
 
-VXTRESULT VXT_IsKaraokeEffectEnabled(int32_t* v) { return getSetting(&SharedState::karaokeEffect, v); }
-VXTRESULT VXT_IsMicEffectEnabled(int32_t* v) { return getSetting(&SharedState::micEffect, v); }
-VXTRESULT VXT_GetMicEffectType(int32_t* v) { return getSetting(&SharedState::micEffectType, v); }
-VXTRESULT VXT_GetEchoReverbValue(int32_t* v) { return getSetting(&SharedState::echoReverb, v); }
-VXTRESULT VXT_GetMagicVoiceType(int32_t* v) { return getSetting(&SharedState::magicVoiceType, v); }
-VXTRESULT VXT_IsPitchShiftEnabled(int32_t* v) { return getSetting(&SharedState::pitchShift, v); }
-VXTRESULT VXT_GetPitchShiftValue(int32_t* v) { return getSetting(&SharedState::pitchShiftValue, v); }
-VXTRESULT VXT_IsVoiceAttenuationEnabled(int32_t* v) { return getSetting(&SharedState::voiceAttenuation, v); }
-VXTRESULT VXT_GetVoiceAttenuationValue(int32_t* v) { return getSetting(&SharedState::voiceAttenuationValue, v); }
-VXTRESULT VXT_IsMaskLeftVoiceEnabled(int32_t* v) { return getSetting(&SharedState::maskLeftVoice, v); }
+VXTRESULT VXT_IsKaraokeEffectEnabled(int32_t* v) { return getSetting(kKaraokeEffect, v); }
+VXTRESULT VXT_IsMicEffectEnabled(int32_t* v) { return getSetting(kMicEffect, v); }
+VXTRESULT VXT_GetMicEffectType(int32_t* v) { return getSetting(kMicEffectType, v); }
+VXTRESULT VXT_GetEchoReverbValue(int32_t* v) { return getSetting(kEchoReverb, v); }
+VXTRESULT VXT_GetMagicVoiceType(int32_t* v) { return getSetting(kMagicVoiceType, v); }
+VXTRESULT VXT_IsPitchShiftEnabled(int32_t* v) { return getSetting(kPitchShift, v); }
+VXTRESULT VXT_GetPitchShiftValue(int32_t* v) { return getSetting(kPitchShiftValue, v); }
+VXTRESULT VXT_IsVoiceAttenuationEnabled(int32_t* v) { return getSetting(kVoiceAttenuation, v); }
+VXTRESULT VXT_GetVoiceAttenuationValue(int32_t* v) { return getSetting(kVoiceAttenuationValue, v); }
+VXTRESULT VXT_IsMaskLeftVoiceEnabled(int32_t* v) { return getSetting(kMaskLeftVoice, v); }
 VXTRESULT VXT_IsKeyboardShortcutEnabled(int32_t* v) { return getKeyboardShortcutEnabled(v); }
 
 VXTRESULT VXT_EnableKaraokeEffect(uint32_t i, int32_t on) { return enableKaraokeEffect(i, on); }

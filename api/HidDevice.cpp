@@ -5,10 +5,11 @@
 #include <chrono>
 #include <vector>
 
+#include "api/EventWindowMessages.h"
 #include "api/Notifications.h"
 #include "api/ReportProtocol.h"
-#include "platform/DeviceRoot.h"
-#include "platform/SystemLog.h"
+#include "platform/core/DeviceRoot.h"
+#include "platform/core/SystemLog.h"
 
 namespace vxt::api {
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "api/vxtapi.h"
-#include "platform/HidrawDevice.h"
-#include "platform/HidrawEnumeration.h"
+#include "platform/hid/HidrawDevice.h"
+#include "platform/hid/HidrawEnumeration.h"
 
 namespace vxt::api {
 

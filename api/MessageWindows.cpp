@@ -7,9 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/MessageWindow.h"
-#include "platform/WindowConnections.h"
-#include "platform/WindowTitles.h"
+#include "platform/windows/MessageWindow.h"
+#include "platform/windows/WindowConnections.h"
+#include "platform/windows/WindowTitles.h"
 
 namespace vxt::api {
 

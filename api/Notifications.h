@@ -4,7 +4,7 @@
 
 #include "api/SharedState.h"
 #include "api/vxtapi.h"
-#include "platform/WindowConnections.h"
+#include "platform/windows/WindowConnections.h"
 
 namespace vxt::api {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/LivenessLock.h"
-#include "platform/RuntimeDir.h"
-#include "platform/WindowConnections.h"
+#include "platform/core/RuntimeDir.h"
+#include "platform/shared/LivenessLock.h"
+#include "platform/windows/WindowConnections.h"
 
 namespace vxt::api {
 

@@ -9,8 +9,8 @@
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
 #include "mixer/SystemMixerBackend.h"
-#include "platform/KeyboardOutput.h"
-#include "platform/SystemLog.h"
+#include "platform/core/SystemLog.h"
+#include "platform/input/KeyboardOutput.h"
 
 namespace vxt::api {
 

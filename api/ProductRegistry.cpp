@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::api {
 

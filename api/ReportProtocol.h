@@ -1,30 +1,28 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
-namespace vxt::api {
+#include "api/ButtonTable.h"
 
-// The input thread hands each input report to its process's event window with this
-// message: wParam = report code, lParam = inputReportLParam(report).
-inline constexpr uint32_t WM_VXT_INPUT_REPORT = 0x1302;
+namespace vxt::api {
 
 // Input reports are read into a zero-filled buffer of this size.
 inline constexpr std::size_t kInputReportBufferSize = 1024;
 
-// Release codes of the hold buttons; they start no action by themselves.
-inline constexpr uint32_t kHoldReleaseCode = 0x00000000;
-inline constexpr uint32_t kHoldReleaseCodeAlt = 0x10000000;
-
 // Bytes 0 to 3 as a little-endian value; missing bytes count as 0, later ones are ignored.
 uint32_t decodeReport(std::span<const uint8_t> report);
 
-// The button action (0 to 34) a report code starts, if any.
-std::optional<int> lookupAction(uint32_t code);
+// The report of a code: decodeReport's inverse.
+std::array<uint8_t, 4> encodeReport(uint32_t code);
 
-// lParam of WM_VXT_INPUT_REPORT: byte 2 + byte 3 * 65536.
+// The button action a report code starts, if any (kButtonReports).
+std::optional<ButtonAction> lookupAction(uint32_t code);
+
+// lParam of WM_VXT_INPUT_REPORT (EventWindowMessages.h): byte 2 + byte 3 * 65536.
 intptr_t inputReportLParam(std::span<const uint8_t> report);
 
 // The start report sent on every open: outputReportLength bytes, zero-filled, byte 1 = 0x30

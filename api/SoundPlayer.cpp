@@ -1,6 +1,6 @@
 #include "api/SoundPlayer.h"
 
-#include "platform/SystemLog.h"
+#include "platform/core/SystemLog.h"
 
 namespace vxt::api {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "api/WavFile.h"
-#include "platform/AudioOutput.h"
+#include "platform/audio/AudioOutput.h"
 
 namespace vxt::api {
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "api/ProductRegistry.h"
-#include "platform/InstallationLayout.h"
-#include "platform/ModuleResources.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/SystemLog.h"
-#include "platform/VersionNote.h"
+#include "platform/core/SystemLog.h"
+#include "platform/modules/InstallationLayout.h"
+#include "platform/modules/ModuleResources.h"
+#include "platform/process/ProcessLauncher.h"
+#include "platform/process/VersionNote.h"
 
 namespace vxt::api {
 

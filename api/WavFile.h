@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/AudioOutput.h"
+#include "platform/audio/AudioOutput.h"
 
 namespace vxt::api {
 

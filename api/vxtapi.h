@@ -139,6 +139,19 @@ typedef struct VXTMSG {
 /* Clients registered with this message number also receive actions 30 to 35. */
 #define VXT_FULL_EVENT_MESSAGE 23951
 
+/* Values of the setters that take more than on/off (the on/off ones take 0 or 1).
+   A value outside its range is refused. */
+#define VXT_MIC_EFFECT_TYPE_ECHO_REVERB 0
+#define VXT_MIC_EFFECT_TYPE_MAGIC_VOICE 1
+#define VXT_ECHO_REVERB_MIN (-12)
+#define VXT_ECHO_REVERB_MAX 12
+#define VXT_MAGIC_VOICE_NONE 0
+#define VXT_MAGIC_VOICE_MAX 4
+#define VXT_PITCH_SHIFT_MIN (-4)
+#define VXT_PITCH_SHIFT_MAX 4
+#define VXT_VOICE_ATTENUATION_MIN 0
+#define VXT_VOICE_ATTENUATION_MAX 100
+
 /* Sessions.
    VXT_Open registers `window` (from VXTWIN_Create) with `message` (1024..32767) and sets
    *index (1..64), the client's index for the setters and VXT_Close.

@@ -28,7 +28,7 @@ typedef struct CPLINFO {
 } CPLINFO;
 
 /* hIcon names an icon resource of the applet's own module (see
-   platform/ModuleResources.h); 0 = none. */
+   platform/modules/ModuleResources.h); 0 = none. */
 typedef struct NEWCPLINFOA {
   uint32_t dwSize; /* sizeof(NEWCPLINFOA), 244 */
   uint32_t dwFlags;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "api/ProductRegistry.h"
-#include "platform/ModuleResources.h"
-#include "platform/ProcessLauncher.h"
+#include "platform/modules/ModuleResources.h"
+#include "platform/process/ProcessLauncher.h"
 
 namespace vxt {
 

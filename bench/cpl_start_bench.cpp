@@ -24,7 +24,7 @@
 #include "api/vxtapi.h"
 #include "bench/support/BenchConsole.h"
 #include "cpl/ControlPanelApp.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Latency of a message between two processes. The echo process stamps the arrival of
 // each message (CLOCK_MONOTONIC, shared by all processes) and posts both stamps back,
 // so the one-way time is measured directly, not taken as half a round trip.
-#include "platform/EventLoop.h"
-#include "platform/MessageWindow.h"
-#include "platform/WindowConnections.h"
-#include "platform/WindowTitles.h"
+#include "platform/windows/EventLoop.h"
+#include "platform/windows/MessageWindow.h"
+#include "platform/windows/WindowConnections.h"
+#include "platform/windows/WindowTitles.h"
 
 #include <benchmark/benchmark.h>
 

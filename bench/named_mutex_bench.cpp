@@ -1,4 +1,4 @@
-#include "platform/NamedMutex.h"
+#include "platform/shared/NamedMutex.h"
 
 #include <benchmark/benchmark.h>
 

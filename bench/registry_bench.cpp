@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 using vxt::platform::Hive;
 using vxt::platform::Registry;

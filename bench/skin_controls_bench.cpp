@@ -9,32 +9,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/Slider.h"
-#include "skin/core/PxWindow.h"
 #include "skin/core/SkinManager.h"
 
 namespace {
 
-constexpr std::int32_t kEchoSliderId = 40070;
-constexpr std::int32_t kComboId = 40130;
+constexpr std::int32_t kEchoSliderId = vxt::cpl::kEchoSlider;
+constexpr std::int32_t kComboId = vxt::cpl::kSourceBox;
 
-// The main window's stand-in: takes the notifications and does nothing with them.
-class Sink : public QWidget, public vxt::PxWindow {
+// The main window's stand-in: the window the controls are shown in.
+class Sink : public QWidget {
  public:
   Sink() {
     resize(600, 400);
     show();
     if (!QTest::qWaitForWindowExposed(this)) std::abort();
   }
-  std::intptr_t SendPxMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
-    ++messages;
-    return 0;
-  }
-  int messages = 0;
 };
 
 vxt::CPXSkinManager* LoadStageSkin() {
@@ -72,6 +66,8 @@ void BM_SliderPaintDuringDrag(benchmark::State& state) {
     vxt::CPXSlider slider;
     slider.Create(kEchoSliderId, &parent);
     slider.SetRange(-12, 12);
+    int reports = 0;
+    slider.onTrack = [&reports](int) { ++reports; };
     const int y = slider.height() / 2;
     SendMouse(&slider, QEvent::MouseButtonPress, {5, y}, Qt::LeftButton);
     int x = 5;
@@ -81,7 +77,7 @@ void BM_SliderPaintDuringDrag(benchmark::State& state) {
       slider.repaint();
     }
     SendMouse(&slider, QEvent::MouseButtonRelease, {x, y}, Qt::NoButton);
-    state.counters["reports"] = benchmark::Counter(parent.messages, benchmark::Counter::kAvgIterations);
+    state.counters["reports"] = benchmark::Counter(reports, benchmark::Counter::kAvgIterations);
     state.counters["width"] = slider.width();
     state.counters["height"] = slider.height();
   }
@@ -94,8 +90,9 @@ void BM_OpenComboListPaint(benchmark::State& state) {
   {
     Sink parent;
     vxt::CPXComboBox combo;
-    combo.Create(kComboId, &parent, 40131, 40134, 40133, 40132, vxt::CPXDialog::kTemplateId, vxt::cpl::kCaptionFontName,
-                 "", "", vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+    combo.Create(kComboId, &parent, vxt::cpl::kSourceList, vxt::cpl::kSourceListScroll, vxt::cpl::kSourceListUp,
+                 vxt::cpl::kSourceListDown, vxt::CPXDialog::kTemplateId, vxt::cpl::kCaptionFontName, "", "",
+                 vxt::DT_SINGLELINE | vxt::DT_VCENTER);
     for (const char* line :
          {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone", "Video", "Mono mix"}) {
       combo.AddString(line, false);

@@ -1,6 +1,6 @@
 # vxt_add_version_note(TARGET [VERSION a.b.c.d]): links the four-part file version
 # (default: the project's version) into an executable or shared library as an ELF
-# note, read by platform/VersionNote.h and the vxt-version tool, and as VXT_FILE_VERSION
+# note, read by platform/process/VersionNote.h and the vxt-version tool, and as VXT_FILE_VERSION
 # to the target's own code. The generated source
 # is compiled into the target itself, since an unreferenced member of a static library
 # would be dropped by the linker.

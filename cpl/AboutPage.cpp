@@ -4,7 +4,7 @@
 
 #include "cpl/PanelConstants.h"
 #include "cpl/RegistryString.h"
-#include "platform/VersionNote.h"
+#include "platform/process/VersionNote.h"
 #include "vxtapi.h"
 
 namespace vxt::cpl {

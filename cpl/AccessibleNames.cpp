@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "cpl/objects/ControlIds.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "skin/controls/Dialog.h"
 #include "skin/controls/SkinAccessibility.h"
@@ -18,15 +19,18 @@ struct AccessibleName {
 };
 
 constexpr AccessibleName kNames[] = {
-    {40004, 1300},                                                                             // close
-    {40010, 1301}, {40011, 1302}, {40012, 1303}, {40013, 1304}, {40014, 1305},                 // mutes
-    {40020, 1310}, {40021, 1311}, {40022, 1312}, {40023, 1313}, {40024, 1314}, {40025, 1315},  // volumes
-    {40030, 1320}, {40031, 1321}, {40032, 1322}, {40033, 1323}, {40034, 1324}, {40035, 1325},  // balances
-    {40060, 1200}, {40061, 1201}, {40062, 1202}, {40063, 1203}, {40064, 1204},                 // magic voices
-    {40070, 1330}, {40071, 1331}, {40072, 1332},                                               // effect amounts
-    {40130, 1340},                                                                             // recording source
+    {kCloseButton, 1300},  // close
+    {kMasterMute, 1301},       {kWaveMute, 1302},      {kMicMute, 1303},
+    {kLineInMute, 1304},       {kMidiMute, 1305},  // mutes
+    {kRecordingVolume, 1310},  {kMasterVolume, 1311},  {kWaveVolume, 1312},
+    {kMicVolume, 1313},        {kLineInVolume, 1314},  {kMidiVolume, 1315},  // volumes
+    {kRecordingBalance, 1320}, {kMasterBalance, 1321}, {kWaveBalance, 1322},
+    {kMicBalance, 1323},       {kLineInBalance, 1324}, {kMidiBalance, 1325},  // balances
+    {kStandardVoice, 1200},    {kRobotVoice, 1201},    {kMaleVoice, 1202},
+    {kFemaleVoice, 1203},      {kChildVoice, 1204},                                 // magic voices
+    {kEchoSlider, 1330},       {kPitchSlider, 1331},   {kAttenuationSlider, 1332},  // effect amounts
+    {kSourceBox, 1340},                                                             // recording source
 };
-constexpr int32_t kFirstTab = 40001;
 constexpr int32_t kTabCaptions = 1000;
 constexpr int kPages = 3;
 
@@ -47,7 +51,7 @@ void GiveAccessibleNames(CPXDialog& window) {
   }
   for (int page = 0; page < kPages; ++page) {
     window.SetPageName(page, PxGetMLString(kTabCaptions + page));
-    if (QWidget* tab = Control(*manager, kFirstTab + page)) SetAccessibleRole(*tab, QAccessible::PageTab);
+    if (QWidget* tab = Control(*manager, kTabKaraoke + page)) SetAccessibleRole(*tab, QAccessible::PageTab);
   }
 }
 

@@ -10,9 +10,9 @@
 #include "cpl/MainDlg.h"
 #include "cpl/PanelConstants.h"
 #include "cpl/RegistryString.h"
-#include "cpl/SkinObjectRegistration.h"
-#include "cpl/SkinObjectTable.h"
 #include "cpl/StartOptions.h"
+#include "cpl/objects/SkinObjectRegistration.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "skin/controls/ParserLogWindow.h"
 #include "skin/controls/SkinAccessibility.h"
@@ -87,7 +87,7 @@ bool ControlPanelApp::InitInstance() {
   std::string currentSkin, defaultSkin;
   ReadRegistryString(kProductKey, kCurrentSkinValue, currentSkin);
   ReadRegistryString(kProductKey, kDefaultSkinValue, defaultSkin);
-  auto window = std::make_unique<CMainDlg>(kMainDialogId);
+  auto window = std::make_unique<CMainDlg>(kMainDialog);
   manager->SetDefaultSkinFolder(defaultSkin);
   manager->SetCurrentSkinFolder(currentSkin);
   if (manager->LoadSkin(manager->CurrentSkinFolder())) {

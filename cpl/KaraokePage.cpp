@@ -62,8 +62,8 @@ bool KaraokePage::Refresh(bool present) {
   ShowAmount(controls_.attenuationSlider, controls_.attenuationText, s.attenuationValue, Percent);
   // Any type but 0 counts as the magic voice.
   if (controls_.magicVoiceType && controls_.echoType) {
-    controls_.magicVoiceType->SetValue(s.micEffectType != 0);
-    controls_.echoType->SetValue(s.micEffectType == 0);
+    controls_.magicVoiceType->SetValue(s.micEffectType != VXT_MIC_EFFECT_TYPE_ECHO_REVERB);
+    controls_.echoType->SetValue(s.micEffectType == VXT_MIC_EFFECT_TYPE_ECHO_REVERB);
   }
   if (s.magicVoice >= 0 && s.magicVoice < KaraokeControls::kMagicVoices) SelectMagicVoice(s.magicVoice);
   return read.has_value();
@@ -75,58 +75,54 @@ void KaraokePage::SelectMagicVoice(int type) {
   }
 }
 
-bool KaraokePage::OnCommand(int32_t id) {
-  const auto value = [](CPXCheckBox* box) { return box ? box->GetValue() : 0; };
-  switch (id) {
-    case 40040:
-      VXT_EnableKaraokeEffect(clientIndex_, value(controls_.karaoke));
-      return true;
-    case 40041:
-      VXT_EnableMicEffect(clientIndex_, value(controls_.micEffect));
-      return true;
-    case 40042:
-      VXT_EnablePitchShift(clientIndex_, value(controls_.pitchShift));
-      return true;
-    case 40043:
-      VXT_EnableVoiceAttenuation(clientIndex_, value(controls_.attenuation));
-      return true;
-    case 40044:
-      VXT_EnableMaskLeftVoice(clientIndex_, value(controls_.maskLeftVoice));
-      return true;
-    case 40050:
-      VXT_SetMicEffectType(clientIndex_, 1);
-      return true;
-    case 40051:
-      VXT_SetMicEffectType(clientIndex_, 0);
-      return true;
-    default:
-      break;
-  }
-  const int type = id - 40060;
-  if (type < 0 || type >= KaraokeControls::kMagicVoices) return false;
-  SelectMagicVoice(type);
-  VXT_SetMagicVoiceType(clientIndex_, type);
-  return true;
+void KaraokePage::SetControls(const KaraokeControls& controls) {
+  controls_ = controls;
+  ConnectFlags();
+  ConnectEffectType();
+  ConnectMagicVoices();
+  ConnectAmounts();
 }
 
-bool KaraokePage::OnSliderTrack(const PxWindow* slider) {
-  if (!slider) return false;
-  if (slider == controls_.echoSlider) {
-    const int value = controls_.echoSlider->GetValue();
-    VXT_SetEchoReverbValue(clientIndex_, value);
-    if (controls_.echoText) controls_.echoText->SetText(Number(value));
-  } else if (slider == controls_.pitchSlider) {
-    const int value = controls_.pitchSlider->GetValue();
-    VXT_SetPitchShiftValue(clientIndex_, value);
-    if (controls_.pitchText) controls_.pitchText->SetText(Number(value));
-  } else if (slider == controls_.attenuationSlider) {
-    const int value = controls_.attenuationSlider->GetValue();
-    VXT_SetVoiceAttenuationValue(clientIndex_, value);
-    if (controls_.attenuationText) controls_.attenuationText->SetText(Percent(value));
-  } else {
-    return false;
+void KaraokePage::ConnectFlags() {
+  const auto connect = [this](CPXCheckBox* box, VXTRESULT (*setter)(uint32_t, int32_t)) {
+    if (box) box->onClick = [this, box, setter] { setter(clientIndex_, box->GetValue()); };
+  };
+  connect(controls_.karaoke, VXT_EnableKaraokeEffect);
+  connect(controls_.micEffect, VXT_EnableMicEffect);
+  connect(controls_.pitchShift, VXT_EnablePitchShift);
+  connect(controls_.attenuation, VXT_EnableVoiceAttenuation);
+  connect(controls_.maskLeftVoice, VXT_EnableMaskLeftVoice);
+}
+
+void KaraokePage::ConnectEffectType() {
+  if (controls_.magicVoiceType)
+    controls_.magicVoiceType->onClick = [this] { VXT_SetMicEffectType(clientIndex_, VXT_MIC_EFFECT_TYPE_MAGIC_VOICE); };
+  if (controls_.echoType)
+    controls_.echoType->onClick = [this] { VXT_SetMicEffectType(clientIndex_, VXT_MIC_EFFECT_TYPE_ECHO_REVERB); };
+}
+
+void KaraokePage::ConnectMagicVoices() {
+  for (int type = 0; type < KaraokeControls::kMagicVoices; ++type) {
+    if (!controls_.magicVoice[type]) continue;
+    controls_.magicVoice[type]->onClick = [this, type] {
+      SelectMagicVoice(type);
+      VXT_SetMagicVoiceType(clientIndex_, type);
+    };
   }
-  return true;
+}
+
+void KaraokePage::ConnectAmounts() {
+  const auto connect = [this](CPXSlider* slider, CPXStatic* text, VXTRESULT (*setter)(uint32_t, int32_t),
+                              std::string (*format)(int32_t)) {
+    if (!slider) return;
+    slider->onTrack = [this, text, setter, format](int value) {
+      setter(clientIndex_, value);
+      if (text) text->SetText(format(value));
+    };
+  };
+  connect(controls_.echoSlider, controls_.echoText, VXT_SetEchoReverbValue, Number);
+  connect(controls_.pitchSlider, controls_.pitchText, VXT_SetPitchShiftValue, Number);
+  connect(controls_.attenuationSlider, controls_.attenuationText, VXT_SetVoiceAttenuationValue, Percent);
 }
 
 }  // namespace vxt::cpl

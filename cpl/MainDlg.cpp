@@ -13,11 +13,11 @@
 #include "cpl/PanelConstants.h"
 #include "cpl/PanelIcon.h"
 #include "cpl/WebUpdater.h"
+#include "cpl/objects/ControlIds.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "mixer/MixerBackend.h"
 #include "mixer/SystemMixerBackend.h"
-#include "platform/OsVersion.h"
-#include "skin/controls/PxMessages.h"
+#include "platform/process/OsVersion.h"
 #include "skin/core/SkinManager.h"
 
 namespace vxt::cpl {
@@ -88,7 +88,7 @@ bool CMainDlg::OnInitDialog() {
   GiveAccessibleNames(*this);
   ConnectPages();
   if (GetSkinManager()) GetSkinManager()->ListChildren(SkinObjectId(), ChildObjects());
-  OnTab(40001);
+  OnTab(0);
   SelectPage(0);
   SelectMode(1);
   JoinGroup(1);
@@ -99,18 +99,20 @@ bool CMainDlg::OnInitDialog() {
 }
 
 void CMainDlg::CreateButtons() {
-  CreateAll(tabs_, 40001, this);
+  CreateAll(tabs_, kTabKaraoke, this);
   for (int i = 0; i < 3; ++i) {
     tabs_[i].SetText("    " + Text(1000 + i), kFont, kTabFormat, kShadePercent, kShadeMode);
+    tabs_[i].onClick = [this, i] { OnTab(i); };
   }
-  close_.Create(40004, this);
-  CreateAll(mutes_, 40010, this);
+  close_.Create(kCloseButton, this);
+  close_.onClick = [this] { hide(); };
+  CreateAll(mutes_, kMasterMute, this);
   for (CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
 }
 
 void CMainDlg::CreateSliders() {
-  CreateAll(volumes_, 40020, this);
-  CreateAll(balances_, 40030, this);
+  CreateAll(volumes_, kRecordingVolume, this);
+  CreateAll(balances_, kRecordingBalance, this);
   for (int i = 0; i < MixerControls::kPairs; ++i) {
     volumes_[i].SetRange(0, 65535);
     balances_[i].SetRange(0, 65535);
@@ -119,7 +121,7 @@ void CMainDlg::CreateSliders() {
 
 void CMainDlg::CreateChecksAndRadios() {
   static constexpr int32_t kCaptions[] = {1012, 1013, 1016, 1017, 1018, 1040};
-  CreateAll(checks_, 40040, this);
+  CreateAll(checks_, kKaraokeCheck, this);
   for (size_t i = 0; i < checks_.size(); ++i) {
     checks_[i].SetText(" " + Text(kCaptions[i]), kFont, kShadePercent, kShadeMode);
   }
@@ -127,21 +129,21 @@ void CMainDlg::CreateChecksAndRadios() {
   checks_[3].AddTooltip(&checks_[3], Text(1212), kTooltipDelay);
 
   for (int i = 0; i < 2; ++i) {
-    radios_[i].Create(40050 + i, this, 0);
+    radios_[i].Create(kMagicVoiceRadio + i, this, 0);
     radios_[i].SetText(" " + Text(1014 + i), kFont, kShadePercent, kShadeMode);
   }
   radios_[0].AddTooltip(&radios_[0], Text(1211), kTooltipDelay);
 
   // The skin validates them as radio buttons; here they are push buttons.
-  CreateAll(magicVoices_, 40060, this);
+  CreateAll(magicVoices_, kStandardVoice, this);
   for (int i = 0; i < KaraokeControls::kMagicVoices; ++i) {
     magicVoices_[i].AddTooltip(&magicVoices_[i], Text(1200 + i), kTooltipDelay);
   }
 
-  CreateAll(effects_, 40070, this);
-  effects_[0].SetRange(-12, 12);
-  effects_[1].SetRange(-4, 4);
-  effects_[2].SetRange(0, 100);
+  CreateAll(effects_, kEchoSlider, this);
+  effects_[0].SetRange(VXT_ECHO_REVERB_MIN, VXT_ECHO_REVERB_MAX);
+  effects_[1].SetRange(VXT_PITCH_SHIFT_MIN, VXT_PITCH_SHIFT_MAX);
+  effects_[2].SetRange(VXT_VOICE_ATTENUATION_MIN, VXT_VOICE_ATTENUATION_MAX);
 }
 
 void CMainDlg::CreateStatics() {
@@ -149,9 +151,9 @@ void CMainDlg::CreateStatics() {
     int32_t id = firstId;
     for (CPXStatic& text : statics) text.Create(id++, this, kFont, kStaticFormat, kShadePercent, kShadeMode);
   };
-  create(karaokeStatics_, 40100);
-  create(mixerStatics_, 40110);
-  create(aboutStatics_, 40120);
+  create(karaokeStatics_, kMasterLabel);
+  create(mixerStatics_, kWaveLabel);
+  create(aboutStatics_, kProductText);
   karaokeStatics_[0].SetText(Text(1010));
   karaokeStatics_[1].SetText(Text(1011));
   karaokeStatics_[2].SetText("0");
@@ -164,7 +166,8 @@ void CMainDlg::CreateStatics() {
 }
 
 void CMainDlg::CreateComboBox() {
-  source_.Create(40130, this, 40131, 40134, 40133, 40132, kMainTemplateId, kFont, "", "", kTabFormat);
+  source_.Create(kSourceBox, this, kSourceList, kSourceListScroll, kSourceListUp, kSourceListDown, kMainTemplateId,
+                 kFont, "", "", kTabFormat);
   for (int32_t id : {1050, 1051, 1052}) source_.AddString(Text(id), false);
   source_.SetSelection(0);
 }
@@ -196,6 +199,8 @@ void CMainDlg::ConnectPages() {
   mixer.recordingSwitch = &checks_[5];
   mixer.source = &source_;
   mixerPage_.SetControls(mixer);
+  // The end of any drag, an effect slider's too, ends the mixer page's wait for its echo.
+  for (CPXSlider& slider : effects_) slider.onTrackEnd = [this](int) { mixerPage_.OnDragEnd(); };
 }
 
 void CMainDlg::FillAboutPage() {
@@ -259,17 +264,6 @@ void CMainDlg::ApplyEnableRule() {
 
 std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
-    case WM_COMMAND:
-      OnCommand(static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
-      return 0;
-    case WM_PX_SLIDER_TRACK: {
-      const auto* slider = reinterpret_cast<const PxWindow*>(lParam);
-      if (!karaokePage_.OnSliderTrack(slider)) mixerPage_.OnSliderTrack(slider);
-      return 0;
-    }
-    case WM_PX_SLIDER_CHANGED:
-      mixerPage_.OnSliderChanged();
-      return 0;
     case WM_VXT_NOTIFY:
       OnApiNotify(wParam);
       return 0;
@@ -291,21 +285,7 @@ std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wPar
   }
 }
 
-void CMainDlg::OnCommand(int32_t id, uint32_t code) {
-  if (mixerPage_.OnCommand(id, code)) return;
-  // The rest act on a click only, not on the press that precedes it.
-  if (code != 0) return;
-  if (id >= 40001 && id <= 40003) {
-    OnTab(id);
-  } else if (id == 40004) {
-    hide();
-  } else {
-    karaokePage_.OnCommand(id);
-  }
-}
-
-void CMainDlg::OnTab(int32_t id) {
-  const int page = id - 40001;
+void CMainDlg::OnTab(int page) {
   for (int i = 0; i < 3; ++i) {
     tabs_[i].SetValue(i == page ? 0 : 1);
     tabs_[i].setEnabled(true);

@@ -79,8 +79,7 @@ class CMainDlg : public CPXDialog {
   void FillAboutPage();
   void OpenDeviceApi();
 
-  void OnCommand(int32_t id, uint32_t code);
-  void OnTab(int32_t id);
+  void OnTab(int page);
   void OnApiNotify(uintptr_t code);
   void OnTrayNotify(intptr_t mouseMessage);
   void OnMixerChange();

@@ -9,12 +9,6 @@
 namespace vxt::cpl {
 namespace {
 
-constexpr int32_t kFirstMute = 40010;
-constexpr int32_t kRecordingSwitch = 40045;
-constexpr int32_t kSourceList = 40130;
-constexpr uint32_t kSelectionChanged = 1;  // CBN_SELCHANGE
-constexpr uint32_t kClicked = 0;           // BN_CLICKED
-
 // Playback source shown by pair 2 to 5, and by mute button 1 to 4; source 2 is read only.
 constexpr std::array<uint32_t, 4> kShownSources{0, 1, 3, 4};
 constexpr uint32_t kSelectableSources = 3;
@@ -77,13 +71,44 @@ void MixerPage::ShowValues() {
   if (controls_.source) controls_.source->SetSelection(static_cast<int>(values_.selection));
 }
 
-bool MixerPage::OnSliderTrack(const PxWindow* slider) {
+void MixerPage::SetControls(const MixerControls& controls) {
+  controls_ = controls;
+  ConnectPairs();
+  ConnectSwitches();
+}
+
+// A drag writes its pair as it goes; its end also ends the wait for the echo of the writes.
+void MixerPage::ConnectPairs() {
   for (int pair = 0; pair < MixerControls::kPairs; ++pair) {
-    if (slider != controls_.volume[pair] && slider != controls_.balance[pair]) continue;
-    WritePair(pair);
-    return true;
+    for (CPXSlider* slider : {controls_.volume[pair], controls_.balance[pair]}) {
+      if (!slider) continue;
+      slider->onTrack = [this, pair](int) { WritePair(pair); };
+      slider->onTrackEnd = [this](int) { OnDragEnd(); };
+    }
   }
-  return false;
+}
+
+void MixerPage::ConnectSwitches() {
+  if (CPXButton* master = controls_.mute[0]) {
+    master->onClick = [this, master] {
+      const uint32_t on = master->GetValue() != 0;
+      mixer_.SetMasterMute(on, on);
+    };
+  }
+  for (size_t i = 0; i < kShownSources.size(); ++i) {
+    CPXButton* mute = controls_.mute[i + 1];
+    if (mute) mute->onClick = [this, mute, i] { mixer_.SetPlaybackMute(kShownSources[i], mute->GetValue() != 0); };
+  }
+  if (CPXCheckBox* recording = controls_.recordingSwitch) {
+    recording->onClick = [this, recording] { mixer_.SetRecordingSwitch(recording->GetValue() != 0); };
+  }
+  if (controls_.source) {
+    controls_.source->onChange = [this](int selection) {
+      if (selection >= 0 && static_cast<uint32_t>(selection) < kSelectableSources) {
+        mixer_.SetRecordingSelection(static_cast<uint32_t>(selection));
+      }
+    };
+  }
 }
 
 void MixerPage::WritePair(int pair) {
@@ -100,33 +125,6 @@ void MixerPage::WritePair(int pair) {
     mixer_.SetPlaybackVolume(kShownSources[pair - 2], channels.left, channels.right);
   }
   ignoreMixerChange_ = 1;
-}
-
-bool MixerPage::OnCommand(int32_t id, uint32_t code) {
-  if (id == kSourceList) {
-    if (code != kSelectionChanged || !controls_.source) return true;
-    const int selection = controls_.source->GetSelection();
-    if (selection >= 0 && static_cast<uint32_t>(selection) < kSelectableSources) {
-      mixer_.SetRecordingSelection(static_cast<uint32_t>(selection));
-    }
-    return true;
-  }
-  if (code != kClicked) return false;
-  if (id == kFirstMute && controls_.mute[0]) {
-    const uint32_t on = controls_.mute[0]->GetValue() != 0;
-    mixer_.SetMasterMute(on, on);
-    return true;
-  }
-  for (size_t i = 0; i < kShownSources.size(); ++i) {
-    if (id != kFirstMute + 1 + static_cast<int32_t>(i) || !controls_.mute[i + 1]) continue;
-    mixer_.SetPlaybackMute(kShownSources[i], controls_.mute[i + 1]->GetValue() != 0);
-    return true;
-  }
-  if (id == kRecordingSwitch && controls_.recordingSwitch) {
-    mixer_.SetRecordingSwitch(controls_.recordingSwitch->GetValue() != 0);
-    return true;
-  }
-  return false;
 }
 
 void MixerPage::OnMixerChange(bool present) {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <poll.h>
-
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "mixer/ConsoleMixer.h"
 
@@ -13,21 +10,20 @@ class CPXButton;
 class CPXCheckBox;
 class CPXComboBox;
 class CPXSlider;
-class PxWindow;
 }  // namespace vxt
 
 namespace vxt::cpl {
 
-// The controls of the console's mixer on the main window. Pair n is volume slider
-// 40020 + n with balance slider 40030 + n.
+// The controls of the console's mixer on the main window. Pair 0 is the selected
+// recording source, pair 1 the master, pairs 2 to 5 playback sources 0, 1, 3 and 4.
 struct MixerControls {
   static constexpr int kPairs = 6;
   static constexpr int kMutes = 5;
   std::array<CPXSlider*, kPairs> volume{};
   std::array<CPXSlider*, kPairs> balance{};
-  std::array<CPXButton*, kMutes> mute{};   // 40010 master, 40011 to 40014 the lines
-  CPXCheckBox* recordingSwitch = nullptr;  // 40045
-  CPXComboBox* source = nullptr;           // 40130
+  std::array<CPXButton*, kMutes> mute{};  // the master, then the lines of pairs 2 to 5
+  CPXCheckBox* recordingSwitch = nullptr;
+  CPXComboBox* source = nullptr;
 };
 
 // What the page shows of the mixer, refilled by every refresh.
@@ -53,22 +49,19 @@ class MixerPage {
  public:
   explicit MixerPage(ConsoleMixer& mixer) : mixer_(mixer) {}
 
-  void SetControls(const MixerControls& controls) { controls_ = controls; }
+  // Takes the controls' callbacks: a drag writes its pair, a click its switch, a choice
+  // the recording source.
+  void SetControls(const MixerControls& controls);
   // The console's mixer, its change notifications delivered to `notify`.
   void Open(MixerNotify notify);
   void Close();
 
   // Re-reads the mixer (when the console is present) and shows it; notifies nothing.
   void Refresh(bool present);
-  // WM_PX_SLIDER_TRACK from `slider`: true when it is one of the mixer's sliders.
-  bool OnSliderTrack(const PxWindow* slider);
-  // A click on a mute button, the recording switch or a choice in the source list:
-  // true when `id` is one of them.
-  bool OnCommand(int32_t id, uint32_t code);
   // 0x3D0 and 0x3D1.
   void OnMixerChange(bool present);
-  // WM_PX_SLIDER_CHANGED from any slider: the drag has ended.
-  void OnSliderChanged() { ignoreMixerChange_ = 0; }
+  // The end of a drag of any slider.
+  void OnDragEnd() { ignoreMixerChange_ = 0; }
 
   const MixerValues& Values() const { return values_; }
   bool IgnoringMixerChange() const { return ignoreMixerChange_ != 0; }
@@ -76,6 +69,8 @@ class MixerPage {
  private:
   void ReadMixer();
   void ShowValues();
+  void ConnectPairs();
+  void ConnectSwitches();
   void WritePair(int pair);
   std::array<uint16_t, 2> PairChannels(int pair) const;
 

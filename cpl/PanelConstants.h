@@ -22,8 +22,7 @@ inline constexpr uint32_t WM_VXT_CLOSE_PANEL = 0x4A4;
 inline constexpr intptr_t kTrayLeftButtonDown = 0x201;
 inline constexpr intptr_t kTrayRightButtonDown = 0x204;
 
-// Dialog template and skin object of the main window.
+// Dialog template of the main window.
 inline constexpr int kMainTemplateId = 102;
-inline constexpr int32_t kMainDialogId = 40000;
 
 }  // namespace vxt::cpl

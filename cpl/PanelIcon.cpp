@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QStyle>
 
-#include "platform/ModuleResources.h"
+#include "platform/modules/ModuleResources.h"
 
 namespace vxt::cpl {
 

@@ -1,6 +1,6 @@
 #include "cpl/RegistryString.h"
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::cpl {
 

@@ -1,7 +1,7 @@
 #include "cpl/WebUpdater.h"
 
 #include "cpl/RegistryString.h"
-#include "platform/ProcessLauncher.h"
+#include "platform/process/ProcessLauncher.h"
 
 namespace vxt::cpl {
 namespace {

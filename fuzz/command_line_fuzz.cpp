@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CommandLine.h"
+#include "platform/process/CommandLine.h"
 
 using vxt::platform::splitCommandLine;
 

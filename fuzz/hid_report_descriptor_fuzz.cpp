@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/HidError.h"
-#include "platform/HidReportDescriptor.h"
+#include "platform/hid/HidError.h"
+#include "platform/hid/HidReportDescriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;

@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 4 && i < size; ++i) padded[i] = data[i];
   if (code != vxt::api::decodeReport(padded)) std::abort();
   if (const auto action = vxt::api::lookupAction(code)) {
-    if (*action < 0 || *action > 34 || *action == 13 || *action == 15) std::abort();
+    using enum vxt::api::ButtonAction;
+    if (*action > SoundExplosion || *action == HoldAReleased || *action == HoldBReleased) std::abort();
   }
+  if (vxt::api::decodeReport(vxt::api::encodeReport(code)) != code) std::abort();
   if (vxt::api::inputReportLParam(report) != padded[2] + padded[3] * 65536) std::abort();
   const size_t length = size >= 2 ? (data[0] | data[1] << 8) : size;
   const auto start = vxt::api::buildStartReport(length);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/RegistryHive.h"
+#include "platform/registry/RegistryHive.h"
 
 using vxt::platform::Hive;
 using vxt::platform::RegistryHive;

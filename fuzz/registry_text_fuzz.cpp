@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/RegistryHive.h"
+#include "platform/registry/RegistryHive.h"
 
 using vxt::platform::Hive;
 using vxt::platform::RegistryHive;

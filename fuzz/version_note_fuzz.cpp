@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "ScratchFile.h"
-#include "platform/VersionNote.h"
+#include "platform/process/VersionNote.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vxt::fuzz::ScratchFile file("vxt-note-fuzz");

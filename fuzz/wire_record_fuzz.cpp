@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/MessageRecord.h"
-#include "platform/WindowDirectory.h"
+#include "platform/windows/MessageRecord.h"
+#include "platform/windows/WindowDirectory.h"
 
 namespace vp = vxt::platform;
 

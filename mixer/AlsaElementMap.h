@@ -1,6 +1,6 @@
 #pragma once
 #include "mixer/MixerLayout.h"
-#include "platform/AlsaMixerControl.h"
+#include "platform/audio/AlsaMixerControl.h"
 
 #include <cstdint>
 #include <string>

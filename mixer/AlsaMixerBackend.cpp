@@ -2,9 +2,9 @@
 
 #include "mixer/AlsaElementMap.h"
 #include "mixer/LayoutMixerDevice.h"
-#include "platform/AlsaMixerControl.h"
-#include "platform/SoundCards.h"
-#include "platform/SystemLog.h"
+#include "platform/audio/AlsaMixerControl.h"
+#include "platform/audio/SoundCards.h"
+#include "platform/core/SystemLog.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "platform/FileContents.h"
-#include "platform/ProgramOptions.h"
+#include "platform/files/FileContents.h"
+#include "platform/process/ProgramOptions.h"
 #include "skin/image/PixelStore.h"
 #include "skin/image/SkffContainer.h"
 #include "skin/image/SkffReader.h"

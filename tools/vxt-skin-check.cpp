@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cpl/SkinObjectRegistration.h"
-#include "cpl/SkinObjectTable.h"
-#include "platform/ProgramOptions.h"
+#include "cpl/objects/SkinObjectRegistration.h"
+#include "cpl/objects/SkinObjectTable.h"
+#include "platform/process/ProgramOptions.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinManager.h"

@@ -1,7 +1,7 @@
 // vxt-version FILE: prints the four-part file version that FILE carries in its
 // version note, as "a.b.c.d". Exit status 0, 1 when FILE has no readable note, 2 on
 // wrong usage.
-#include "platform/VersionNote.h"
+#include "platform/process/VersionNote.h"
 
 #include <cstdio>
 

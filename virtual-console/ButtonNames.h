@@ -1,24 +1,15 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "api/ButtonTable.h"
 
 namespace vxt::console {
 
-using Report = std::array<uint8_t, 4>;
-
-// One button of the console, as vxt-console names it, with the input reports a
-// press sends: the press itself and, for the hold buttons, the release.
-struct Button {
-  const char* name;
-  int action;
-  Report press;
-  std::optional<Report> release;
-};
+// The console's buttons as vxt-console names them: the device API's button table.
+using Button = api::ButtonReport;
 
 std::span<const Button> allButtons();
 

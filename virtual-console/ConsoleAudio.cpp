@@ -4,8 +4,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "platform/EventLoop.h"
-#include "platform/PacketSocket.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/windows/EventLoop.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
 

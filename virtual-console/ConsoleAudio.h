@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/AudioOutput.h"
-#include "platform/UniqueFd.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/UniqueFd.h"
 
 namespace vxt::platform {
 class EventLoop;

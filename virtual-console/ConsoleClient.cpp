@@ -1,6 +1,6 @@
 #include "virtual-console/ConsoleClient.h"
 
-#include "platform/PacketSocket.h"
+#include "platform/sockets/PacketSocket.h"
 
 namespace vxt::console {
 

@@ -4,11 +4,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <charconv>
 
-#include "platform/EventLoop.h"
-#include "platform/KeyboardOutput.h"
-#include "platform/PacketSocket.h"
+#include "api/ReportProtocol.h"
+#include "platform/input/KeyboardOutput.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/windows/EventLoop.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
 #include "virtual-console/ConsoleAudioElements.h"
@@ -160,17 +162,17 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
   if (cmd == "press" && args.size() == 2) {
     const Button* b = findButton(args[1]);
     if (!b) return fail("unknown button: " + args[1] + " (vxt-console buttons lists them)");
-    std::string sent = sendReport({b->press.begin(), b->press.end()});
-    if (b->release) sent += "\n" + sendReport({b->release->begin(), b->release->end()});
+    std::string sent = sendCode(b->code);
+    if (b->release) sent += "\n" + sendCode(*b->release);
     return sent;
   }
   if (cmd == "hold" && (args.size() == 2 || (args.size() == 3 && args[2] == "alt"))) {
-    uint8_t family = args[1] == "A" || args[1] == "a" ? 0x02 : args[1] == "B" || args[1] == "b" ? 0x01 : 0;
-    if (family == 0) return fail("hold takes A or B");
-    return sendReport({0x00, family, 0x00, static_cast<uint8_t>(args.size() == 3 ? 0x10 : 0x00)});
+    const Button* b = args[1].size() == 1 ? findButton("hold-" + args[1] + (args.size() == 3 ? "-alt" : "")) : nullptr;
+    if (!b) return fail("hold takes A or B");
+    return sendCode(b->code);
   }
   if (cmd == "release" && (args.size() == 1 || (args.size() == 2 && args[1] == "alt")))
-    return sendReport({0x00, 0x00, 0x00, static_cast<uint8_t>(args.size() == 2 ? 0x10 : 0x00)});
+    return sendCode(args.size() == 2 ? api::kHoldReleaseCodeAlt : api::kHoldReleaseCode);
   if (cmd == "report") {
     auto bytes = parseHexBytes(args, 1);
     if (!bytes || bytes->size() < 2 || (*bytes)[0] != 0)
@@ -193,6 +195,11 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
 
 // The report in its Windows form, report number first; the console has no numbered
 // reports, so the device sends the rest.
+std::string ConsoleDaemon::sendCode(uint32_t code) {
+  const std::array<uint8_t, 4> report = api::encodeReport(code);
+  return sendReport({report.begin(), report.end()});
+}
+
 std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
   const size_t readers = hidraw_->deliver({report.begin() + 1, report.end()});
   ++reportsSent_;

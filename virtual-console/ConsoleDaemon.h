@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UniqueFd.h"
+#include "platform/core/UniqueFd.h"
 #include "virtual-console/ConsoleTree.h"
 #include "virtual-console/HidrawNode.h"
 
@@ -50,6 +50,7 @@ class ConsoleDaemon {
   std::error_code plug();
   void unplug();
   std::string sendReport(const std::vector<uint8_t>& report);
+  std::string sendCode(uint32_t code);  // the report of a code of the button table
   std::string stateText(bool json) const;
 
   void acceptControl();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/MappedFile.h"
+#include "platform/files/MappedFile.h"
 
 namespace vxt::console {
 

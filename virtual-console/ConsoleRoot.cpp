@@ -1,7 +1,7 @@
 #include "virtual-console/ConsoleRoot.h"
 
-#include "platform/DeviceRoot.h"
-#include "platform/RuntimeDir.h"
+#include "platform/core/DeviceRoot.h"
+#include "platform/core/RuntimeDir.h"
 
 namespace vxt::console {
 

@@ -1,9 +1,9 @@
 #include "virtual-console/ConsoleSetup.h"
 
 #include "api/DriverRegistration.h"
-#include "platform/Daemon.h"
-#include "platform/HivePaths.h"
-#include "platform/Registry.h"
+#include "platform/process/Daemon.h"
+#include "platform/registry/HivePaths.h"
+#include "platform/registry/Registry.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/EventLoop.h"
+#include "platform/windows/EventLoop.h"
 
 namespace vxt::console {
 

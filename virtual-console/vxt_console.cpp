@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Daemon.h"
-#include "platform/ProgramOptions.h"
+#include "platform/process/Daemon.h"
+#include "platform/process/ProgramOptions.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleDaemon.h"
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "buttons") {
-    for (const Button& b : allButtons()) std::printf("%-18s action %d\n", b.name, b.action);
+    for (const Button& b : allButtons()) std::printf("%-18s action %d\n", b.name, static_cast<int>(b.action));
     return 0;
   }
   if (cmd == "refuse") return refuse(tree, words);

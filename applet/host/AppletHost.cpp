@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/ModuleResources.h"
+#include "platform/modules/ModuleResources.h"
 
 namespace vxt::applet {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "applet/CplProtocol.h"
-#include "platform/SharedModule.h"
+#include "platform/modules/SharedModule.h"
 
 namespace vxt::applet {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "applet/host/AppletHost.h"
-#include "platform/ProgramOptions.h"
+#include "platform/process/ProgramOptions.h"
 
 using vxt::applet::AppletHost;
 using vxt::applet::AppletInfo;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/FileContents.h"
+#include "platform/files/FileContents.h"
 
 namespace vxt::strlib {
 

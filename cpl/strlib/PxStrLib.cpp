@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cpl/strlib/MessageCatalogue.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/MonotonicClock.h"
+#include "platform/core/MonotonicClock.h"
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/PxMessages.h"
@@ -15,6 +15,7 @@
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
 #include "skin/controls/SkinGeometry.h"
+#include "skin/controls/Tell.h"
 #include "skin/core/SkinManager.h"
 #include "skin/image/Image.h"
 
@@ -156,10 +157,6 @@ bool CPXButtonBase::Inside(const QPoint& point) const {
   return GetImage() && GetImage()->HitTest(currentRegion_, point.x(), point.y(), ExtraRegion());
 }
 
-void CPXButtonBase::Notify(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  PxSendMessage(PxWindowOf(parentWidget()), message, wParam, lParam);
-}
-
 void CPXButtonBase::GiveCaptureToOwner() {
   PxReleaseCapture();
   if (owner_) PxSetCapture(owner_);
@@ -176,14 +173,14 @@ void CPXButtonBase::OnMouseMove(std::uint32_t flags, const QPoint& point) {
     if (flags == MK_LBUTTON) {
       if (state_ == kOver) state_ = kPressed;
     } else {
-      if (state_ != kOver) Notify(WM_MOUSEHOVER, std::uintptr_t(id_), PxHandle(this));
+      if (state_ != kOver) Tell(onHover);
       state_ = kOver;
     }
     PxSetCapture(this);
   } else if (flags == MK_LBUTTON) {
     state_ = kOver;
   } else {
-    if (state_ != kNormal) Notify(WM_MOUSELEAVE, std::uintptr_t(id_), PxHandle(this));
+    if (state_ != kNormal) Tell(onLeave);
     state_ = kNormal;
     GiveCaptureToOwner();
   }
@@ -198,7 +195,7 @@ void CPXButtonBase::OnLButtonDown(const QPoint&) {
   if (state_ == kDisabled) return;
   PxSetCapture(this);
   QPointer<CPXButtonBase> alive(this);
-  Notify(WM_COMMAND, MakeWParam(std::uint32_t(id_), WM_LBUTTONDOWN), PxHandle(this));
+  Tell(onPress);
   if (!alive) return;
   state_ = kPressed;
   update();
@@ -216,12 +213,12 @@ void CPXButtonBase::HandleRelease(const QPoint& point) {
     AdvanceValue();
     state_ = kNormal;
     update();
-    Notify(WM_COMMAND, MakeWParam(std::uint32_t(id_), 0), PxHandle(this));
+    Tell(onClick);
     if (!alive) return;
     if (PxGetCapture() == this) state_ = kOver;
     if (!isVisible()) GiveCaptureToOwner();
   } else {
-    if (state_ != kNormal) Notify(WM_MOUSELEAVE, std::uintptr_t(id_), PxHandle(this));
+    if (state_ != kNormal) Tell(onLeave);
     if (!alive) return;
     state_ = kNormal;
     GiveCaptureToOwner();
@@ -239,11 +236,11 @@ void CPXButtonBase::AdvanceValue() {
 void CPXButtonBase::Click() {
   if (state_ == kDisabled) return;
   QPointer<CPXButtonBase> alive(this);
-  Notify(WM_COMMAND, MakeWParam(std::uint32_t(id_), WM_LBUTTONDOWN), PxHandle(this));
+  Tell(onPress);
   if (!alive) return;
   AdvanceValue();
   update();
-  Notify(WM_COMMAND, MakeWParam(std::uint32_t(id_), 0), PxHandle(this));
+  Tell(onClick);
 }
 
 // Space and Return click, as on the desktop's own buttons; other keys go to the window.
@@ -303,9 +300,7 @@ void CPXButtonBase::timerEvent(QTimerEvent* event) {
   if (event->timerId() != repeatTimer_.timerId()) return QWidget::timerEvent(event);
   repeating_ = true;
   repeatTimer_.start(repeatInterval_, this);
-  if (state_ == kPressed) {
-    Notify(WM_PX_REPEAT, std::uintptr_t(id_), std::intptr_t(platform::monotonicMilliseconds32() - pressTick_));
-  }
+  if (state_ == kPressed) Tell(onRepeat, platform::monotonicMilliseconds32() - pressTick_);
 }
 
 void CPXButtonBase::changeEvent(QEvent* event) {

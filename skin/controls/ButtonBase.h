@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <QBasicTimer>
@@ -15,8 +16,8 @@ namespace vxt {
 
 // What every skinned button shares: the image shows value × 4 + state (states 0 disabled,
 // 1 normal, 2 pointer over, 3 pressed), the window takes the shape of the shown region,
-// the pointer state machine with the mouse capture, auto-repeat, and the notifications to
-// the parent (hover, leave, press, click, repeat).
+// the pointer state machine with the mouse capture, auto-repeat, and what it tells its
+// owner through the callbacks below.
 class CPXButtonBase : public QWidget, public CPXSkinPainter, public PxWindow {
  public:
   enum State { kDisabled = 0, kNormal = 1, kOver = 2, kPressed = 3 };
@@ -27,6 +28,13 @@ class CPXButtonBase : public QWidget, public CPXSkinPainter, public PxWindow {
   CPXButtonBase();
   ~CPXButtonBase() override;
 
+  // What the button tells its owner, each when set.
+  std::function<void()> onHover;                       // the pointer came over the shown region, no button held
+  std::function<void()> onLeave;                       // the pointer left it, or a press ended outside
+  std::function<void()> onPress;                       // the left button went down on the enabled button
+  std::function<void()> onClick;                       // a press and a release inside, with no repeat between
+  std::function<void(std::uint32_t heldMs)> onRepeat;  // each auto-repeat tick while pressed
+
   // Creates the window at the skin object's rectangle under `parent`, with the image of
   // the object's name. An unknown id gives an empty window without image. Returns 0.
   PxResult Create(std::int32_t id, QWidget* parent);
@@ -35,7 +43,7 @@ class CPXButtonBase : public QWidget, public CPXSkinPainter, public PxWindow {
   PxResult SetText(const std::string& caption, const std::string& fontName, unsigned format, int shadePercent,
                    int shadeMode);
   PxResult SetTextMargins(int left, int top, int right, int bottom);
-  // PX_E_VALUE_RANGE for index >= the value count; no notification.
+  // PX_E_VALUE_RANGE for index >= the value count; nothing is told.
   virtual PxResult SetValue(unsigned index);
   int GetValue() const { return value_; }
   void Enable(bool on);
@@ -63,8 +71,8 @@ class CPXButtonBase : public QWidget, public CPXSkinPainter, public PxWindow {
   void OnMouseMove(std::uint32_t flags, const QPoint& point);
   void OnLButtonDown(const QPoint& point);
   virtual void OnLButtonUp(const QPoint& point);
-  // A click from the keyboard or an assistive client: the press and the click
-  // notifications of a pointer's click, and the next value.
+  // A click from the keyboard or an assistive client: the press and the click of a
+  // pointer's click, and the next value.
   virtual void Click();
 
  protected:
@@ -76,7 +84,6 @@ class CPXButtonBase : public QWidget, public CPXSkinPainter, public PxWindow {
   void SetState(int state) { state_ = state; }
   // The click itself, between the checks of a release and the capture hand-back.
   void HandleRelease(const QPoint& point);
-  void Notify(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
   void SetShape(int region, const QRegion& extra);
   void GiveCaptureToOwner();
   void AdvanceValue();

@@ -5,10 +5,10 @@
 #include <QPointer>
 
 #include "skin/controls/ComboList.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinFont.h"
+#include "skin/controls/Tell.h"
 #include "skin/core/ComboBoxFamily.h"
 #include "skin/core/FamilySettings.h"
 #include "skin/core/SkinManager.h"
@@ -86,7 +86,7 @@ void CPXComboBox::ShowSelection() {
 
 void CPXComboBox::OnListChoice() {
   ShowSelection();
-  PxSendMessage(PxWindowOf(owner_.data()), WM_COMMAND, MakeWParam(std::uint32_t(id_), CBN_SELCHANGE), PxHandle(this));
+  Tell(onChange, GetSelection());
 }
 
 QPoint CPXComboBox::ListPosition() const {
@@ -133,7 +133,6 @@ void CPXComboBox::ChooseNeighbour(int step) {
 }
 
 std::intptr_t CPXComboBox::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  if (message == WM_COMMAND) return 0;  // the list's echo of a choice made with Return
   if (message != WM_PX_SKIN_CHANGED) return CPXButton::SendPxMessage(message, wParam, lParam);
   const std::intptr_t result = CPXButton::SendPxMessage(message, wParam, lParam);
   if (result != PX_OK) return result;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,11 +11,9 @@ namespace vxt {
 
 class CPXComboList;
 
-inline constexpr std::uint32_t CBN_SELCHANGE = 1;
-
 // The closed combo box: a skinned push button whose caption is the selected item. A press
 // opens its drop-down list below it (above it when the work area ends first); a choice in
-// the list sets the caption and sends WM_COMMAND (id, CBN_SELCHANGE) to the owner.
+// the list sets the caption and tells the owner.
 class CPXComboBox : public CPXButton {
  public:
   static constexpr int kShadePercent = 30;
@@ -23,20 +22,24 @@ class CPXComboBox : public CPXButton {
   CPXComboBox();
   ~CPXComboBox() override;
 
+  // The user chose an item (the index), when set; the box's own press and click reach
+  // the button's callbacks.
+  std::function<void(int index)> onChange;
+
   // The box, its list (with the scroll bar and the arrows) and the COMBOBOX settings. An
   // empty marked font name or icon path means none. Returns the button's result (0).
   PxResult Create(std::int32_t id, QWidget* parent, std::int32_t listId, std::int32_t scrollBarId, std::int32_t upId,
                   std::int32_t downId, int templateId, const std::string& fontName, const std::string& markedFontName,
                   const std::string& iconPath, unsigned format);
   PxResult AddString(const std::string& text, bool marked);
-  // PX_E_NOT_FOUND without a list; no notification.
+  // PX_E_NOT_FOUND without a list; onChange is not called.
   PxResult SetSelection(int index);
   int GetSelection() const;
   std::string GetSelectedText() const;
 
   // The list's choice: the caption follows, then the owner hears of it.
   void OnListChoice();
-  // The press on the closed box: the press notification, then the list opens.
+  // The press on the closed box: onPress, then the list opens.
   void OpenList();
   void Click() override;
 

@@ -12,7 +12,6 @@
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/DrawTextFormat.h"
 #include "skin/controls/MouseCapture.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/image/Image.h"
 
 namespace vxt {
@@ -51,15 +50,19 @@ bool CPXComboList::OnInitDialog() {
 void CPXComboList::SetUp(std::int32_t scrollBarId, std::int32_t upId, std::int32_t downId,
                          const std::string& iconPath) {
   CreateModeless();
-  upId_ = upId;
-  downId_ = downId;
+  // The arrows move the highlight on every click and every repeat while held.
   downButton_.Create(downId, this);
   downButton_.setFocusPolicy(Qt::NoFocus);
   downButton_.SetAutoRepeat(kArrowRepeatDelay, kArrowRepeatInterval);
+  downButton_.onClick = [this] { LineDown(); };
+  downButton_.onRepeat = [this](std::uint32_t) { LineDown(); };
   upButton_.Create(upId, this);
   upButton_.setFocusPolicy(Qt::NoFocus);
   upButton_.SetAutoRepeat(kArrowRepeatDelay, kArrowRepeatInterval);
+  upButton_.onClick = [this] { LineUp(); };
+  upButton_.onRepeat = [this](std::uint32_t) { LineUp(); };
   scrollBar_.Create(scrollBarId, this);
+  scrollBar_.onScroll = [this](unsigned position) { OnScrolled(position); };
   icon_ = iconPath.empty() ? QIcon() : QIcon(QString::fromStdString(iconPath));
   Layout();
   ApplyRegion();
@@ -278,10 +281,10 @@ void CPXComboList::OnRelease(const QPoint& point) {
   pressed_ = false;
 }
 
-void CPXComboList::OnCaptureChanged(std::intptr_t gainer) {
+void CPXComboList::OnCaptureLost(const QWidget* taker) {
   if (overScroll_) {
     overScroll_ = false;
-  } else if (gainer != 0 && gainer != PxHandle(this)) {
+  } else if (taker && taker != this) {
     Close();
   }
 }
@@ -325,46 +328,19 @@ void CPXComboList::Choose() {
   Close();
   if (highlight_ >= 0) {
     selected_ = first_ + highlight_;
-    CPXComboBox* box = owner_;
-    const std::int32_t id = box->ControlId();
-    box->OnListChoice();
-    if (!alive) return;
-    PxSendMessage(box, WM_COMMAND, MakeWParam(std::uint32_t(id), CBN_SELCHANGE), PxHandle(this));
+    owner_->OnListChoice();
     if (!alive) return;
   }
   highlight_ = -1;
   pressed_ = false;
 }
 
-void CPXComboList::OnScrolled() {
-  const int position = int(scrollBar_.GetPosition());
-  highlight_ += first_ - position;
-  first_ = position;
-  last_ = std::min(position + visibleRows_, itemCount_);
+void CPXComboList::OnScrolled(unsigned position) {
+  const int first = int(position);
+  highlight_ += first_ - first;
+  first_ = first;
+  last_ = std::min(first + visibleRows_, itemCount_);
   update();
-}
-
-std::intptr_t CPXComboList::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  const auto id = std::int32_t(wParam & 0xFFFF);
-  const bool up = id == (upId_ & 0xFFFF) || id == kFixedUpId;
-  const bool down = id == (downId_ & 0xFFFF) || id == kFixedDownId;
-  switch (message) {
-    case WM_COMMAND:
-      if (((wParam >> 16) & 0xFFFF) != 0) return 0;  // only clicks, not the press notifications
-      [[fallthrough]];
-    case WM_PX_REPEAT:
-      if (up) LineUp();
-      if (down) LineDown();
-      return 0;
-    case WM_PX_SCROLL_POS:
-      OnScrolled();
-      return 0;
-    case WM_CAPTURECHANGED:
-      OnCaptureChanged(lParam);
-      return 0;
-    default:
-      return CPXDialog::SendPxMessage(message, wParam, lParam);
-  }
 }
 
 void CPXComboList::mouseMoveEvent(QMouseEvent* event) { OnMove(event->position().toPoint()); }

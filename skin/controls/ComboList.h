@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include "skin/controls/Button.h"
+#include "skin/controls/CaptureListener.h"
 #include "skin/controls/Dialog.h"
 #include "skin/controls/ScrollBar.h"
 #include "skin/core/SkinTypes.h"
@@ -22,11 +23,9 @@ class CPXComboBox;
 // column at its right when the items do not all fit. The pointer highlights a row and a
 // click chooses it; Up, Down and Return work while it is open. Items are only ever added,
 // each padded with spaces to 100 characters so that the highlight fills the row.
-class CPXComboList : public CPXDialog {
+class CPXComboList : public CPXDialog, public CaptureListener {
  public:
   static constexpr std::size_t kItemWidth = 100;
-  static constexpr std::int32_t kFixedUpId = 50016;
-  static constexpr std::int32_t kFixedDownId = 50017;
   static constexpr int kIconSize = 16;
   static constexpr int kIconIndent = 14;
 
@@ -45,7 +44,9 @@ class CPXComboList : public CPXDialog {
   // Shows the list at (x, y) and gives it the mouse and the keyboard.
   void Open(const QPoint& topLeft);
 
-  std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  // Another window took the capture: the list closes, unless the pointer only went over
+  // its scroll column.
+  void OnCaptureLost(const QWidget* taker) override;
 
   // What the COMBOBOX settings and fonts set.
   void SetColors(COLORREF text, COLORREF back, COLORREF highlightText, COLORREF highlightBack);
@@ -93,13 +94,12 @@ class CPXComboList : public CPXDialog {
   void DrawRows(QPainter& painter);
   void OnMove(const QPoint& point);
   void OnRelease(const QPoint& point);
-  void OnCaptureChanged(std::intptr_t gainer);
   void SetHighlight(int row);
   void LineUp();
   void LineDown();
   void Choose();
   void Close();
-  void OnScrolled();
+  void OnScrolled(unsigned position);
 
   COLORREF textColor_ = 0;
   COLORREF backColor_ = 0xFFFFFF;
@@ -135,8 +135,6 @@ class CPXComboList : public CPXDialog {
   CPXScrollBar scrollBar_;
   CPXButton downButton_;
   CPXButton upButton_;
-  std::int32_t upId_ = 0;
-  std::int32_t downId_ = 0;
 };
 
 }  // namespace vxt

@@ -4,13 +4,15 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "skin/controls/CaptureListener.h"
 #include "skin/controls/PxMessages.h"
 
 namespace vxt {
 
 namespace {
 void tellCaptureLost(QWidget* loser, QWidget* taker) {
-  if (loser) PxSendMessage(PxWindowOf(loser), WM_CAPTURECHANGED, 0, PxHandle(taker ? PxWindowOf(taker) : nullptr));
+  auto* listener = dynamic_cast<CaptureListener*>(loser);
+  if (listener) listener->OnCaptureLost(taker && PxWindowOf(taker) ? taker : nullptr);
 }
 }  // namespace
 

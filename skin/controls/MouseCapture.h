@@ -8,7 +8,7 @@ namespace vxt {
 // The mouse capture of the window protocol on top of Qt's pointer grab: one window of the
 // process gets every mouse event until it releases the capture or another window takes it.
 // A hidden window cannot take it (Qt drops the grab of a window that is hidden). The
-// window that loses the capture is sent WM_CAPTURECHANGED, as the window protocol does.
+// window that loses the capture hears of it when it is a CaptureListener.
 void PxSetCapture(QWidget* window);
 void PxReleaseCapture();
 QWidget* PxGetCapture();

@@ -9,15 +9,9 @@ class QWidget;
 
 namespace vxt {
 
-// Messages between the skinned controls and their parents, with the numbers and parameter
-// packing of the window protocol the skin library was designed around.
-inline constexpr std::uint32_t WM_COMMAND = 0x0111;
-inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
-inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;  // lParam: the window that takes the capture
-inline constexpr std::uint32_t WM_MOUSEHOVER = 0x02A1;
-inline constexpr std::uint32_t WM_MOUSELEAVE = 0x02A3;
+// The notification router's group messages, with the numbers of the window protocol the
+// skin library was designed around. A control tells its owner through callbacks.
 inline constexpr std::uint32_t WM_PX_GROUP_RESET = 0x1400;
-inline constexpr std::uint32_t WM_PX_REPEAT = 0x1401;
 inline constexpr std::uint32_t WM_PX_GROUP_NOTIFY = 0x1005;
 
 // Key flags of a mouse message.
@@ -29,18 +23,11 @@ inline constexpr std::uint32_t MK_MBUTTON = 0x0010;
 inline constexpr std::uint32_t MK_XBUTTON1 = 0x0020;
 inline constexpr std::uint32_t MK_XBUTTON2 = 0x0040;
 
-constexpr std::uintptr_t MakeWParam(std::uint32_t low, std::uint32_t high) {
-  return (low & 0xFFFF) | (std::uintptr_t(high & 0xFFFF) << 16);
-}
-
-// The handle a message carries for a window (a lParam of WM_COMMAND, for instance).
-inline std::intptr_t PxHandle(const PxWindow* window) { return reinterpret_cast<std::intptr_t>(window); }
-
 // The skin library's view of a widget: the window it addresses messages to, or null.
 PxWindow* PxWindowOf(QWidget* widget);
 
-// The one way a control notifies another window: synchronously, as a sent message. A null
-// target receives nothing and the result is 0.
+// The one way a message reaches a window: synchronously, as a sent message. A null target
+// receives nothing and the result is 0.
 std::intptr_t PxSendMessage(PxWindow* target, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The key flags of a mouse event: buttons held and the Shift and Control keys.

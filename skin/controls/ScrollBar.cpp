@@ -7,8 +7,8 @@
 #include <QWheelEvent>
 
 #include "skin/controls/MouseCapture.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/SkinGeometry.h"
+#include "skin/controls/Tell.h"
 #include "skin/core/FamilySettings.h"
 #include "skin/core/ScrollBarFamily.h"
 #include "skin/core/SkinManager.h"
@@ -152,23 +152,21 @@ void CPXScrollBar::DragTo(int coordinate) {
   std::uint64_t position = travel_ > 0 ? std::uint64_t(scrollable) * std::uint64_t(px) / unsigned(travel_) : 0;
   if (position >= scrollable) position = scrollable;
   position_ = unsigned(position);
-  Notify();
+  Tell(onScroll, position_);
 }
 
 void CPXScrollBar::WheelBy(int delta) {
   const int step = (Vertical() ? -delta : delta) < 0 ? -1 : 1;
   if (step > 0 || position_ > 0) position_ += step;
   position_ = std::min(position_, count_ - page_);
-  Notify();
+  Tell(onScroll, position_);
 }
 
 void CPXScrollBar::ScrollTo(unsigned position) {
   position_ = std::min(position, Scrollable());
-  Notify();
+  Tell(onScroll, position_);
   update();
 }
-
-void CPXScrollBar::Notify() { PxSendMessage(PxWindowOf(parentWidget()), WM_PX_SCROLL_POS, 0, 0); }
 
 void CPXScrollBar::GiveCaptureToOwner() {
   PxReleaseCapture();
@@ -208,11 +206,11 @@ void CPXScrollBar::wheelEvent(QWheelEvent* event) {
   update();
 }
 
-std::intptr_t CPXScrollBar::SendPxMessage(std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
-  if (message == WM_CAPTURECHANGED) {
-    if (lParam != 0 && lParam != PxHandle(this) && owner_) PxSetCapture(owner_);
-    return 0;
-  }
+void CPXScrollBar::OnCaptureLost(const QWidget* taker) {
+  if (taker && taker != this && owner_) PxSetCapture(owner_);
+}
+
+std::intptr_t CPXScrollBar::SendPxMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) {
   if (message != WM_PX_SKIN_CHANGED) return 0;
   CPXSkinObject object;
   if (!ReloadSkinObject(id_, object)) return PX_E_NOT_FOUND;

@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include <QPointer>
 #include <QWidget>
 
+#include "skin/controls/CaptureListener.h"
 #include "skin/controls/SkinPainter.h"
 #include "skin/core/PxWindow.h"
 #include "skin/core/SkinResult.h"
@@ -12,20 +14,19 @@
 
 namespace vxt {
 
-inline constexpr std::uint32_t WM_PX_SCROLL_POS = 0x504;
-// Sent to the window that loses the mouse capture; lParam is the window that gains it (0: none).
-
 // A scroll bar drawn from six regions: start cap, tiled track, end cap, and a thumb of two
 // caps around a tiled body whose length follows page / count. It hides itself while there
-// is nothing to scroll, tells its parent of every position the user gives it
-// (WM_PX_SCROLL_POS; the parent asks for the position) and hands the mouse capture back to
-// its owner, so that a drop-down list keeps the mouse while it is open.
-class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow {
+// is nothing to scroll, tells its owner of every position the user gives it and hands the
+// mouse capture back to its owner, so that a drop-down list keeps the mouse while it is open.
+class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow, public CaptureListener {
  public:
   static constexpr int kRegionCount = 6;
 
   CPXScrollBar();
   ~CPXScrollBar() override;
+
+  // Each position the user gives (drag, wheel, ScrollTo), when set.
+  std::function<void(unsigned position)> onScroll;
 
   // Creates the window at the skin object's rectangle under `parent`, which becomes the owner. Returns 0.
   PxResult Create(std::int32_t id, QWidget* parent);
@@ -35,7 +36,7 @@ class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow {
   void SetPosition(unsigned position);
   unsigned GetPosition() const { return position_; }
   // A position the user gives without the pointer (an assistive client): limited to the
-  // scrollable range, and the parent hears of it.
+  // scrollable range, and the owner hears of it.
   void ScrollTo(unsigned position);
   // The largest position: the count less a page, 0 when everything fits.
   unsigned Scrollable() const { return count_ > page_ ? count_ - page_ : 0; }
@@ -44,6 +45,8 @@ class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow {
 
   void Paint(QPainter* target, int x, int y) override;
   std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  // Another window took the capture: the owner takes it back.
+  void OnCaptureLost(const QWidget* taker) override;
 
   bool Vertical() const { return type_ == 1; }
   unsigned Page() const { return page_; }
@@ -70,7 +73,6 @@ class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow {
   void DragTo(int coordinate);
   void WheelBy(int delta);
   void GiveCaptureToOwner();
-  void Notify();
 
   int type_ = 1;
   QPointer<QWidget> owner_;

@@ -14,6 +14,7 @@
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/SkinGeometry.h"
+#include "skin/controls/Tell.h"
 #include "skin/core/FamilySettings.h"
 #include "skin/core/SkinManager.h"
 #include "skin/core/SkinScript.h"
@@ -338,24 +339,20 @@ void CPXSlider::paintEvent(QPaintEvent*) {
 
 void CPXSlider::NotifyStep() {
   const int value = GetValue();
+  QPointer<CPXSlider> alive(this);
   if (value != lastValue_ && tracking_) {
     lastValue_ = value;
     AnnounceValue(this, value);
-    Notify(WM_PX_SLIDER_TRACK, value);
     pendingEnd_ = true;
+    Tell(onTrack, value);
+    if (!alive) return;
   }
   if (pendingEnd_ && !tracking_) {
     lastValue_ = value;
     pendingEnd_ = false;
-    QPointer<CPXSlider> alive(this);
-    Notify(WM_PX_SLIDER_TRACK, value);
-    if (alive) Notify(WM_PX_SLIDER_CHANGED, value);
+    Tell(onTrack, value);
+    if (alive) Tell(onTrackEnd, value);
   }
-}
-
-void CPXSlider::Notify(std::uint32_t message, int value) {
-  PxSendMessage(PxWindowOf(parentWidget()), message, MakeWParam(kSliderNotifyCode, std::uint32_t(value)),
-                PxHandle(this));
 }
 
 void CPXSlider::RefreshTooltipText() {
@@ -407,7 +404,7 @@ void CPXSlider::OnRelease() {
 int CPXSlider::WheelStep() const { return std::max(1, int(RangeSpan(rangeMin_, rangeMax_) / kWheelFraction)); }
 
 // A notch moves the value by WheelStep toward the wheel's direction (up: larger), and the
-// parent hears of it as of the end of a drag.
+// owner hears of it as of the end of a drag.
 void CPXSlider::wheelEvent(QWheelEvent* event) {
   event->accept();
   if (state_ == kDisabled || tracking_) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,10 @@
 
 namespace vxt {
 
-inline constexpr std::uint32_t WM_PX_SLIDER_TRACK = 0x1502;
-inline constexpr std::uint32_t WM_PX_SLIDER_CHANGED = 0x1503;
-inline constexpr std::uint32_t kSliderNotifyCode = 4;  // low word of the slider notifications
-
 // A horizontal or vertical slider drawn from its skin image: the track on the value side of
 // the thumb from one set of regions, the rest from another, the thumb and optional magnet
 // marks on top. The position is kept as a percentage and mapped to the caller's integer
-// range; magnets pull the thumb to fixed percentages. While the user drags, the parent hears
+// range; magnets pull the thumb to fixed percentages. While the user drags, the owner hears
 // of every new integer value, and once more when the drag has ended.
 class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
  public:
@@ -43,6 +40,12 @@ class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
   CPXSlider();
   ~CPXSlider() override;
 
+  // What the slider tells its owner, each when set, at the first paint after the change:
+  // every new value during a drag, then, once the drag has ended, the last value to
+  // onTrack and to onTrackEnd.
+  std::function<void(int value)> onTrack;
+  std::function<void(int value)> onTrackEnd;
+
   // Creates the window at the skin object's rectangle under `parent` and lays it out. Returns 0.
   PxResult Create(std::int32_t id, QWidget* parent);
   // Stored only; callers keep min below max.
@@ -51,7 +54,7 @@ class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
   void SetValue(int value);
   int GetValue() const;
   // A value the user gives without the pointer (keys, an assistive client): clamped, and the
-  // parent hears of it as of the end of a drag.
+  // owner hears of it as of the end of a drag.
   void MoveTo(int value);
   int RangeMin() const { return rangeMin_; }
   int RangeMax() const { return rangeMax_; }
@@ -111,7 +114,6 @@ class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
   void OnRelease();
   void RefreshTooltipText();
   void NotifyStep();
-  void Notify(std::uint32_t message, int value);
 
   bool hasMarkRegions_ = false;
   int thumbPos_ = 0;

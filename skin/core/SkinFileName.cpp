@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/FolderEntryName.h"
+#include "platform/files/FolderEntryName.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 

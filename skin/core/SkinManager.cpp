@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/FreedMemory.h"
+#include "platform/process/FreedMemory.h"
 #include "skin/core/ControlFamilies.h"
 #include "skin/core/PxWindow.h"
 #include "skin/core/ScriptFamilies.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/core/WorkAreaProvider.h"
 

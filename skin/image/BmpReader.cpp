@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "platform/FileContents.h"
+#include "platform/files/FileContents.h"
 #include "skin/core/SkinResult.h"
 #include "skin/image/BitmapFileImage.h"
 

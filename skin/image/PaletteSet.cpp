@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FileContents.h"
+#include "platform/files/FileContents.h"
 #include "skin/core/SkinFileName.h"
 #include "skin/image/BitmapFileImage.h"
 #include "skin/image/BmpReader.h"

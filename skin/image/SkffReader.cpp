@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "platform/FileContents.h"
+#include "platform/files/FileContents.h"
 #include "skin/core/SkinResult.h"
 #include "skin/image/BitmapFileImage.h"
 #include "skin/image/DrawableBitmap.h"

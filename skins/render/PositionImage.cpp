@@ -1,7 +1,7 @@
 #include "PositionImage.h"
 
 #include "Picture.h"
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 
 #include <QPainter>
 

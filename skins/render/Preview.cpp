@@ -2,7 +2,7 @@
 
 #include "FaceArt.h"
 #include "SliderArt.h"
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 
 #include <QPainter>
 
@@ -51,7 +51,7 @@ class PageComposer {
     if (tag == "CPXSLIDER") return slider(spec_.images[name], pictures_[name], at, c.value);
     const QList<QImage>& pics = pictures_[name];
     int value = int(c.value);
-    if (name.startsWith("Tab")) value = (e.id - 40001) == page_ ? 0 : 1;
+    if (name.startsWith("Tab")) value = (e.id - cpl::kTabKaraoke) == page_ ? 0 : 1;
     const int state = name.startsWith("Tab") || name == "close" ? 1 : state_;
     const QImage& pic = pics[value * 4 + state];
     p_.drawImage(at, keyed(pic));

@@ -1,6 +1,6 @@
 #include "ScriptWriter.h"
 
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 
 #include <QSet>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #include "SkinDescription.h"
 
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 
 #include <QFile>
 #include <QJsonArray>

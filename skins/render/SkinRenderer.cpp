@@ -10,7 +10,7 @@
 #include "ScriptWriter.h"
 #include "SliderArt.h"
 #include "ToggleArt.h"
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 
 #include <QDir>
 #include <QFontMetrics>

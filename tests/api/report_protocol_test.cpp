@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -71,12 +72,27 @@ const ReportCase kCases[] = {
     {{0x01, 0x80, 0x08, 0x04}, 0x04088001, std::nullopt},
 };
 
+std::optional<int> actionNumber(std::optional<ButtonAction> action) {
+  if (!action) return std::nullopt;
+  return static_cast<int>(*action);
+}
+
 TEST(ReportProtocol, DecodesAndLooksUpEveryCase) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     const uint32_t code = decodeReport(c.bytes);
     EXPECT_EQ(code, c.code);
-    EXPECT_EQ(lookupAction(code), c.action);
+    EXPECT_EQ(actionNumber(lookupAction(code)), c.action);
+  }
+}
+
+// The virtual console sends what encodeReport makes of a code.
+TEST(ReportProtocol, EncodingGivesBackTheFourBytes) {
+  for (const auto& c : kCases) {
+    if (c.bytes.size() != 4) continue;
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const std::array<uint8_t, 4> report = encodeReport(c.code);
+    EXPECT_EQ(std::vector<uint8_t>(report.begin(), report.end()), c.bytes);
   }
 }
 

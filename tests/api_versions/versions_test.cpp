@@ -1,6 +1,6 @@
 // The version queries and the control-panel pop-up through the shared library.
 #include "api/vxtapi.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include "applet/support/LaunchProbe.h"
 #include "platform/support/ScopedEnv.h"

@@ -1,8 +1,8 @@
 // The applet module as the Control Panel sees it: loaded by path, reached only through
 // its CPlApplet export.
 #include "applet/CplProtocol.h"
-#include "platform/ModuleResources.h"
-#include "platform/SharedModule.h"
+#include "platform/modules/ModuleResources.h"
+#include "platform/modules/SharedModule.h"
 
 #include "platform/support/ScopedEnv.h"
 #include "platform/support/TempDir.h"

@@ -1,6 +1,6 @@
 // A double-click on the applet's icon, driven by vxt-applet-host as the Control Panel
 // drives it: what the stored "cplFullPath" value starts, and what it must not.
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include "applet/support/LaunchProbe.h"
 #include "platform/support/ScopedEnv.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cpl/objects/ControlIds.h"
 #include "cpl/support/PanelFixture.h"
 
 namespace vxt::test {
@@ -34,11 +35,13 @@ TEST_F(KaraokePageTest, EachSwitchReachesTheConsoleAndTheOtherProgram) {
     int index;
     int32_t device;
   };
-  for (Case c : {Case{40040, "karaoke", 16, 0, 1}, Case{40041, "mic-effect", 24, 0, 1},
-                 Case{40042, "pitch-shift", 16, 1, 1}, Case{40043, "voice-attenuation", 16, 3, 1},
-                 Case{40044, "mask-left-voice", 3, 0, -40 * 65536}, Case{40050, "mic-effect-type", 24, 1, 1},
-                 Case{40051, "mic-effect-type", 24, 1, 0}, Case{40064, "magic-voice", 24, 4, 2},
-                 Case{40062, "magic-voice", 24, 4, 3}, Case{40060, "magic-voice", 24, 4, 0}}) {
+  for (Case c : {Case{cpl::kKaraokeCheck, "karaoke", 16, 0, 1}, Case{cpl::kMicEffectCheck, "mic-effect", 24, 0, 1},
+                 Case{cpl::kPitchShiftCheck, "pitch-shift", 16, 1, 1},
+                 Case{cpl::kAttenuationCheck, "voice-attenuation", 16, 3, 1},
+                 Case{cpl::kMaskLeftVoiceCheck, "mask-left-voice", 3, 0, -40 * 65536},
+                 Case{cpl::kMagicVoiceRadio, "mic-effect-type", 24, 1, 1},
+                 Case{cpl::kEchoRadio, "mic-effect-type", 24, 1, 0}, Case{cpl::kChildVoice, "magic-voice", 24, 4, 2},
+                 Case{cpl::kMaleVoice, "magic-voice", 24, 4, 3}, Case{cpl::kStandardVoice, "magic-voice", 24, 4, 0}}) {
     SCOPED_TRACE(c.id);
     const auto before = WatchedUntil("", 0);
     const int seen = static_cast<int>(std::count(before.begin(), before.end(), c.notification));
@@ -48,13 +51,14 @@ TEST_F(KaraokePageTest, EachSwitchReachesTheConsoleAndTheOtherProgram) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), c.notification), seen + 1);
   }
   // The radio pair and the magic-voice row each show one choice.
-  EXPECT_EQ(Value(40050), 0);
-  EXPECT_EQ(Value(40051), 1);
-  for (int32_t id = 40060; id <= 40064; ++id) EXPECT_EQ(Value(id), id == 40060 ? 1 : 0) << id;
+  EXPECT_EQ(Value(cpl::kMagicVoiceRadio), 0);
+  EXPECT_EQ(Value(cpl::kEchoRadio), 1);
+  for (int32_t id = cpl::kStandardVoice; id <= cpl::kChildVoice; ++id)
+    EXPECT_EQ(Value(id), id == cpl::kStandardVoice ? 1 : 0) << id;
   // A second click turns a switch off again.
-  Click(&control<QWidget>(40040));
+  Click(&control<QWidget>(cpl::kKaraokeCheck));
   EXPECT_TRUE(DeviceHolds(16, 0, 0));
-  EXPECT_EQ(Value(40040), 0);
+  EXPECT_EQ(Value(cpl::kKaraokeCheck), 0);
 }
 
 TEST_F(KaraokePageTest, EffectsThatCannotBeReadAreShownUnavailableWithTheReason) {
@@ -63,8 +67,9 @@ TEST_F(KaraokePageTest, EffectsThatCannotBeReadAreShownUnavailableWithTheReason)
   CMainDlg& dlg = StartPanel(false, false);
   ASSERT_TRUE(dlg.Present());
   EXPECT_FALSE(dlg.EffectsAvailable());
-  for (int32_t id : {40040, 40050, 40060, 40070}) EXPECT_FALSE(control<QWidget>(id).isEnabled()) << id;
-  EXPECT_TRUE(control<QWidget>(40020).isEnabled());  // the mixer works
+  for (int32_t id : {cpl::kKaraokeCheck, cpl::kMagicVoiceRadio, cpl::kStandardVoice, cpl::kEchoSlider})
+    EXPECT_FALSE(control<QWidget>(id).isEnabled()) << id;
+  EXPECT_TRUE(control<QWidget>(cpl::kRecordingVolume).isEnabled());  // the mixer works
   ASSERT_TRUE(dlg.Tooltip());
   EXPECT_TRUE(dlg.TooltipActive());
   EXPECT_EQ(dlg.Tooltip()->Text(), "Voice effects unavailable: no driver for the console's effect processor");
@@ -75,14 +80,14 @@ TEST_F(KaraokePageTest, EffectsThatCannotBeReadAreShownUnavailableWithTheReason)
   ASSERT_TRUE(WaitFor([&] { return !dlg.Present(); }));
   ASSERT_EQ(console({"plug"}), 0);
   ASSERT_TRUE(WaitFor([&] { return dlg.Present() && dlg.EffectsAvailable(); }));
-  EXPECT_TRUE(control<QWidget>(40040).isEnabled());
+  EXPECT_TRUE(control<QWidget>(cpl::kKaraokeCheck).isEnabled());
   EXPECT_FALSE(dlg.TooltipActive());
 }
 
 TEST_F(KaraokePageTest, DraggingTheEchoSliderSendsEveryValueAndTheEnd) {
   StartPanel();
   StartWatcher();
-  auto& slider = control<CPXSlider>(40070);
+  auto& slider = control<CPXSlider>(cpl::kEchoSlider);
   const int y = slider.height() / 2, w = slider.width();
   std::vector<int> values;
   Drag(&slider, QPoint(0, y),
@@ -93,7 +98,7 @@ TEST_F(KaraokePageTest, DraggingTheEchoSliderSendsEveryValueAndTheEnd) {
   // Every new value while dragging, then the last one once more at the end.
   const int changes = static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
   EXPECT_GE(changes, 3);
-  EXPECT_EQ(Text(40102), "12");
+  EXPECT_EQ(Text(cpl::kEchoText), "12");
   EXPECT_TRUE(DeviceHolds(24, 3, 12 * 65536));
   // A change by another program marks the end of what the drag sent.
   ASSERT_EQ(vxtctl({"set", "karaoke", "1"}), 0);
@@ -110,15 +115,17 @@ TEST_F(KaraokePageTest, ThePageFollowsTheConsoleButtons) {
   press("echo-up");
   press("magic-3");
   press("pitch-up");
-  ASSERT_TRUE(WaitFor([&] { return Text(40102) == "2" && Value(40063) == 1 && Text(40103) == "1"; }));
-  EXPECT_EQ(control<CPXSlider>(40070).GetValue(), 2);
-  EXPECT_EQ(control<CPXSlider>(40071).GetValue(), 1);
-  EXPECT_EQ(Value(40040), 1);  // the buttons switch the effects on
-  EXPECT_EQ(Value(40041), 1);
-  EXPECT_EQ(Value(40042), 1);
-  EXPECT_EQ(Value(40050), 1);  // magic voice chosen
-  EXPECT_EQ(Value(40051), 0);
-  for (int32_t id = 40060; id <= 40064; ++id) EXPECT_EQ(Value(id), id == 40063 ? 1 : 0) << id;
+  ASSERT_TRUE(WaitFor(
+      [&] { return Text(cpl::kEchoText) == "2" && Value(cpl::kFemaleVoice) == 1 && Text(cpl::kPitchText) == "1"; }));
+  EXPECT_EQ(control<CPXSlider>(cpl::kEchoSlider).GetValue(), 2);
+  EXPECT_EQ(control<CPXSlider>(cpl::kPitchSlider).GetValue(), 1);
+  EXPECT_EQ(Value(cpl::kKaraokeCheck), 1);  // the buttons switch the effects on
+  EXPECT_EQ(Value(cpl::kMicEffectCheck), 1);
+  EXPECT_EQ(Value(cpl::kPitchShiftCheck), 1);
+  EXPECT_EQ(Value(cpl::kMagicVoiceRadio), 1);  // magic voice chosen
+  EXPECT_EQ(Value(cpl::kEchoRadio), 0);
+  for (int32_t id = cpl::kStandardVoice; id <= cpl::kChildVoice; ++id)
+    EXPECT_EQ(Value(id), id == cpl::kFemaleVoice ? 1 : 0) << id;
 }
 
 TEST_F(KaraokePageTest, ThePageFollowsAnotherProgram) {
@@ -126,9 +133,12 @@ TEST_F(KaraokePageTest, ThePageFollowsAnotherProgram) {
   ASSERT_EQ(vxtctl({"set", "voice-attenuation-value", "60"}), 0);
   ASSERT_EQ(vxtctl({"set", "mask-left-voice", "1"}), 0);
   ASSERT_EQ(vxtctl({"set", "pitch-shift-value", "-3"}), 0);
-  ASSERT_TRUE(WaitFor([&] { return Text(40104) == "60 %" && Value(40044) == 1 && Text(40103) == "-3"; }));
-  EXPECT_EQ(control<CPXSlider>(40072).GetValue(), 60);
-  EXPECT_EQ(control<CPXSlider>(40071).GetValue(), -3);
+  ASSERT_TRUE(WaitFor([&] {
+    return Text(cpl::kAttenuationText) == "60 %" && Value(cpl::kMaskLeftVoiceCheck) == 1 &&
+           Text(cpl::kPitchText) == "-3";
+  }));
+  EXPECT_EQ(control<CPXSlider>(cpl::kAttenuationSlider).GetValue(), 60);
+  EXPECT_EQ(control<CPXSlider>(cpl::kPitchSlider).GetValue(), -3);
 }
 
 }  // namespace

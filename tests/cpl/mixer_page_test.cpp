@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "cpl/MixerMapping.h"
+#include "cpl/objects/ControlIds.h"
 #include "cpl/support/PanelFixture.h"
 #include "mixer/SystemMixerBackend.h"
 #include "skin/controls/ComboList.h"
@@ -64,22 +65,23 @@ class MixerPageTest : public PanelFixture {
 
 TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage) {
   StartPanel();
-  EXPECT_EQ(SliderValue(40021), 49152);
-  EXPECT_EQ(SliderValue(40031), 32768);
+  EXPECT_EQ(SliderValue(cpl::kMasterVolume), 49152);
+  EXPECT_EQ(SliderValue(cpl::kMasterBalance), 32768);
   ASSERT_TRUE(mixer_->SetMasterVolume(40000, 20000, 0, 0));
-  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 40000 && SliderValue(40031) == 16385; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return SliderValue(cpl::kMasterVolume) == 40000 && SliderValue(cpl::kMasterBalance) == 16385; }));
 
   ASSERT_EQ(console({"mixer", "wave", "30000", "midi-mute", "1", "record-select", "2"}), 0);
   ASSERT_TRUE(WaitFor([&] {
-    return SliderValue(40022) == 30000 && control<CPXButton>(40014).GetValue() == 1 &&
-           control<CPXComboBox>(40130).GetSelection() == 2;
+    return SliderValue(cpl::kWaveVolume) == 30000 && control<CPXButton>(cpl::kMidiMute).GetValue() == 1 &&
+           control<CPXComboBox>(cpl::kSourceBox).GetSelection() == 2;
   }));
-  EXPECT_EQ(SliderValue(40032), 32768);
+  EXPECT_EQ(SliderValue(cpl::kWaveBalance), 32768);
 }
 
 TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs) {
   CMainDlg& dlg = StartPanel();
-  auto& balance = control<CPXSlider>(40031);
+  auto& balance = control<CPXSlider>(cpl::kMasterBalance);
   bool checked = false;
   // Pressed at the far left: the master line goes all to the left channel.
   Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(1, balance.height() / 2)}, [&] {
@@ -91,42 +93,42 @@ TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs) {
     EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{49152, 49152}));
   });
   ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
-  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000; }));
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(cpl::kMasterVolume) == 3000; }));
   EXPECT_EQ(dlg.Mixer().Values().master, (std::array<uint16_t, 2>{1000, 3000}));
 }
 
 TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer) {
   StartPanel();
   // Full volume at the centre keeps the right channel two steps louder.
-  auto& volume = control<CPXSlider>(40021);
+  auto& volume = control<CPXSlider>(cpl::kMasterVolume);
   Drag(&volume, QPoint(volume.width() / 2, 0), {});
   EXPECT_EQ(volume.GetValue(), 65535);
   EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
-  auto& balance = control<CPXSlider>(40031);
+  auto& balance = control<CPXSlider>(cpl::kMasterBalance);
   Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2),
        {QPoint(2 * balance.width(), balance.height() / 2)});
   EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{0, 65535}; }));
   // Read back after the drag, all right is the largest balance the mapping gives.
   EXPECT_TRUE(WaitFor([&] { return balance.GetValue() == 65534; }));
 
-  Click(&control<QWidget>(40010));
+  Click(&control<QWidget>(cpl::kMasterMute));
   uint32_t left = 0, right = 0;
   EXPECT_TRUE(WaitFor([&] { return mixer_->GetMasterMute(left, right) && left == 1; }));
-  Click(&control<QWidget>(40002));  // the mixer page
-  Click(&control<QWidget>(40013));  // the line-in mute: playback source 3
+  Click(&control<QWidget>(cpl::kTabMixer));    // the mixer page
+  Click(&control<QWidget>(cpl::kLineInMute));  // the line-in mute: playback source 3
   uint32_t on = 0;
   EXPECT_TRUE(WaitFor([&] { return mixer_->GetPlaybackMute(3, on) && on == 1; }));
-  ASSERT_EQ(control<CPXCheckBox>(40045).GetValue(), 1);
-  Click(&control<QWidget>(40045));  // the recording switch, on at the start
+  ASSERT_EQ(control<CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 1);
+  Click(&control<QWidget>(cpl::kRecordingSwitch));  // the recording switch, on at the start
   EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSwitch(on) && on == 0; }));
 }
 
 TEST_F(MixerPageTest, ChoosingARecordingSourceSelectsItAndItsVolumeFollows) {
   ASSERT_TRUE(mixer_->SetRecordingVolume(0, 10000, 5000));
   StartPanel();
-  auto& source = control<CPXComboBox>(40130);
+  auto& source = control<CPXComboBox>(cpl::kSourceBox);
   EXPECT_EQ(source.GetSelection(), 1);  // the console starts on the microphone
-  EXPECT_EQ(SliderValue(40020), 49152);
+  EXPECT_EQ(SliderValue(cpl::kRecordingVolume), 49152);
   // The user opens the list and chooses the entry above the current one.
   Click(&source);
   CPXComboList* list = source.List();
@@ -137,18 +139,18 @@ TEST_F(MixerPageTest, ChoosingARecordingSourceSelectsItAndItsVolumeFollows) {
   EXPECT_EQ(source.GetSelection(), 0);
   uint32_t selection = 9;
   EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSelection(selection) && selection == 0; }));
-  ASSERT_TRUE(WaitFor([&] { return SliderValue(40020) == 10000; }));
-  EXPECT_EQ(SliderValue(40030), cpl::BalanceOf({10000, 5000}));
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(cpl::kRecordingVolume) == 10000; }));
+  EXPECT_EQ(SliderValue(cpl::kRecordingBalance), cpl::BalanceOf({10000, 5000}));
 }
 
 TEST_F(MixerPageTest, EachLineOfTheMixerPageWritesItsOwnSource) {
   StartPanel();
-  Click(&control<QWidget>(40002));
-  // Balance sliders 40032 to 40035: wave, microphone, line in and MIDI (source 2 is not shown).
+  Click(&control<QWidget>(cpl::kTabMixer));
+  // The balances of wave, microphone, line in and MIDI (source 2 is not shown).
   const uint32_t sources[] = {0, 1, 3, 4};
   for (int pair = 0; pair < 4; ++pair) {
     SCOPED_TRACE(pair);
-    auto& balance = control<CPXSlider>(40032 + pair);
+    auto& balance = control<CPXSlider>(cpl::kWaveBalance + pair);
     Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(-balance.width(), balance.height() / 2)});
     uint32_t left = 0, right = 0;
     EXPECT_TRUE(
@@ -163,14 +165,15 @@ TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults) {
   StartPanel();
   ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
   ASSERT_TRUE(mixer_->SetPlaybackMute(0, 1));
-  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 3000 && control<CPXButton>(40011).GetValue() == 1; }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return SliderValue(cpl::kMasterVolume) == 3000 && control<CPXButton>(cpl::kWaveMute).GetValue() == 1; }));
   ASSERT_EQ(console({"unplug"}), 0);
-  ASSERT_TRUE(WaitFor([&] { return SliderValue(40021) == 0xC000; }));
-  for (int32_t id = 40020; id <= 40025; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
-  for (int32_t id = 40030; id <= 40035; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
-  for (int32_t id = 40010; id <= 40014; ++id) EXPECT_EQ(control<CPXButton>(id).GetValue(), 0) << id;
-  EXPECT_EQ(control<CPXCheckBox>(40045).GetValue(), 0);
-  EXPECT_EQ(control<CPXComboBox>(40130).GetSelection(), 0);
+  ASSERT_TRUE(WaitFor([&] { return SliderValue(cpl::kMasterVolume) == 0xC000; }));
+  for (int32_t id = cpl::kRecordingVolume; id <= cpl::kMidiVolume; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
+  for (int32_t id = cpl::kRecordingBalance; id <= cpl::kMidiBalance; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
+  for (int32_t id = cpl::kMasterMute; id <= cpl::kMidiMute; ++id) EXPECT_EQ(control<CPXButton>(id).GetValue(), 0) << id;
+  EXPECT_EQ(control<CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 0);
+  EXPECT_EQ(control<CPXComboBox>(cpl::kSourceBox).GetSelection(), 0);
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 
 #include "cpl/PanelConstants.h"
 #include "cpl/StartOptions.h"
+#include "cpl/objects/ControlIds.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "cpl/support/PanelFixture.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::test {
 namespace {
@@ -23,9 +24,12 @@ using cpl::CMainDlg;
 using std::chrono::milliseconds;
 
 // Every control that needs the console, and some that do not.
-constexpr int32_t kDeviceControls[] = {40010, 40011, 40014, 40020, 40025, 40030, 40035, 40040, 40045, 40050,
-                                       40051, 40060, 40064, 40070, 40072, 40100, 40104, 40110, 40113, 40130};
-constexpr int32_t kAlwaysEnabled[] = {40001, 40002, 40003, 40004};
+constexpr int32_t kDeviceControls[] = {
+    cpl::kMasterMute,       cpl::kWaveMute,        cpl::kMidiMute,     cpl::kRecordingVolume, cpl::kMidiVolume,
+    cpl::kRecordingBalance, cpl::kMidiBalance,     cpl::kKaraokeCheck, cpl::kRecordingSwitch, cpl::kMagicVoiceRadio,
+    cpl::kEchoRadio,        cpl::kStandardVoice,   cpl::kChildVoice,   cpl::kEchoSlider,      cpl::kAttenuationSlider,
+    cpl::kMasterLabel,      cpl::kAttenuationText, cpl::kWaveLabel,    cpl::kMidiLabel,       cpl::kSourceBox};
+constexpr int32_t kAlwaysEnabled[] = {cpl::kTabKaraoke, cpl::kTabMixer, cpl::kTabAbout, cpl::kCloseButton};
 
 class PanelWindowTest : public PanelFixture {
  protected:
@@ -66,12 +70,12 @@ TEST_F(PanelWindowTest, StartedUnpluggedTheKaraokePageShowsWhatTheConsoleHoldsOn
   ASSERT_EQ(vxtctl({"set", "voice-attenuation-value", "60"}), 0);
   ASSERT_EQ(console({"unplug"}), 0);
   CMainDlg& dlg = StartPanel();
-  EXPECT_EQ(control<CPXStatic>(40104).Text(), "0 %");
+  EXPECT_EQ(control<CPXStatic>(cpl::kAttenuationText).Text(), "0 %");
   ASSERT_EQ(console({"plug"}), 0);
   ASSERT_TRUE(WaitFor([&] { return dlg.Present(); }));
-  EXPECT_EQ(control<CPXCheckBox>(40043).GetValue(), 1);
-  EXPECT_EQ(control<CPXStatic>(40104).Text(), "60 %");
-  EXPECT_EQ(control<CPXSlider>(40072).GetValue(), 60);
+  EXPECT_EQ(control<CPXCheckBox>(cpl::kAttenuationCheck).GetValue(), 1);
+  EXPECT_EQ(control<CPXStatic>(cpl::kAttenuationText).Text(), "60 %");
+  EXPECT_EQ(control<CPXSlider>(cpl::kAttenuationSlider).GetValue(), 60);
 }
 
 TEST_F(PanelWindowTest, StartedUnpluggedNothingShowsUntilThePlugIn) {
@@ -121,13 +125,13 @@ TEST_F(PanelWindowTest, KeysAndCloseRequestsDoNotCloseItAndTheCloseButtonHidesIt
   QTest::keyClick(&dlg, Qt::Key_Return);
   QTest::keyClick(&dlg, Qt::Key_Enter);
   QTest::keyClick(&dlg, Qt::Key_F4, Qt::AltModifier);
-  QTest::keyClick(&control<QWidget>(40040), Qt::Key_Escape);  // from a control with the focus
-  EXPECT_FALSE(dlg.close());                                  // the window manager's close (Alt+F4 on a desktop)
+  QTest::keyClick(&control<QWidget>(cpl::kKaraokeCheck), Qt::Key_Escape);  // from a control with the focus
+  EXPECT_FALSE(dlg.close());  // the window manager's close (Alt+F4 on a desktop)
   Pump(milliseconds(50));
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_FALSE(finished);
 
-  Click(&control<QWidget>(40004));
+  Click(&control<QWidget>(cpl::kCloseButton));
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_FALSE(finished);
   EXPECT_TRUE(dlg.TrayIcon().Present());

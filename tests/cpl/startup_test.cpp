@@ -12,6 +12,7 @@
 #include "cpl/ControlPanelApp.h"
 #include "cpl/PanelConstants.h"
 #include "cpl/WebUpdater.h"
+#include "cpl/objects/ControlIds.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "cpl/support/PanelFixture.h"
 
@@ -92,12 +93,12 @@ TEST_F(StartupTest, TheAboutPageShowsTheVersionsAndThePackage) {
   StartPanel();
   ::unsetenv("VXT_SYSTEM_DIR");
   const std::string version = VXT_PROJECT_VERSION;
-  EXPECT_EQ(Text(40120), "Velmora Voxtrel");
-  EXPECT_FALSE(Text(40121).empty());
-  EXPECT_EQ(Text(40125), std::string(PxGetMLString(1120)) + " : " + version);
-  EXPECT_EQ(Text(40122), std::string(PxGetMLString(1123)) + " : " + version);
-  EXPECT_EQ(Text(40123), std::string(PxGetMLString(1122)) + " : " + version);
-  EXPECT_EQ(Text(40124), std::string(PxGetMLString(1124)) + " : Voxtrel Karaoke Suite");
+  EXPECT_EQ(Text(cpl::kProductText), "Velmora Voxtrel");
+  EXPECT_FALSE(Text(cpl::kDeviceText).empty());
+  EXPECT_EQ(Text(cpl::kDriverVersionText), std::string(PxGetMLString(1120)) + " : " + version);
+  EXPECT_EQ(Text(cpl::kPanelVersionText), std::string(PxGetMLString(1123)) + " : " + version);
+  EXPECT_EQ(Text(cpl::kApiVersionText), std::string(PxGetMLString(1122)) + " : " + version);
+  EXPECT_EQ(Text(cpl::kPackageText), std::string(PxGetMLString(1124)) + " : Voxtrel Karaoke Suite");
 }
 
 TEST_F(StartupTest, VersionsPrintByteByByteAndAFileWithoutOneShowsZero) {

@@ -8,11 +8,11 @@
 #include <QFontMetrics>
 
 #include "cpl/PanelConstants.h"
+#include "cpl/objects/ControlIds.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "cpl/support/PanelFixture.h"
 #include "skin/controls/Button.h"
 #include "skin/controls/CheckBox.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/Static.h"
 #include "skin/core/SkinManager.h"
 
@@ -61,7 +61,7 @@ TEST_F(TextsFitTest, EveryTextOfEveryPageFitsInEveryLanguageOnEverySkin) {
       ASSERT_EQ(PxInitStrTools(cpl::kProductKey, cpl::kMessagePathValue), eGetMsgOk);
       cpl::CMainDlg& dlg = StartPanel();
       for (int page = 0; page < 3; ++page) {
-        dlg.SendPxMessage(WM_COMMAND, MakeWParam(uint32_t(40001 + page), 0), 0);
+        control<CPXButton>(cpl::kTabKaraoke + page).Click();
         dlg.grab();  // captions are laid out as they are drawn
         for (const QWidget* control : dlg.findChildren<QWidget*>()) {
           if (!control->isVisible()) continue;
@@ -71,7 +71,7 @@ TEST_F(TextsFitTest, EveryTextOfEveryPageFitsInEveryLanguageOnEverySkin) {
         }
       }
       // The about page's fixed line comes from the catalogue too.
-      EXPECT_EQ(control<CPXStatic>(40121).Text(), PxGetMLString(1125));
+      EXPECT_EQ(control<CPXStatic>(cpl::kDeviceText).Text(), PxGetMLString(1125));
       DestroyPanel();
     }
   }

@@ -9,8 +9,8 @@
 #include "api/WavFile.h"
 #include "api/vxtapi.h"
 #include "faults/support/FaultHelpers.h"
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryError.h"
 
 namespace vxt::test {
 namespace {

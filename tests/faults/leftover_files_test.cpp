@@ -14,8 +14,8 @@
 #include "api_e2e/support/ClientProcess.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
 #include "faults/support/FaultHelpers.h"
-#include "platform/UniqueFd.h"
-#include "platform/WindowDirectory.h"
+#include "platform/core/UniqueFd.h"
+#include "platform/windows/WindowDirectory.h"
 
 namespace vxt::test {
 namespace {

@@ -19,12 +19,12 @@
 #include "api/SharedState.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
 #include "faults/support/FaultHelpers.h"
-#include "platform/MessageRecord.h"
-#include "platform/MessageWindow.h"
-#include "platform/PacketSocket.h"
-#include "platform/Registry.h"
-#include "platform/RegistryError.h"
-#include "platform/WindowConnections.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryError.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/windows/MessageRecord.h"
+#include "platform/windows/MessageWindow.h"
+#include "platform/windows/WindowConnections.h"
 #include "virtual-console/ConsoleClient.h"
 
 namespace vxt::test {

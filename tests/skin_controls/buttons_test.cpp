@@ -15,19 +15,10 @@
 namespace vxt {
 namespace {
 
-using test::RecordingParent;
-using Message = RecordingParent::Message;
+using test::Notice;
 
 constexpr QPoint kInside{20, 10};
 constexpr QPoint kOutside{60, 30};
-
-std::vector<Message> Commands(const RecordingParent& parent) {
-  std::vector<Message> commands;
-  for (const Message& m : parent.messages) {
-    if (m.message == WM_COMMAND) commands.push_back(m);
-  }
-  return commands;
-}
 
 QRgb ShownColor(QWidget& parent, QWidget& control, QPoint at) {
   test::Settle();
@@ -38,7 +29,8 @@ class ButtonTest : public ::testing::Test {
  protected:
   void SetUp() override { PxReleaseCapture(); }
   void TearDown() override { PxReleaseCapture(); }
-  RecordingParent parent_;
+  test::OwnerWindow parent_;
+  test::NoticeLog log_;
 };
 
 TEST_F(ButtonTest, ClicksCycleThroughTheValuesAndAlwaysNotify) {
@@ -49,15 +41,18 @@ TEST_F(ButtonTest, ClicksCycleThroughTheValuesAndAlwaysNotify) {
   for (const Case& c : {Case{test::kButton1Id, {0, 0, 0}}, Case{test::kButton3Id, {1, 2, 0, 1}}}) {
     CPXButton button;
     button.Create(c.id, &parent_);
-    parent_.messages.clear();
+    log_.notices.clear();
+    log_.Listen(button);
     for (std::size_t i = 0; i < c.values.size(); ++i) {
       QTest::mouseClick(&button, Qt::LeftButton, {}, kInside);
       EXPECT_EQ(button.GetValue(), c.values[i]) << c.id << " click " << i;
     }
-    const auto commands = Commands(parent_);
-    ASSERT_EQ(commands.size(), 2 * c.values.size());
-    EXPECT_EQ(commands[0], (Message{WM_COMMAND, MakeWParam(std::uint32_t(c.id), 0x0201), PxHandle(&button)}));
-    EXPECT_EQ(commands[1], (Message{WM_COMMAND, std::uintptr_t(c.id), PxHandle(&button)}));
+    std::vector<Notice> clicks;
+    std::copy_if(log_.notices.begin(), log_.notices.end(), std::back_inserter(clicks),
+                 [](const Notice& n) { return n.kind == Notice::kPress || n.kind == Notice::kClick; });
+    ASSERT_EQ(clicks.size(), 2 * c.values.size());
+    EXPECT_EQ(clicks[0], (Notice{Notice::kPress, c.id}));
+    EXPECT_EQ(clicks[1], (Notice{Notice::kClick, c.id}));
   }
 }
 
@@ -79,10 +74,11 @@ TEST_F(ButtonTest, ShowsTheRegionOfValueAndStateAndTakesItsShape) {
 TEST_F(ButtonTest, SetValueOutOfRangeAndRepeatSettings) {
   CPXButton button;
   button.Create(test::kButton3Id, &parent_);
+  log_.Listen(button);
   ASSERT_EQ(button.SetValue(1), PX_OK);
   EXPECT_EQ(button.SetValue(3), PX_E_VALUE_RANGE);
   EXPECT_EQ(button.GetValue(), 1);
-  EXPECT_TRUE(parent_.messages.empty());
+  EXPECT_TRUE(log_.notices.empty());
 
   EXPECT_EQ(button.SetAutoRepeat(0x8000, 100), PX_E_REPEAT_SETTINGS);
   EXPECT_EQ(button.RepeatDelay(), 0);
@@ -115,14 +111,14 @@ TEST_F(ButtonTest, MoveWithOtherButtonsOrModifiersHeldHoversInsteadOfPressing) {
     CPXButton button;
     button.Create(test::kButton1Id, &parent_);
     test::Settle();
-    parent_.messages.clear();
+    log_.notices.clear();
+    log_.Listen(button);
     test::SendMove(&button, kInside, c.buttons, c.modifiers);
     EXPECT_EQ(button.State(), c.state) << int(c.buttons) << "/" << int(c.modifiers);
     const bool hovered = c.state == CPXButtonBase::kOver;
-    EXPECT_EQ(parent_.messages.size(), hovered ? 1u : 0u);
-    if (hovered) {
-      EXPECT_EQ(parent_.messages[0], (Message{WM_MOUSEHOVER, std::uintptr_t(test::kButton1Id), PxHandle(&button)}));
-    }
+    const std::vector<Notice> told =
+        hovered ? std::vector<Notice>{{Notice::kHover, test::kButton1Id}} : std::vector<Notice>{};
+    EXPECT_EQ(log_.notices, told);
     EXPECT_EQ(PxGetCapture(), &button);
     PxReleaseCapture();
   }
@@ -131,18 +127,20 @@ TEST_F(ButtonTest, MoveWithOtherButtonsOrModifiersHeldHoversInsteadOfPressing) {
 TEST_F(ButtonTest, HoverThenLeaveHandsTheCaptureToTheOwner) {
   CPXButton button;
   button.Create(test::kButton1Id, &parent_);
+  log_.Listen(button);
   test::Settle();
   test::SendMove(&button, kInside, Qt::NoButton);
   EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(2).rgb());
   test::SendMove(&button, kOutside, Qt::NoButton);
   EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
-  EXPECT_EQ(parent_.Numbers(), (std::vector<std::uint32_t>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
+  EXPECT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kHover, Notice::kLeave}));
   EXPECT_EQ(PxGetCapture(), &parent_);
 }
 
 TEST_F(ButtonTest, PressDragOutAndReleaseOutsideIsNoClick) {
   CPXButton button;
   button.Create(test::kButton3Id, &parent_);
+  log_.Listen(button);
   test::Settle();
   QTest::mousePress(&button, Qt::LeftButton, {}, kInside);
   EXPECT_EQ(button.State(), CPXButtonBase::kPressed);
@@ -153,8 +151,9 @@ TEST_F(ButtonTest, PressDragOutAndReleaseOutsideIsNoClick) {
   QTest::mouseRelease(&button, Qt::LeftButton, {}, kOutside);
   EXPECT_EQ(button.GetValue(), 0);
   EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
-  EXPECT_EQ(Commands(parent_).size(), 1u);  // the press only
-  EXPECT_EQ(parent_.messages.back(), (Message{WM_MOUSELEAVE, std::uintptr_t(test::kButton3Id), PxHandle(&button)}));
+  EXPECT_EQ(log_.Count(Notice::kPress), 1u);
+  EXPECT_EQ(log_.Count(Notice::kClick), 0u);
+  EXPECT_EQ(log_.notices.back(), (Notice{Notice::kLeave, test::kButton3Id}));
   EXPECT_EQ(PxGetCapture(), &parent_);
 }
 
@@ -182,29 +181,54 @@ TEST_F(ButtonTest, FirstMoveAfterAShapeChangeIsTheSyntheticOne) {
 TEST_F(ButtonTest, AutoRepeatSendsTicksAndTheReleaseIsNoClick) {
   CPXButton button;
   button.Create(test::kButton3Id, &parent_);
+  log_.Listen(button);
   ASSERT_EQ(button.SetAutoRepeat(5, 5), PX_OK);
   test::Settle();
   QTest::mousePress(&button, Qt::LeftButton, {}, kInside);
-  auto repeats = [&] {
-    return std::count_if(parent_.messages.begin(), parent_.messages.end(),
-                         [](const Message& m) { return m.message == WM_PX_REPEAT; });
-  };
-  ASSERT_TRUE(test::WaitUntil([&] { return repeats() >= 3; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return log_.Count(Notice::kRepeat) >= 3; }));
   QTest::mouseRelease(&button, Qt::LeftButton, {}, kInside);
   EXPECT_EQ(button.GetValue(), 0);
-  EXPECT_EQ(Commands(parent_).size(), 1u);
-  std::intptr_t previous = -1;
-  for (const Message& m : parent_.messages) {
-    if (m.message != WM_PX_REPEAT) continue;
-    EXPECT_EQ(m.wParam, std::uintptr_t(test::kButton3Id));
-    EXPECT_GE(m.lParam, previous);
-    previous = m.lParam;
+  EXPECT_EQ(log_.Count(Notice::kPress), 1u);
+  EXPECT_EQ(log_.Count(Notice::kClick), 0u);
+  std::uint32_t previous = 0;
+  for (const Notice& notice : log_.notices) {
+    if (notice.kind != Notice::kRepeat) continue;
+    EXPECT_EQ(notice.id, test::kButton3Id);
+    EXPECT_GE(notice.heldMs, previous);
+    previous = notice.heldMs;
   }
-  EXPECT_GE(previous, 5);
+  EXPECT_GE(previous, 5u);
 
-  parent_.messages.clear();
+  log_.notices.clear();
   QTest::mouseClick(&button, Qt::LeftButton, {}, kInside);  // a short click still counts
   EXPECT_EQ(button.GetValue(), 1);
+}
+
+// The owner may drop its callback, or destroy the button, while the button tells it
+// something: the button runs a copy of the callback and stops once it is gone.
+TEST_F(ButtonTest, AnOwnerMayDropItsCallbackOrTheButtonWhileItIsTold) {
+  CPXButton button;
+  button.Create(test::kButton3Id, &parent_);
+  std::string told;
+  button.onClick = [&button, &told, words = std::string("a caption longer than the short-string buffer")] {
+    button.onClick = nullptr;
+    told = words;
+  };
+  button.Click();
+  EXPECT_EQ(told, "a caption longer than the short-string buffer");
+  EXPECT_FALSE(button.onClick);
+
+  auto* doomed = new CPXButton;
+  doomed->Create(test::kButton3Id, &parent_);
+  int clicks = 0;
+  doomed->onPress = [&doomed] {
+    delete doomed;
+    doomed = nullptr;
+  };
+  doomed->onClick = [&clicks] { ++clicks; };
+  doomed->Click();
+  EXPECT_EQ(doomed, nullptr);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(ButtonTest, CaptionUsesTheSkinFontAndItsShade) {
@@ -308,10 +332,10 @@ TEST_F(RadioTest, ExactlyOneMemberStaysChecked) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(radios_[i].GroupPosition(), i + 1);
   QTest::mouseClick(&radios_[1], Qt::LeftButton, {}, QPoint(8, 8));
   EXPECT_EQ(Values(), (std::vector<int>{0, 1, 0}));
-  parent_.messages.clear();
+  log_.Listen(radios_[1]);
   QTest::mouseClick(&radios_[1], Qt::LeftButton, {}, QPoint(8, 8));  // already checked
   EXPECT_EQ(Values(), (std::vector<int>{0, 1, 0}));
-  EXPECT_EQ(Commands(parent_).size(), 2u);
+  EXPECT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kPress, Notice::kClick}));
   ASSERT_EQ(radios_[2].SetValue(1), PX_OK);
   EXPECT_EQ(Values(), (std::vector<int>{0, 0, 1}));
   ASSERT_EQ(radios_[2].SetValue(0), PX_OK);

@@ -19,7 +19,7 @@ int PixelsUnlike(const QImage& image, QRgb background) {
 }
 
 TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
-  test::RecordingParent parent;
+  test::OwnerWindow parent;
   CPXStatic label;
   ASSERT_EQ(label.Create(test::kStaticId, &parent, test::kFontName, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 30, 2),
             PX_OK);

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cpl/SkinObjectRegistration.h"
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectRegistration.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "skin/core/SkinManager.h"
 #include "skin_core/support/SkinTestSupport.h"
 #include "skin_image/support/ImageFiles.h"

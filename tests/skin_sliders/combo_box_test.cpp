@@ -7,14 +7,14 @@
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
 #include "skin/controls/DrawTextFormat.h"
-#include "skin/controls/PxMessages.h"
+#include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
 namespace vxt {
 namespace {
 
-using test::RecordingParent;
+using test::Notice;
 using test::SendMouse;
 
 class FixedWorkArea : public WorkAreaProvider {
@@ -29,8 +29,8 @@ class ComboBoxTest : public ::testing::Test {
   ComboBoxTest() {
     box_.Create(test::kComboId, &parent_, test::kListId, test::kComboScrollId, test::kUpId, test::kDownId,
                 CPXDialog::kTemplateId, test::kListFont, "", "", DT_SINGLELINE | DT_VCENTER);
+    log_.Listen(box_);
     test::Settle();
-    parent_.messages.clear();
   }
   ~ComboBoxTest() override { SetWorkAreaProvider(nullptr); }
 
@@ -38,16 +38,7 @@ class ComboBoxTest : public ::testing::Test {
   void AddItems(int count) {
     for (int i = 0; i < count; ++i) box_.AddString("Item " + std::to_string(i), false);
   }
-  int Choices() const {
-    int count = 0;
-    for (const auto& m : parent_.messages) {
-      if (m.message == WM_COMMAND && m.wParam == MakeWParam(test::kComboId, CBN_SELCHANGE) &&
-          m.lParam == PxHandle(&box_)) {
-        ++count;
-      }
-    }
-    return count;
-  }
+  int Choices() const { return int(log_.notices.size()); }
   // The middle of list row `row`.
   static QPoint Row(int row) { return {50, 5 + row * 21 + 10}; }
   void Open() {
@@ -57,7 +48,8 @@ class ComboBoxTest : public ::testing::Test {
     ASSERT_TRUE(List().isVisible());
   }
 
-  RecordingParent parent_;
+  test::OwnerWindow parent_;
+  test::NoticeLog log_;
   CPXComboBox box_;
 };
 
@@ -119,7 +111,7 @@ TEST_F(ComboBoxTest, SelectionScrollsIntoView) {
     EXPECT_EQ(List().ScrollBar()->GetPosition(), unsigned(c.first)) << c.index;
     EXPECT_EQ(box_.Text(), "Item " + std::to_string(c.index));
   }
-  EXPECT_TRUE(parent_.messages.empty());
+  EXPECT_TRUE(log_.notices.empty());
   CPXComboBox unmade;
   EXPECT_EQ(unmade.SetSelection(0), PX_E_NOT_FOUND);
 }
@@ -179,7 +171,7 @@ TEST_F(ComboBoxTest, MouseChoiceNotifiesTheOwnerOnce) {
   EXPECT_FALSE(List().isVisible());
   EXPECT_EQ(box_.GetSelection(), 2);
   EXPECT_EQ(box_.Text(), "Item 2");
-  EXPECT_EQ(Choices(), 1);
+  EXPECT_EQ(log_.notices, (std::vector<Notice>{{Notice::kChange, 2}}));
   EXPECT_EQ(List().Highlight(), -1);
 
   // A click outside only closes it.
@@ -207,7 +199,7 @@ TEST_F(ComboBoxTest, KeysMoveTheHighlightAndReturnChooses) {
   EXPECT_FALSE(List().isVisible());
   EXPECT_EQ(box_.GetSelection(), 8);
   EXPECT_EQ(box_.GetSelectedText(), "Item 8");
-  EXPECT_EQ(Choices(), 1);
+  EXPECT_EQ(log_.notices, (std::vector<Notice>{{Notice::kChange, 8}}));
 }
 
 TEST_F(ComboBoxTest, ArrowsStepAndRepeat) {
@@ -236,7 +228,7 @@ TEST_F(ComboBoxTest, ArrowsStepAndRepeat) {
 TEST_F(ComboBoxTest, CaptureTakenByAnotherWindowClosesTheList) {
   AddItems(3);
   Open();
-  List().SendPxMessage(WM_CAPTURECHANGED, 0, PxHandle(&parent_));
+  PxSetCapture(&parent_);
   EXPECT_FALSE(List().isVisible());
   EXPECT_EQ(Choices(), 0);
 }

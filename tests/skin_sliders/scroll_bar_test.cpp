@@ -6,14 +6,13 @@
 #include <QWheelEvent>
 
 #include "skin/controls/MouseCapture.h"
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/ScrollBar.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
 namespace vxt {
 namespace {
 
-using test::RecordingParent;
+using test::Notice;
 using test::RegionColor;
 using test::SendMouse;
 
@@ -22,6 +21,7 @@ class ScrollBarTest : public ::testing::Test {
  protected:
   ScrollBarTest() {
     bar_.Create(test::kScrollId, &parent_);
+    log_.Listen(bar_);
     test::Settle();
   }
   // Draws the bar as its list does: straight onto another surface, here a white canvas.
@@ -43,7 +43,8 @@ class ScrollBarTest : public ::testing::Test {
     QCoreApplication::sendEvent(&bar_, &wheel);
   }
 
-  RecordingParent parent_;
+  test::OwnerWindow parent_;
+  test::NoticeLog log_;
   CPXScrollBar bar_;
 };
 
@@ -75,17 +76,14 @@ TEST_F(ScrollBarTest, DragsBeyondBothEnds) {
   Configure(20, 5);
   SendMouse(&bar_, QEvent::MouseButtonPress, {6, 16}, Qt::LeftButton);
   EXPECT_EQ(QWidget::mouseGrabber(), &bar_);
+  const int pressed = int(bar_.GetPosition());
   SendMouse(&bar_, QEvent::MouseMove, {6, 500}, Qt::LeftButton);
   EXPECT_EQ(bar_.GetPosition(), 15u);
   SendMouse(&bar_, QEvent::MouseMove, {6, -500}, Qt::LeftButton);
   EXPECT_EQ(bar_.GetPosition(), 0u);
   SendMouse(&bar_, QEvent::MouseButtonRelease, {6, -500}, Qt::NoButton);
-  ASSERT_EQ(parent_.messages.size(), 3u);
-  for (const auto& m : parent_.messages) {
-    EXPECT_EQ(m.message, WM_PX_SCROLL_POS);
-    EXPECT_EQ(m.wParam, 0u);
-    EXPECT_EQ(m.lParam, 0);
-  }
+  EXPECT_EQ(log_.notices,
+            (std::vector<Notice>{{Notice::kScroll, pressed}, {Notice::kScroll, 15}, {Notice::kScroll, 0}}));
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);  // the owner has it back
   PxReleaseCapture();
 }
@@ -107,13 +105,13 @@ TEST_F(ScrollBarTest, WheelMovesOneUnitPerMessage) {
   Configure(20, 5);
   Wheel(120);  // up at the top
   EXPECT_EQ(bar_.GetPosition(), 0u);
-  ASSERT_EQ(parent_.Numbers(), std::vector<std::uint32_t>{WM_PX_SCROLL_POS});
+  ASSERT_EQ(log_.Kinds(), std::vector<Notice::Kind>{Notice::kScroll});
   Wheel(-360);
   EXPECT_EQ(bar_.GetPosition(), 1u);
   bar_.SetPosition(15);
   Wheel(-120);
   EXPECT_EQ(bar_.GetPosition(), 15u);
-  EXPECT_EQ(parent_.messages.size(), 3u);
+  EXPECT_EQ(log_.notices.size(), 3u);
 }
 
 // A position given without the pointer (an assistive client's value) stays within the
@@ -122,10 +120,10 @@ TEST_F(ScrollBarTest, AGivenPositionIsLimitedAndReported) {
   Configure(20, 5);
   EXPECT_EQ(bar_.Scrollable(), 15u);
   for (const auto& [given, kept] : {std::pair{7u, 7u}, std::pair{15u, 15u}, std::pair{40u, 15u}, std::pair{0u, 0u}}) {
-    parent_.messages.clear();
+    log_.notices.clear();
     bar_.ScrollTo(given);
     EXPECT_EQ(bar_.GetPosition(), kept) << given;
-    EXPECT_EQ(parent_.Numbers(), std::vector<std::uint32_t>{WM_PX_SCROLL_POS}) << given;
+    EXPECT_EQ(log_.Kinds(), std::vector<Notice::Kind>{Notice::kScroll}) << given;
   }
   Configure(3, 5);
   bar_.ScrollTo(2);
@@ -159,7 +157,8 @@ TEST_F(ScrollBarTest, CaptureGoesBackToTheOwner) {
   SendMouse(&bar_, QEvent::MouseMove, {40, 10}, Qt::NoButton);
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);
   PxSetCapture(&bar_);
-  bar_.SendPxMessage(WM_CAPTURECHANGED, 0, PxHandle(&parent_));
+  test::OwnerWindow other;
+  PxSetCapture(&other);
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);
   PxReleaseCapture();
 }

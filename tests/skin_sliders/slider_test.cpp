@@ -7,33 +7,31 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "skin/controls/PxMessages.h"
 #include "skin/controls/Slider.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
 namespace vxt {
 namespace {
 
-using test::RecordingParent;
+using test::Notice;
 using test::RegionColor;
 using test::SendMouse;
 using test::Settle;
-
-std::int16_t TrackValue(const RecordingParent::Message& message) { return std::int16_t(message.wParam >> 16); }
 
 class SliderTest : public ::testing::Test {
  protected:
   CPXSlider& Make(std::int32_t id) {
     slider_ = std::make_unique<CPXSlider>();
     slider_->Create(id, &parent_);
+    log_.Listen(*slider_);
     Settle();
-    parent_.messages.clear();
     return *slider_;
   }
   // A pointer coordinate that puts the horizontal test slider's thumb at `position`.
   static QPoint AtPosition(int position) { return {position + 5, 10}; }
 
-  RecordingParent parent_;
+  test::OwnerWindow parent_;
+  test::NoticeLog log_;
   std::unique_ptr<CPXSlider> slider_;
 };
 
@@ -113,14 +111,12 @@ TEST_F(SliderTest, FullRangeAtHalfWay) {
   EXPECT_EQ(slider.Percent(), 50.0);
   EXPECT_EQ(slider.GetValue(), 32768);
   Settle();
-  ASSERT_EQ(parent_.messages.size(), 1u);
-  EXPECT_EQ(parent_.messages[0].message, WM_PX_SLIDER_TRACK);
-  EXPECT_EQ(parent_.messages[0].wParam, MakeWParam(4, 0x8000));
-  EXPECT_EQ(parent_.messages[0].lParam, PxHandle(&slider));
+  ASSERT_EQ(log_.notices.size(), 1u);
+  EXPECT_EQ(log_.notices[0], (Notice{Notice::kTrack, 32768}));
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(100), Qt::NoButton);
 }
 
-TEST_F(SliderTest, NegativeRangeReportsSixteenBitPattern) {
+TEST_F(SliderTest, NegativeRangeReportsTheNegativeValue) {
   CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(-12, 12);
   slider.SetValue(-12);
@@ -132,9 +128,8 @@ TEST_F(SliderTest, NegativeRangeReportsSixteenBitPattern) {
 
   SendMouse(&slider, QEvent::MouseButtonPress, QPoint(2, 10), Qt::LeftButton);
   Settle();
-  ASSERT_EQ(parent_.messages.size(), 1u);
-  EXPECT_EQ(parent_.messages[0].wParam, MakeWParam(4, 0xFFF4));
-  EXPECT_EQ(TrackValue(parent_.messages[0]), -12);
+  ASSERT_EQ(log_.notices.size(), 1u);
+  EXPECT_EQ(log_.notices[0], (Notice{Notice::kTrack, -12}));
   SendMouse(&slider, QEvent::MouseButtonRelease, QPoint(2, 10), Qt::NoButton);
 }
 
@@ -163,15 +158,14 @@ TEST_F(SliderTest, PressAndReleaseWithoutMovingReportsTheEnd) {
   SendMouse(&slider, QEvent::MouseButtonPress, AtPosition(50), Qt::LeftButton);
   EXPECT_TRUE(slider.Tracking());
   Settle();
-  EXPECT_EQ(parent_.Numbers(), std::vector<std::uint32_t>{WM_PX_SLIDER_TRACK});
+  EXPECT_EQ(log_.Kinds(), std::vector<Notice::Kind>{Notice::kTrack});
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(50), Qt::NoButton);
   EXPECT_EQ(slider.State(), CPXSlider::kOver);
   Settle();
-  EXPECT_EQ(parent_.Numbers(),
-            (std::vector<std::uint32_t>{WM_PX_SLIDER_TRACK, WM_PX_SLIDER_TRACK, WM_PX_SLIDER_CHANGED}));
-  for (const auto& m : parent_.messages) EXPECT_EQ(TrackValue(m), 25);
+  EXPECT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kTrack, Notice::kTrack, Notice::kTrackEnd}));
+  for (const auto& m : log_.notices) EXPECT_EQ(m.value, 25);
   slider.repaint();
-  EXPECT_EQ(parent_.messages.size(), 3u);  // the end is reported once
+  EXPECT_EQ(log_.notices.size(), 3u);  // the end is reported once
 }
 
 TEST_F(SliderTest, DragReportsEachNewValueOnce) {
@@ -185,7 +179,7 @@ TEST_F(SliderTest, DragReportsEachNewValueOnce) {
   }
   EXPECT_EQ(slider.GetValue(), 200);
   std::vector<int> values;
-  for (const auto& m : parent_.messages) values.push_back(TrackValue(m));
+  for (const auto& m : log_.notices) values.push_back(m.value);
   EXPECT_EQ(values, (std::vector<int>{10, 20, 30, 200}));
   EXPECT_EQ(slider.State(), CPXSlider::kPressed);
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(400), Qt::NoButton);
@@ -198,15 +192,15 @@ TEST_F(SliderTest, SetValueNeverNotifies) {
     slider.SetValue(value);
     slider.repaint();
   }
-  EXPECT_TRUE(parent_.messages.empty());
+  EXPECT_TRUE(log_.notices.empty());
   // A value set during a drag also drops the end report that was due.
   SendMouse(&slider, QEvent::MouseButtonPress, AtPosition(100), Qt::LeftButton);
   Settle();
-  ASSERT_EQ(parent_.messages.size(), 1u);
+  ASSERT_EQ(log_.notices.size(), 1u);
   slider.SetValue(2);
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(100), Qt::NoButton);
   Settle();
-  EXPECT_EQ(parent_.messages.size(), 1u);
+  EXPECT_EQ(log_.notices.size(), 1u);
 }
 
 TEST_F(SliderTest, DrawsValueTrackRemainingTrackAndThumb) {
@@ -247,7 +241,7 @@ TEST_F(SliderTest, PointerStatesAndCapture) {
   EXPECT_EQ(slider.State(), CPXSlider::kPressed);
   EXPECT_EQ(slider.ThumbPos(), 60);
   Settle();
-  EXPECT_TRUE(parent_.messages.empty());
+  EXPECT_TRUE(log_.notices.empty());
   SendMouse(&slider, QEvent::MouseMove, {300, 10}, Qt::NoButton);
 }
 
@@ -295,8 +289,8 @@ TEST_F(SliderTest, WheelMovesATwentiethOfTheRange) {
   QCoreApplication::sendEvent(&slider, &up);
   EXPECT_EQ(slider.GetValue(), 55);
   Settle();
-  EXPECT_EQ(parent_.Numbers(), (std::vector<std::uint32_t>{WM_PX_SLIDER_TRACK, WM_PX_SLIDER_CHANGED}));
-  EXPECT_EQ(TrackValue(parent_.messages[0]), 55);
+  EXPECT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kTrack, Notice::kTrackEnd}));
+  EXPECT_EQ(log_.notices[0].value, 55);
 
   slider.SetRange(-12, 12);
   EXPECT_EQ(slider.WheelStep(), 1);
@@ -333,19 +327,19 @@ TEST_F(SliderTest, KeysStepByALineAPageOrToTheEnds) {
     slider.SetRange(c.min, c.max);
     slider.SetValue(c.from);
     Settle();
-    parent_.messages.clear();
+    log_.notices.clear();
     QTest::keyClick(&slider, c.key);
     EXPECT_EQ(slider.GetValue(), c.to);
     Settle();
-    ASSERT_EQ(parent_.Numbers(), (std::vector<std::uint32_t>{WM_PX_SLIDER_TRACK, WM_PX_SLIDER_CHANGED}));
-    EXPECT_EQ(TrackValue(parent_.messages[0]), std::int16_t(c.to));
+    ASSERT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kTrack, Notice::kTrackEnd}));
+    EXPECT_EQ(log_.notices[0].value, c.to);
   }
   slider.setEnabled(false);
-  parent_.messages.clear();
+  log_.notices.clear();
   QTest::keyClick(&slider, Qt::Key_End);
   Settle();
   EXPECT_EQ(slider.GetValue(), -4);
-  EXPECT_TRUE(parent_.messages.empty());
+  EXPECT_TRUE(log_.notices.empty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // every image exists and cuts into the regions its type requires, every control finds
 // exactly one rectangle in the positioning image, and the script holds what the controls need.
 
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "skins/support/BitmapFile.h"
 
 #include <gtest/gtest.h>

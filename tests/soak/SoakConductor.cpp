@@ -15,11 +15,11 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/ExclusiveLock.h"
-#include "platform/FileContents.h"
-#include "platform/NamedMutex.h"
-#include "platform/Registry.h"
-#include "platform/SharedBlock.h"
+#include "platform/files/ExclusiveLock.h"
+#include "platform/files/FileContents.h"
+#include "platform/registry/Registry.h"
+#include "platform/shared/NamedMutex.h"
+#include "platform/shared/SharedBlock.h"
 
 namespace vxt::soak {
 

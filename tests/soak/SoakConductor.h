@@ -11,7 +11,7 @@
 
 #include "api/SharedState.h"
 #include "api_e2e/support/ChildProgram.h"
-#include "platform/UniqueFd.h"
+#include "platform/core/UniqueFd.h"
 #include "soak/SoakProtocol.h"
 
 namespace vxt::platform {

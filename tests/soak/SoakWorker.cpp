@@ -24,8 +24,8 @@
 
 #include "api/SharedState.h"
 #include "api/vxtapi.h"
-#include "platform/NamedMutex.h"
-#include "platform/SharedBlock.h"
+#include "platform/shared/NamedMutex.h"
+#include "platform/shared/SharedBlock.h"
 #include "soak/SoakProtocol.h"
 
 namespace vxt::soak {

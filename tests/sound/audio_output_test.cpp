@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "api/ConsoleIds.h"
-#include "platform/AudioOutput.h"
-#include "platform/PulseAudioOutput.h"
-#include "platform/UniqueFd.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/PulseAudioOutput.h"
+#include "platform/core/UniqueFd.h"
 #include "platform/support/ScopedEnv.h"
 #include "platform/support/TempDir.h"
 

@@ -13,8 +13,8 @@
 
 #include "api/ConsoleIds.h"
 #include "api_e2e/support/ChildProgram.h"
-#include "platform/AudioOutput.h"
-#include "platform/PulseAudioOutput.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/PulseAudioOutput.h"
 #include "platform/support/ScopedEnv.h"
 #include "platform/support/TempDir.h"
 

@@ -8,7 +8,7 @@
 
 #include "cpl/strlib/MessageCatalogue.h"
 #include "cpl/strlib/PxStrLib.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace fs = std::filesystem;
 using vxt::strlib::MessageCatalogue;

@@ -3,7 +3,7 @@
 set(VXT_INSTALL_BINDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_BINDIR}")
 set(VXT_INSTALL_LIBDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_LIBDIR}")
 set(VXT_INSTALL_DATA_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/velmora")
-# The rule of platform/InstallationLayout.cpp, by which the installed programs find it.
+# The rule of platform/modules/InstallationLayout.cpp, by which the installed programs find it.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(sysconf "/etc")
 else()

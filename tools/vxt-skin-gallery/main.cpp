@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "skin/controls/Button.h"
 #include "skin/controls/CheckBox.h"
 #include "skin/controls/ComboBox.h"
@@ -27,44 +27,51 @@
 
 namespace {
 
+namespace cpl = vxt::cpl;
 using vxt::cpl::SkinObjectEntry;
 
-constexpr std::int32_t kMainDialogId = 40000;
 constexpr int kShadePercent = 40;
 constexpr int kShadeDarker = 0;
 
 const std::map<std::int32_t, const char*> kCaptions = {
-    {40040, "Karaoke"},         {40041, "Microphone effect"}, {40042, "Pitch shift"},   {40043, "Voice attenuation"},
-    {40044, "Mask left voice"}, {40045, "Recording"},         {40050, "Echo / Reverb"}, {40051, "Magic voice"},
+    {cpl::kKaraokeCheck, "Karaoke"},
+    {cpl::kMicEffectCheck, "Microphone effect"},
+    {cpl::kPitchShiftCheck, "Pitch shift"},
+    {cpl::kAttenuationCheck, "Voice attenuation"},
+    {cpl::kMaskLeftVoiceCheck, "Mask left voice"},
+    {cpl::kRecordingSwitch, "Recording"},
+    {cpl::kMagicVoiceRadio, "Magic voice"},
+    {cpl::kEchoRadio, "Echo / Reverb"},
 };
 const std::map<std::int32_t, const char*> kTexts = {
-    {40100, "+3"},
-    {40101, "-1"},
-    {40102, "40 %"},
-    {40103, "+2"},
-    {40104, "75 %"},
-    {40110, "Wave"},
-    {40111, "Mic"},
-    {40112, "Line in"},
-    {40113, "MIDI"},
-    {40120, "Velmora Voxtrel"},
-    {40121, "Your voice, on stage"},
-    {40122, "Driver 1.0.0.1"},
-    {40123, "Library 1.0.0.1"},
-    {40124, "Control panel 1.0.0.1"},
-    {40125, "Package: Voxtrel Home"},
+    {cpl::kMasterLabel, "Master"},
+    {cpl::kRecordLabel, "Record"},
+    {cpl::kEchoText, "+3"},
+    {cpl::kPitchText, "+2"},
+    {cpl::kAttenuationText, "75 %"},
+    {cpl::kWaveLabel, "Wave"},
+    {cpl::kMicLabel, "Mic"},
+    {cpl::kLineInLabel, "Line in"},
+    {cpl::kMidiLabel, "MIDI"},
+    {cpl::kProductText, "Velmora Voxtrel"},
+    {cpl::kDeviceText, "Your voice, on stage"},
+    {cpl::kPanelVersionText, "Control panel 1.0.0.1"},
+    {cpl::kApiVersionText, "Library 1.0.0.1"},
+    {cpl::kPackageText, "Package: Voxtrel Home"},
+    {cpl::kDriverVersionText, "Driver 1.0.0.1"},
 };
 // Values that show the lit states: a checked box, an effect and a magic voice chosen, a
 // muted line.
-const std::map<std::int32_t, unsigned> kValues = {{40040, 1}, {40050, 1}, {40061, 1}, {40011, 1}};
+const std::map<std::int32_t, unsigned> kValues = {
+    {cpl::kKaraokeCheck, 1}, {cpl::kMagicVoiceRadio, 1}, {cpl::kRobotVoice, 1}, {cpl::kWaveMute, 1}};
 // The tabs: value 0 is the selected page.
-const std::map<std::int32_t, const char*> kTabs = {{40001, "Karaoke"}, {40002, "Mixer"}, {40003, "About"}};
-constexpr std::int32_t kFirstTab = 40001;
-const std::int32_t kDisabledId = 40043;
+const std::map<std::int32_t, const char*> kTabs = {
+    {cpl::kTabKaraoke, "Karaoke"}, {cpl::kTabMixer, "Mixer"}, {cpl::kTabAbout, "About"}};
+const std::int32_t kDisabledId = cpl::kAttenuationCheck;
 
 vxt::PxPageMap PagesOf(const SkinObjectEntry& entry) {
   vxt::PxPageMap pages;
-  for (int page = 0; page < vxt::cpl::kMainPageCount; ++page) {
+  for (int page = 0; page < cpl::kMainPageCount; ++page) {
     if (entry.pages & (1u << page)) pages[page] = 1;
   }
   return pages;
@@ -87,13 +94,13 @@ void RegisterObjects(vxt::CPXSkinManager& manager) {
 // One page of the main dialog with the controls of that page.
 class PageDialog : public vxt::CPXDialog {
  public:
-  explicit PageDialog(int page) : CPXDialog(kTemplateId, kMainDialogId), page_(page) {}
+  explicit PageDialog(int page) : CPXDialog(kTemplateId, cpl::kMainDialog), page_(page) {}
 
  protected:
   bool OnInitDialog() override {
     CPXDialog::OnInitDialog();
     for (const SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
-      if (std::string(entry.parent) == vxt::cpl::kMainDialogName && (entry.pages & (1u << page_))) Create(entry);
+      if (std::string(entry.parent) == cpl::kMainDialogName && (entry.pages & (1u << page_))) Create(entry);
     }
     SelectPage(page_);
     SelectMode(1);
@@ -113,14 +120,14 @@ class PageDialog : public vxt::CPXDialog {
     } else if (tag == "CPXCHECKBOX") {
       auto* box = Own<vxt::CPXCheckBox>();
       box->Create(entry.id, this);
-      box->SetText(caption != kCaptions.end() ? caption->second : "", vxt::cpl::kCaptionFontName, kShadePercent,
+      box->SetText(caption != kCaptions.end() ? caption->second : "", cpl::kCaptionFontName, kShadePercent,
                    kShadeDarker);
       button = box;
     } else if (tag == "CPXRADIOBUTTON") {
       auto* radio = Own<vxt::CPXRadioButton>();
-      radio->Create(entry.id, this, entry.id < 40060 ? 1 : 2);
+      radio->Create(entry.id, this, entry.id < cpl::kStandardVoice ? 1 : 2);
       if (caption != kCaptions.end()) {
-        radio->SetText(caption->second, vxt::cpl::kCaptionFontName, kShadePercent, kShadeDarker);
+        radio->SetText(caption->second, cpl::kCaptionFontName, kShadePercent, kShadeDarker);
       }
       button = radio;
     } else if (tag == "CPXSLIDER") {
@@ -130,8 +137,8 @@ class PageDialog : public vxt::CPXDialog {
       slider->SetValue(30 + entry.id % 5 * 10);
     } else if (tag == "CPXCOMBOBOX") {
       auto* combo = Own<vxt::CPXComboBox>();
-      combo->Create(entry.id, this, 40131, 40134, 40133, 40132, kTemplateId, vxt::cpl::kCaptionFontName, "", "",
-                    vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+      combo->Create(entry.id, this, cpl::kSourceList, cpl::kSourceListScroll, cpl::kSourceListUp, cpl::kSourceListDown,
+                    kTemplateId, cpl::kCaptionFontName, "", "", vxt::DT_SINGLELINE | vxt::DT_VCENTER);
       for (const char* line :
            {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone", "Video", "Mono mix"}) {
         combo->AddString(line, false);
@@ -139,17 +146,16 @@ class PageDialog : public vxt::CPXDialog {
       combo->SetSelection(0);
     } else if (tag == "CPXSTATIC") {
       auto* label = Own<vxt::CPXStatic>();
-      label->Create(entry.id, this, vxt::cpl::kCaptionFontName, vxt::DT_CENTER | vxt::DT_VCENTER | vxt::DT_SINGLELINE,
-                    0, 0);
+      label->Create(entry.id, this, cpl::kCaptionFontName, vxt::DT_CENTER | vxt::DT_VCENTER | vxt::DT_SINGLELINE, 0, 0);
       const auto text = kTexts.find(entry.id);
       if (text != kTexts.end()) label->SetText(text->second);
     }
     if (!button) return;
     if (value != kValues.end()) button->SetValue(value->second);
     if (const auto tab = kTabs.find(entry.id); tab != kTabs.end()) {
-      button->SetText(std::string("    ") + tab->second, vxt::cpl::kCaptionFontName,
-                      vxt::DT_SINGLELINE | vxt::DT_VCENTER, kShadePercent, kShadeDarker);
-      button->SetValue(entry.id - kFirstTab == page_ ? 0 : 1);
+      button->SetText(std::string("    ") + tab->second, cpl::kCaptionFontName, vxt::DT_SINGLELINE | vxt::DT_VCENTER,
+                      kShadePercent, kShadeDarker);
+      button->SetValue(entry.id - cpl::kTabKaraoke == page_ ? 0 : 1);
     }
     if (entry.id == kDisabledId) button->Enable(false);
   }
@@ -186,15 +192,18 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet("help")) parser.showHelp(0);
   if (parser.isSet("version")) parser.showVersion();
-  if (parser.positionalArguments().size() != 1) parser.showHelp(2);
+  if (parser.positionalArguments().size() != 1) {
+    std::fprintf(stderr, "vxt-skin-gallery: give one skin folder\n(vxt-skin-gallery --help shows the usage)\n");
+    return 2;
+  }
   const std::string folder = parser.positionalArguments().front().toStdString();
 
   vxt::CPXParserLogWindow logWindow;
   vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
   manager->SetTitle("Skin Gallery", "");
-  manager->SetScriptFileName(vxt::cpl::kScriptFileName);
-  manager->SetSkinPaletteFile(vxt::cpl::kPaletteFileName);
-  manager->SetDefaultPaletteFile(vxt::cpl::kPaletteFileName);
+  manager->SetScriptFileName(cpl::kScriptFileName);
+  manager->SetSkinPaletteFile(cpl::kPaletteFileName);
+  manager->SetDefaultPaletteFile(cpl::kPaletteFileName);
   manager->SetParserLogDialog(&logWindow);
   RegisterObjects(*manager);
   if (!manager->LoadSkin(folder)) {
@@ -207,7 +216,7 @@ int main(int argc, char** argv) {
   {
     std::vector<std::unique_ptr<PageDialog>> pages;
     const QPoint places[] = {{10, 10}, {650, 10}, {10, 420}};
-    for (int page = 0; page < vxt::cpl::kMainPageCount; ++page) {
+    for (int page = 0; page < cpl::kMainPageCount; ++page) {
       auto dialog = std::make_unique<PageDialog>(page);
       dialog->CreateModeless();
       dialog->MoveWindow(places[page].x(), places[page].y(), dialog->width(), dialog->height());

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ProgramOptions.h"
+#include "platform/process/ProgramOptions.h"
 #include "tools/vxtctl/Settings.h"
 #include "vxtapi.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 
-#include "platform/RegistryError.h"
-#include "platform/RegistryValue.h"
+#include "platform/registry/RegistryError.h"
+#include "platform/registry/RegistryValue.h"
 
 namespace vxt::tools {
 

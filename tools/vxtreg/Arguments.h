@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/RegistryName.h"
-#include "platform/RegistryValue.h"
+#include "platform/registry/RegistryName.h"
+#include "platform/registry/RegistryValue.h"
 
 namespace vxt::tools {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/FileContents.h"
-#include "platform/RegistryError.h"
-#include "platform/RegistryText.h"
+#include "platform/files/FileContents.h"
+#include "platform/registry/RegistryError.h"
+#include "platform/registry/RegistryText.h"
 
 namespace vxt::tools {
 
@@ -176,6 +176,8 @@ int runCommand(const Arguments& args, platform::Registry& registry, std::ostream
     case Operation::Help:
       out << kUsage;
       return 0;
+    case Operation::Version:
+      break;  // answered by main, which knows the program's version
     case Operation::Query:
       return query(args, registry, out, err);
     case Operation::Add:

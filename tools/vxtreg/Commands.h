@@ -1,7 +1,7 @@
 #pragma once
 #include <ostream>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "tools/vxtreg/Arguments.h"
 
 namespace vxt::tools {

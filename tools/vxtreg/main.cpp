@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "tools/vxtreg/Arguments.h"
 #include "tools/vxtreg/Commands.h"
 

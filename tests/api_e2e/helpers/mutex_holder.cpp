@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "api/SharedState.h"
-#include "platform/NamedMutex.h"
+#include "platform/shared/NamedMutex.h"
 
 int main(int argc, char** argv) {
   std::error_code ec;

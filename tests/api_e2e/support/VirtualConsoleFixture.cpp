@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "api_e2e/support/ChildProgram.h"
-#include "platform/NamedMutex.h"
-#include "platform/SharedBlock.h"
+#include "platform/shared/NamedMutex.h"
+#include "platform/shared/SharedBlock.h"
 #include "virtual-console/ConsoleDsp.h"
 
 namespace vxt::test {

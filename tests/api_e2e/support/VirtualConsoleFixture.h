@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "api/SharedState.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace vxt::platform {
 class NamedMutex;

@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "cpl/PanelConstants.h"
-#include "cpl/SkinObjectRegistration.h"
-#include "cpl/SkinObjectTable.h"
+#include "cpl/objects/SkinObjectRegistration.h"
+#include "cpl/objects/SkinObjectTable.h"
 #include "cpl/strlib/PxStrLib.h"
 #include "skin/core/SkinManager.h"
 
@@ -95,7 +95,7 @@ void PanelFixture::DestroyPanel() {
 }
 
 cpl::CMainDlg& PanelFixture::StartPanel(bool hide, bool readable) {
-  panel_ = std::make_unique<cpl::CMainDlg>(cpl::kMainDialogId);
+  panel_ = std::make_unique<cpl::CMainDlg>(cpl::kMainDialog);
   panel_->SetHidden(hide);
   panel_->CreateModeless();
   // A console present at the start becomes ready once this process has opened it.

@@ -1,5 +1,6 @@
 #include "skin_controls/support/ControlsTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -152,25 +153,33 @@ void WriteTestSkin(const std::string& folder, int shift) {
   SaveBmp(PositioningImage(), folder + "dlgPos.bmp");
 }
 
-RecordingParent::RecordingParent() {
+OwnerWindow::OwnerWindow() {
   setAttribute(Qt::WA_MouseTracking);
   resize(300, 240);
   show();
 }
 
-std::intptr_t RecordingParent::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  messages.push_back({message, wParam, lParam});
-  return 0;
-}
-
-std::vector<std::uint32_t> RecordingParent::Numbers() const {
-  std::vector<std::uint32_t> numbers;
-  for (const Message& m : messages) numbers.push_back(m.message);
-  return numbers;
-}
-
-void RecordingParent::mouseMoveEvent(QMouseEvent* event) {
+void OwnerWindow::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() == Qt::NoButton) PxReleaseCapture();
+}
+
+void NoticeLog::Listen(CPXButtonBase& button) {
+  const std::int32_t id = button.ControlId();
+  button.onHover = [this, id] { notices.push_back({Notice::kHover, id}); };
+  button.onLeave = [this, id] { notices.push_back({Notice::kLeave, id}); };
+  button.onPress = [this, id] { notices.push_back({Notice::kPress, id}); };
+  button.onClick = [this, id] { notices.push_back({Notice::kClick, id}); };
+  button.onRepeat = [this, id](std::uint32_t heldMs) { notices.push_back({Notice::kRepeat, id, heldMs}); };
+}
+
+std::vector<Notice::Kind> NoticeLog::Kinds() const {
+  std::vector<Notice::Kind> kinds;
+  for (const Notice& notice : notices) kinds.push_back(notice.kind);
+  return kinds;
+}
+
+std::size_t NoticeLog::Count(Notice::Kind kind) const {
+  return std::size_t(std::count_if(notices.begin(), notices.end(), [kind](const Notice& n) { return n.kind == kind; }));
 }
 
 ScopedWorkArea::ScopedWorkArea(PxRect area) : area_(area) { SetWorkAreaProvider(this); }

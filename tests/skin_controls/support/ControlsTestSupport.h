@@ -13,7 +13,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "skin/core/PxWindow.h"
+#include "skin/controls/ButtonBase.h"
 #include "skin/core/SkinTypes.h"
 #include "skin/core/WorkAreaProvider.h"
 
@@ -46,24 +46,32 @@ const std::string& TestSkinFolder();
 // colour `shift` (another skin for the skin-change tests).
 void WriteTestSkin(const std::string& folder, int shift);
 
-// A parent that records every message its controls send, and, as the skinned dialog does,
-// releases the mouse capture on a move without a button held.
-class RecordingParent : public QWidget, public PxWindow {
+// A parent that, as the skinned dialog does, releases the mouse capture on a move without a
+// button held.
+class OwnerWindow : public QWidget {
  public:
-  struct Message {
-    std::uint32_t message;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-    friend bool operator==(const Message&, const Message&) = default;
-  };
-
-  RecordingParent();
-  std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-  std::vector<Message> messages;
-  std::vector<std::uint32_t> Numbers() const;
+  OwnerWindow();
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// What a button tells its owner.
+struct Notice {
+  enum Kind { kHover, kLeave, kPress, kClick, kRepeat };
+  Kind kind;
+  std::int32_t id;           // of the button that told
+  std::uint32_t heldMs = 0;  // of a repeat: since the press
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
+
+// Takes the callbacks of the buttons it listens to and keeps what they tell, in order.
+class NoticeLog {
+ public:
+  void Listen(CPXButtonBase& button);
+  std::vector<Notice::Kind> Kinds() const;
+  std::size_t Count(Notice::Kind kind) const;
+  std::vector<Notice> notices;
 };
 
 // A fixed work area for the windows of the skin library while it lives.

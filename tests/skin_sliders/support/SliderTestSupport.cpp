@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "skin/controls/ComboBox.h"
 #include "skin/controls/DrawTextFormat.h"
+#include "skin/controls/ScrollBar.h"
+#include "skin/controls/Slider.h"
 #include "skin/core/Font.h"
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/SkinManager.h"
@@ -172,20 +175,28 @@ const std::vector<std::string>& FirstLoadLog() { return SliderEnvironment::dialo
 
 bool ReloadSkin() { return SliderEnvironment::manager_->LoadSkin(SliderEnvironment::folder_); }
 
-RecordingParent::RecordingParent() {
+OwnerWindow::OwnerWindow() {
   resize(400, 300);
   show();
 }
 
-std::intptr_t RecordingParent::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  messages.push_back({message, wParam, lParam});
-  return 0;
+void NoticeLog::Listen(CPXSlider& slider) {
+  slider.onTrack = [this](int value) { notices.push_back({Notice::kTrack, value}); };
+  slider.onTrackEnd = [this](int value) { notices.push_back({Notice::kTrackEnd, value}); };
 }
 
-std::vector<std::uint32_t> RecordingParent::Numbers() const {
-  std::vector<std::uint32_t> numbers;
-  for (const Message& m : messages) numbers.push_back(m.message);
-  return numbers;
+void NoticeLog::Listen(CPXScrollBar& bar) {
+  bar.onScroll = [this](unsigned position) { notices.push_back({Notice::kScroll, int(position)}); };
+}
+
+void NoticeLog::Listen(CPXComboBox& box) {
+  box.onChange = [this](int index) { notices.push_back({Notice::kChange, index}); };
+}
+
+std::vector<Notice::Kind> NoticeLog::Kinds() const {
+  std::vector<Notice::Kind> kinds;
+  for (const Notice& notice : notices) kinds.push_back(notice.kind);
+  return kinds;
 }
 
 void Settle() {

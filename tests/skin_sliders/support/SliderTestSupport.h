@@ -13,6 +13,12 @@
 #include "skin/core/PxWindow.h"
 #include "skin/core/SkinTypes.h"
 
+namespace vxt {
+class CPXComboBox;
+class CPXScrollBar;
+class CPXSlider;
+}  // namespace vxt
+
 namespace vxt::test {
 
 // Objects of the test skin, registered and loaded once per program.
@@ -43,19 +49,30 @@ const std::vector<std::string>& FirstLoadLog();
 // Loads the test skin again: every window lays itself out anew.
 bool ReloadSkin();
 
-// A parent that records every message its controls send.
-class RecordingParent : public QWidget, public PxWindow {
+// The window the controls are created in, a window of the skin library that ignores the
+// messages it is sent.
+class OwnerWindow : public QWidget, public PxWindow {
  public:
-  struct Message {
-    std::uint32_t message;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-  };
+  OwnerWindow();
+  std::intptr_t SendPxMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+};
 
-  RecordingParent();
-  std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-  std::vector<Message> messages;
-  std::vector<std::uint32_t> Numbers() const;
+// What a slider, a scroll bar or a combo box tells its owner.
+struct Notice {
+  enum Kind { kTrack, kTrackEnd, kScroll, kChange };
+  Kind kind;
+  int value;  // the slider's value, the scroll bar's position, the chosen index
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
+
+// Takes the callbacks of the controls it listens to and keeps what they tell, in order.
+class NoticeLog {
+ public:
+  void Listen(CPXSlider& slider);
+  void Listen(CPXScrollBar& bar);
+  void Listen(CPXComboBox& box);
+  std::vector<Notice::Kind> Kinds() const;
+  std::vector<Notice> notices;
 };
 
 // Lets posted events (paints above all) run.

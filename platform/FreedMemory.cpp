@@ -1,9 +1,0 @@
-#include "platform/FreedMemory.h"
-
-#include <malloc.h>
-
-namespace vxt::platform {
-
-void returnFreedMemory() { ::malloc_trim(0); }
-
-}  // namespace vxt::platform
