@@ -31,6 +31,9 @@ struct MessageRecord {
 };
 
 inline constexpr size_t kMessageRecordSize = 28;
+
+// Sequence numbers wrap; of two close ones, this tells which came first.
+inline bool sequenceBefore(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
 using MessageRecordBytes = std::array<std::byte, kMessageRecordSize>;
 
 MessageRecordBytes encodeRecord(const MessageRecord& record);

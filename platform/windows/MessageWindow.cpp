@@ -48,9 +48,6 @@ std::error_code linkInbox(const std::filesystem::path& dir, WindowHandle handle,
   return {};
 }
 
-// Sequence numbers wrap; of two close ones, this tells which came first.
-bool isBefore(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
-
 }  // namespace
 
 MessageWindow::MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir,
@@ -132,46 +129,54 @@ bool MessageWindow::receive(Incoming& incoming, int timeoutMs, std::error_code& 
   ec.clear();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    if (queuedInARow_ >= kQueuedInARow && waiting_.empty()) {
+      std::error_code ignored;  // the connections' turn: a look without waiting
+      lookAtReady(0, ignored);
+    }
     if (takeWaiting(incoming)) return true;
     int wait = -1;
     if (timeoutMs >= 0) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       wait = left.count() > 0 ? int(left.count()) : 0;
     }
-    epoll_event events[16];
-    int count = ::epoll_wait(epoll_.get(), events, 16, wait);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      ec = lastError();
-      return false;
-    }
-    if (count == 0) return false;
-    // The next record of each ready connection is looked at, and they are taken in that
-    // order; level-triggered epoll reports the rest again, after these, so no sender is starved.
-    bool progress = false;
-    for (int i = 0; i < count; ++i) {
-      int fd = events[i].data.fd;
-      if (fd == listener_.descriptor()) {
-        progress |= acceptPending(ec);
-      } else if (fd == listener_.pauseDescriptor()) {
-        listener_.resume();
-        progress = true;
-      } else if (fd == queue_->descriptor()) {
-        progress = true;
-      } else {
-        bool closed = false;
-        progress |= readAhead(fd, closed) || closed;
-      }
-    }
-    // Only connections came or went; a failing accept ends the call instead of spinning
-    // on the listening socket.
-    if (!progress) return false;
+    // Only connections came or went, or nothing; a failing accept ends the call instead of
+    // spinning on the listening socket.
+    if (!lookAtReady(wait, ec)) return false;
     ec.clear();
   }
 }
 
+// The next record of each ready connection is looked at, to be taken in that order;
+// level-triggered epoll reports the rest again, after these, so no sender is starved.
+// False when nothing came in time, or only a failing accept.
+bool MessageWindow::lookAtReady(int waitMs, std::error_code& ec) {
+  epoll_event events[16];
+  int count = 0;
+  while ((count = ::epoll_wait(epoll_.get(), events, 16, waitMs)) < 0 && errno == EINTR) {
+  }
+  if (count < 0) ec = lastError();
+  if (count <= 0) return false;
+  bool progress = false;
+  for (int i = 0; i < count; ++i) {
+    int fd = events[i].data.fd;
+    if (fd == listener_.descriptor()) {
+      progress |= acceptPending(ec);
+    } else if (fd == listener_.pauseDescriptor()) {
+      listener_.resume();
+      progress = true;
+    } else if (fd == queue_->descriptor()) {
+      progress = true;
+    } else {
+      bool closed = false;
+      progress |= readAhead(fd, closed) || closed;
+    }
+  }
+  return progress;
+}
+
 // A batch of a process comes before a record it sent here later, and after one it
-// sent earlier; records of different processes are taken as they come.
+// sent earlier; records of different processes are taken as they come, the connections
+// at least after every few queued records, so that neither starves the other.
 bool MessageWindow::takeWaiting(Incoming& incoming) {
   std::optional<Delivery> queued = queue_->front();
   if (!queued) {
@@ -181,9 +186,20 @@ bool MessageWindow::takeWaiting(Incoming& incoming) {
     queued = queue_->front();
   }
   if (!queued && waiting_.empty()) return false;
-  if (!queued) return take(links_.at(waiting_.front()), incoming);
-  if (Link* earlier = earlierFrom(queued->sender, queued->record.sequence)) return take(*earlier, incoming);
+  if (!waiting_.empty() && (!queued || queuedInARow_ >= kQueuedInARow)) {
+    if (queued) inbox_->drain();
+    Link& link = links_.at(waiting_.front());
+    if (!queued || !queue_->holdsEarlier(link.sender, link.ahead->sequence)) {
+      queuedInARow_ = 0;
+      return take(link, incoming);
+    }
+  }
+  if (Link* earlier = earlierFrom(queued->sender, queued->record.sequence)) {
+    queuedInARow_ = 0;
+    return take(*earlier, incoming);
+  }
   queue_->pop();
+  ++queuedInARow_;
   incoming = Incoming{queued->record, -1, 0};
   return true;
 }
@@ -204,7 +220,7 @@ MessageWindow::Link* MessageWindow::earlierFrom(long sender, uint32_t sequence) 
     bool closed = false;
     readAhead(fd, closed);
     auto link = links_.find(fd);
-    if (link != links_.end() && link->second.ahead && isBefore(link->second.ahead->sequence, sequence))
+    if (link != links_.end() && link->second.ahead && sequenceBefore(link->second.ahead->sequence, sequence))
       return &link->second;
   }
   return nullptr;

@@ -75,6 +75,7 @@ class MessageWindow {
   MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir, std::shared_ptr<ProcessInbox> inbox,
                 std::shared_ptr<WindowQueue> queue);
   bool receive(Incoming& incoming, int timeoutMs, std::error_code& ec);
+  bool lookAtReady(int waitMs, std::error_code& ec);
   bool takeWaiting(Incoming& incoming);
   Link* earlierFrom(long sender, uint32_t sequence);
   bool take(Link& link, Incoming& incoming);
@@ -92,6 +93,9 @@ class MessageWindow {
   std::shared_ptr<WindowQueue> queue_;
   std::unordered_map<int, Link> links_;
   std::deque<int> waiting_;  // links with a record ahead, in the order read
+  // Queued records taken one after the other; at kQueuedInARow the connections get a turn.
+  static constexpr int kQueuedInARow = 16;
+  int queuedInARow_ = 0;
   uint64_t nextSerial_ = 0;
 };
 

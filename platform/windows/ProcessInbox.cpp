@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/core/SystemLog.h"
 #include "platform/windows/EpollWatch.h"
@@ -65,7 +66,9 @@ ProcessInbox::ProcessInbox(UniqueFd listener, UniqueFd epoll, UniqueFd stop, std
       owner_(::getpid()) {}
 
 std::shared_ptr<ProcessInbox> ProcessInbox::shared(std::error_code& ec) {
-  static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, &resetInChild) == 0; }();
+  static const bool registered = [] {
+    return ::pthread_atfork([] { current().mutex.lock(); }, [] { current().mutex.unlock(); }, &resetInChild) == 0;
+  }();
   (void)registered;
   Current& c = current();
   std::lock_guard lock(c.mutex);
@@ -92,11 +95,16 @@ std::shared_ptr<ProcessInbox> ProcessInbox::shared(std::error_code& ec) {
 }
 
 // A forked child makes its own inbox; the parent's copy stays with the parent's windows.
-void ProcessInbox::resetInChild() { current().inbox.reset(); }
+void ProcessInbox::resetInChild() {
+  current().inbox.reset();
+  current().mutex.unlock();
+}
 
 ProcessInbox::~ProcessInbox() {
   if (::getpid() != owner_) {
-    new std::thread(std::move(thread_));  // the parent's thread, absent here: never joined
+    // The parent's thread did not come along: never joined, kept reachable for leak checkers.
+    static auto* inherited = new std::vector<std::thread>;
+    inherited->push_back(std::move(thread_));
     return;
   }
   if (thread_.joinable()) {

@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -45,6 +46,13 @@ void WindowQueue::pop() {
     while (::read(ready_.get(), &count, sizeof count) < 0 && errno == EINTR) {
     }
   }
+}
+
+bool WindowQueue::holdsEarlier(long sender, uint32_t sequence) {
+  std::lock_guard lock(mutex_);
+  return std::any_of(deliveries_.begin(), deliveries_.end(), [&](const Delivery& d) {
+    return d.sender == sender && sequenceBefore(d.record.sequence, sequence);
+  });
 }
 
 }  // namespace vxt::platform

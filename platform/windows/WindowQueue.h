@@ -35,6 +35,8 @@ class WindowQueue {
   Pushed push(const Delivery& delivery);
   std::optional<Delivery> front();
   void pop();
+  // Whether a record of `sender` made before `sequence` waits.
+  bool holdsEarlier(long sender, uint32_t sequence);
 
  private:
   explicit WindowQueue(UniqueFd ready) : ready_(std::move(ready)) {}

@@ -181,6 +181,28 @@ TEST_F(ProcessInboxTest, AWindowThatNeverReadsHoldsUpNoOtherWindowOfItsProcess) 
   EXPECT_EQ(receiver.wait(), 0);
 }
 
+// Batches queued by the thousand leave another process's post its turn soon.
+TEST_F(ProcessInboxTest, AFloodOfBatchesLeavesOthersTheirTurn) {
+  auto window = makeWindow();
+  ASSERT_TRUE(window);
+  const WindowHandle target = window->handle();
+  constexpr uint32_t kMarker = 0x510;
+  ForkedChild flood([=] {
+    for (uintptr_t i = 0; i < 3000; ++i) postBatch({{target, Message{kCounted, i, 0}}});
+    return 0;
+  });
+  ASSERT_EQ(flood.wait(), 0);
+  ForkedChild other([=] { return vxt::platform::postMessage(target, kMarker, 0, 0) ? 1 : 0; });
+  ASSERT_EQ(other.wait(), 0);
+  size_t taken = 0;
+  for (Message m; taken < 3001; ++taken) {
+    std::error_code ec;
+    ASSERT_TRUE(window->next(m, 10000, ec)) << taken;
+    if (m.message == kMarker) break;
+  }
+  EXPECT_LT(taken, 40u);  // a few turns of the queue, not the whole flood
+}
+
 // Packets that are no batch end their connection; the inbox goes on serving the others.
 TEST_F(ProcessInboxTest, BadPacketsEndTheirConnectionOnly) {
   auto window = makeWindow();
