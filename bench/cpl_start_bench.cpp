@@ -1,14 +1,18 @@
-// The control panel against a minimal Qt Widgets program that shows one window, measured
+// The control panel against minimal Qt Widgets programs that show one window, measured
 // in the same run: cold start to the first painted window, resident memory at that moment,
 // and the CPU use and wake-ups of the panel and of a plain API client while they idle with
-// the console plugged in.
+// the console plugged in. The floor of the panel's start is the program that shows what
+// the panel's first page shows at the least: its picture, decoded by Qt from the skin's
+// bitmap, and a line of text in the skin's font.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -78,6 +82,29 @@ class FirstPaint : public QObject {
   }
 }
 
+// The panel's first page: the first 560 x 360 of the dialog's bitmap (three pages side by
+// side), with one line of text in the skin's font.
+class PagePicture : public QWidget {
+ public:
+  PagePicture() : picture_(QString(VXT_SKINS_DIR) + "/stage/MainDlg.bmp"), font_("DejaVu Sans") {
+    font_.setPointSizeF(9.0);
+    resize(560, 360);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_, 0, 0, width(), height());
+    painter.setFont(font_);
+    painter.setPen(Qt::white);
+    painter.drawText(20, 30, "Echo");
+  }
+
+ private:
+  QImage picture_;
+  QFont font_;
+};
+
 int runChild(const std::string& kind, int argc, char** argv) {
   if (kind == "client") runPlainClient();
   FirstPaint firstPaint;
@@ -90,8 +117,13 @@ int runChild(const std::string& kind, int argc, char** argv) {
   QApplication app(argc, argv);
   app.installEventFilter(&firstPaint);
   // With a line of text, the window also pays for the font set-up that any text costs first.
-  std::unique_ptr<QWidget> window = kind == "label" ? std::make_unique<QLabel>("Echo") : std::make_unique<QWidget>();
-  window->resize(560, 360);
+  std::unique_ptr<QWidget> window;
+  if (kind == "floor") {
+    window = std::make_unique<PagePicture>();
+  } else {
+    window = kind == "label" ? std::make_unique<QLabel>("Echo") : std::make_unique<QWidget>();
+    window->resize(560, 360);
+  }
   window->show();
   return app.exec();
 }
@@ -110,9 +142,10 @@ bool coldStart(const char* kind, double& seconds, long& rssKb) {
   ::close(out[1]);
   char line[64] = {};
   ssize_t n = ::read(out[0], line, sizeof line - 1);
+  // Up to the painted window's report: how long the child takes to end is not the start's.
+  seconds = std::chrono::duration<double>(Clock::now() - start).count();
   int status = 0;
   ::waitpid(pid, &status, 0);
-  seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::close(out[0]);
   rssKb = n > 0 ? std::atol(line) : -1;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && rssKb > 0;
@@ -135,6 +168,10 @@ BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window, "minimal")
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdStart, minimal_qt_window_with_text, "label")
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ColdStart, floor_page_picture_and_text, "floor")
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -53,6 +54,10 @@ ControlPanelApp::ControlPanelApp(int& argc, char** argv) : QApplication(argc, ar
   // the end of its run ends the program.
   setQuitOnLastWindowClosed(false);
   InstallSkinAccessibility();
+  // The first text measured (the combo box's list) would otherwise wait for Qt's font
+  // list to be read from fontconfig's configuration; the font database is thread-safe,
+  // so it is read on another thread while the skin loads.
+  fontList_ = std::async(std::launch::async, [] { QFontDatabase::families(); });
 }
 
 bool CheckDisplayDepth(int bitsPerPixel) {
@@ -75,6 +80,8 @@ bool ControlPanelApp::InitInstance() {
     return false;
   }
 
+  auto window = std::make_unique<CMainDlg>(kMainDialog);
+  window->StartOpeningDeviceApi();
   CPXSkinManager* manager = AcquireSkinManager();
   manager->SetTitle(kPanelTitle, "");
   manager->SetSkinPaletteFile(kPaletteFileName);
@@ -87,7 +94,6 @@ bool ControlPanelApp::InitInstance() {
   std::string currentSkin, defaultSkin;
   ReadRegistryString(kProductKey, kCurrentSkinValue, currentSkin);
   ReadRegistryString(kProductKey, kDefaultSkinValue, defaultSkin);
-  auto window = std::make_unique<CMainDlg>(kMainDialog);
   manager->SetDefaultSkinFolder(defaultSkin);
   manager->SetCurrentSkinFolder(currentSkin);
   if (manager->LoadSkin(manager->CurrentSkinFolder())) {

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -52,12 +53,17 @@ CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
     : CPXDialog(kMainTemplateId, skinObjectId, parent),
       mixer_(makeSystemMixerBackend(IsWindows2000()), IsWindows2000(), ConsoleMixer::Client::ControlPanel),
       mixerPage_(mixer_),
-      mixerWatch_([this] { mixer_.HandleEvents(); }),
-      icon_(LoadPanelIcon()) {
+      mixerWatch_([this] { mixer_.HandleEvents(); }) {
   SetTitle(kPanelTitle);
+  // Reading the picture loads Qt's image format plugins first: it runs meanwhile. The
+  // program's own file, wherever it was started from (by its bare name through PATH too):
+  // the resources lie beside the installed program.
+  iconPicture_ = std::async(std::launch::async, ReadPanelIconPicture,
+                            std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 CMainDlg::~CMainDlg() {
+  if (mixerOpening_.valid()) mixerOpening_.wait();
   tray_.Remove();
   CloseMixer();
 }
@@ -75,11 +81,10 @@ int CMainDlg::RunModal() {
 
 bool CMainDlg::OnInitDialog() {
   CPXDialog::OnInitDialog();
+  icon_ = MakePanelIcon(iconPicture_.get());
   setWindowIcon(icon_);
   setWindowTitle(kPanelTitle);
-  messageWindow_.Create(kPanelTitle, [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    SendPxMessage(message, wParam, lParam);
-  });
+  StartOpeningDeviceApi();
   CreateButtons();
   CreateSliders();
   CreateChecksAndRadios();
@@ -211,8 +216,22 @@ void CMainDlg::FillAboutPage() {
   aboutStatics_[4].SetText(TextLine(PxGetMLString(1124), about_.package));
 }
 
+void CMainDlg::StartOpeningDeviceApi() {
+  if (apiOpening_.valid()) return;
+  messageWindow_.Create(kPanelTitle, [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    SendPxMessage(message, wParam, lParam);
+  });
+  const VXTHWND window = messageWindow_.Handle();
+  apiOpening_ =
+      std::async(std::launch::async, [this, window] { return VXT_Open(window, WM_VXT_NOTIFY, &clientIndex_); });
+  // A console that is not there has no card either; should the card be found all the
+  // same, it is closed once the API has said so.
+  mixerOpening_ = std::async(std::launch::async, [this] { OpenMixerDevice(); });
+}
+
 void CMainDlg::OpenDeviceApi() {
-  const VXTRESULT opened = VXT_Open(messageWindow_.Handle(), WM_VXT_NOTIFY, &clientIndex_);
+  const VXTRESULT opened = apiOpening_.get();
+  mixerOpening_.get();
   if (static_cast<uint32_t>(opened) >= 0x80000000u) {
     QMessageBox box(QMessageBox::Critical, kPanelTitle,
                     QString::asprintf("Fail on: VXT_Open(), error code = 0x%.8X", static_cast<uint32_t>(opened)),
@@ -226,8 +245,9 @@ void CMainDlg::OpenDeviceApi() {
   if (CTrayIcon::HostAvailable()) SetToolWindowStyle(this, false);
   present_ = opened != VXT_OK_NO_DEVICE;
   if (present_) {
-    OpenMixer();
+    WatchMixer();
   } else {
+    CloseMixer();
     tray_.Remove();
     hidden_ = true;
   }
@@ -319,10 +339,16 @@ void CMainDlg::OnApiNotify(uintptr_t code) {
 }
 
 void CMainDlg::OpenMixer() {
+  OpenMixerDevice();
+  WatchMixer();
+}
+
+void CMainDlg::OpenMixerDevice() {
   mixerPage_.Open(
       [this](uint32_t message, uintptr_t wParam, intptr_t lParam) { SendPxMessage(message, wParam, lParam); });
-  mixerWatch_.Watch(mixer_.PollDescriptors());
 }
+
+void CMainDlg::WatchMixer() { mixerWatch_.Watch(mixer_.PollDescriptors()); }
 
 void CMainDlg::CloseMixer() {
   mixerWatch_.Watch({});

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include <QIcon>
@@ -44,6 +45,12 @@ class CMainDlg : public CPXDialog {
   // would show it.
   void SetHidden(bool hidden) { hidden_ = hidden; }
   bool Hidden() const { return hidden_; }
+  // Creates the window's message window and starts opening the device API for it and the
+  // console's mixer. Opening finds the console's device and card and starts the library's
+  // event thread, which takes as long as the skin load: started first, it runs meanwhile.
+  // The window's initialisation starts it otherwise, and waits for it before it shows
+  // what the console holds.
+  void StartOpeningDeviceApi();
   // Initialises the window and runs it until it is closed; the dialog's result.
   int RunModal();
 
@@ -85,6 +92,10 @@ class CMainDlg : public CPXDialog {
   void OnMixerChange();
   void ApplyEnableRule();
   void OpenMixer();
+  // The mixer's device, which any thread may open; its change notifications, which Qt's
+  // event loop watches.
+  void OpenMixerDevice();
+  void WatchMixer();
   void CloseMixer();
   void ShowPanel();
   void CreateTrayMenu();
@@ -120,6 +131,11 @@ class CMainDlg : public CPXDialog {
   bool effectsReadable_ = true;
   bool ended_ = false;
   uint32_t clientIndex_ = 0;
+  // VXT_Open, the mixer's opening and the icon's picture, each on a thread of its own;
+  // last, so that they have ended before anything they use goes.
+  std::future<VXTRESULT> apiOpening_;
+  std::future<void> mixerOpening_;
+  std::future<QImage> iconPicture_;
 };
 
 }  // namespace vxt::cpl

@@ -1,21 +1,22 @@
 #include "cpl/PanelIcon.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QStyle>
 
 #include "platform/modules/ModuleResources.h"
 
 namespace vxt::cpl {
 
-QIcon LoadPanelIcon() {
+QImage ReadPanelIconPicture(const std::filesystem::path& module) {
   constexpr uint32_t kIconId = 128;
-  // The running program's own file, wherever it was started from (by its bare name
-  // through PATH too): the resources lie beside the installed program.
-  const std::filesystem::path module = QCoreApplication::applicationFilePath().toStdString();
-  if (platform::loadIconResource(module, kIconId) == kIconId) {
-    return QIcon(QString::fromStdString(platform::iconResourceFile(module, kIconId).string()));
-  }
-  return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  if (platform::loadIconResource(module, kIconId) != kIconId) return {};
+  return QImage(QString::fromStdString(platform::iconResourceFile(module, kIconId).string()));
+}
+
+QIcon MakePanelIcon(const QImage& picture) {
+  if (picture.isNull()) return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  return QIcon(QPixmap::fromImage(picture));
 }
 
 }  // namespace vxt::cpl

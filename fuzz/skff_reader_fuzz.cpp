@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage bitmap;
     vxt::PixelStore pixels;
     if (vxt::CPXSkffReader().ReadData(bytes, depth, bitmap, pixels) != 0) continue;
-    if (bitmap.depth() != depth || pixels.size() != std::size_t(bitmap.width()) * std::size_t(bitmap.height())) {
+    if (bitmap.depth() != depth || pixels.size() != bitmap.size() || pixels.format() != QImage::Format_RGB32) {
       std::abort();
     }
   }

@@ -146,7 +146,7 @@ bool CPXSkinManager::LoadSkin(const std::string& folder) {
 
   DeleteImages(newImages_);
   LoadImages(skinFolder, keys);
-  platform::returnFreedMemory();  // the pixel stores, freed once cut
+  platform::returnFreedMemory();  // the positioning image, the file buffers, stores no bitmap shares
   PositionObjects();
   newPaletteSet_->LoadDefaultPalette(ResolveSkinFile(defaultFolder_, defaultPaletteFile_));
   newPaletteSet_->LoadSkinPalette(skinPaletteFile_);

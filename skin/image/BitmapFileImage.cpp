@@ -1,6 +1,7 @@
 #include "skin/image/BitmapFileImage.h"
 
 #include <array>
+#include <cstring>
 
 namespace vxt::bitmap {
 
@@ -107,33 +108,28 @@ std::optional<Layout> ParseFixedHeader(std::string_view data) {
 
 bool HasConvertiblePixels(const Layout& layout) { return layout.bitsPerPixel == 8 || layout.bitsPerPixel == 24; }
 
-// One pass over each file row fills the pixel store's row and the picture's; colours of
-// the picture are taken from the file's bytes (or a table) without going through the store.
-void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels, QImage* picture) {
+// File rows are stored bottom row first; each becomes its picture row in one pass, its
+// colours taken from the file's bytes or the colour table.
+void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   const std::size_t width = std::size_t(layout.width);
   const std::size_t height = std::size_t(layout.height);
-  std::array<QRgb, kColorTableEntries> pictureTable;
-  for (std::size_t i = 0; i < kColorTableEntries; ++i) {
-    const COLORREF c = layout.colorTable[i];
-    pictureTable[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-  }
+  std::array<QRgb, kColorTableEntries> table;
+  for (std::size_t i = 0; i < kColorTableEntries; ++i) table[i] = StoredColor(layout.colorTable[i]);
   for (std::size_t row = 0; row < height; ++row) {
     const unsigned char* in = bytes + layout.dataOffset + row * layout.stride;
-    COLORREF* out = pixels.data() + row * width;
-    QRgb* line = picture ? reinterpret_cast<QRgb*>(picture->scanLine(static_cast<int>(height - 1 - row))) : nullptr;
+    auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(static_cast<int>(height - 1 - row)));
     if (layout.bitsPerPixel == 8) {
-      for (std::size_t x = 0; x < width; ++x) out[x] = layout.colorTable[in[x]];
-      if (line)
-        for (std::size_t x = 0; x < width; ++x) line[x] = pictureTable[in[x]];
-    } else if (line) {
-      for (std::size_t x = 0; x < width; ++x, in += 3) {
-        const COLORREF blue = in[0], green = in[1], red = in[2];
-        out[x] = blue << 16 | green << 8 | red;
-        line[x] = 0xFF000000u | red << 16 | green << 8 | blue;
-      }
+      for (std::size_t x = 0; x < width; ++x) line[x] = table[in[x]];
     } else {
-      for (std::size_t x = 0; x < width; ++x, in += 3) out[x] = COLORREF{in[0]} << 16 | COLORREF{in[1]} << 8 | in[2];
+      // Blue, green, red read as one little-endian word are the picture's 0x..RRGGBB; the
+      // last pixel of a row is read byte by byte, as its word could reach past the data.
+      for (std::size_t x = 0; x + 1 < width; ++x, in += 3) {
+        QRgb word;
+        std::memcpy(&word, in, sizeof word);
+        line[x] = 0xFF000000u | (word & 0xFFFFFFu);
+      }
+      line[width - 1] = 0xFF000000u | QRgb{in[2]} << 16 | QRgb{in[1]} << 8 | in[0];
     }
   }
 }

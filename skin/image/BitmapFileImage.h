@@ -51,10 +51,9 @@ std::optional<Layout> ParseFixedHeader(std::string_view data);
 // True for the depths whose rows become pixels: 8 and 24 bits.
 bool HasConvertiblePixels(const Layout& layout);
 
-// Converts the rows of an 8 or 24-bit image, in storage order, into `pixels`, which must
-// hold width x height entries. The layout must come from one of the parsers above on `data`.
-// With `picture` (a QImage::Format_RGB32 image of the same size) the same pass also fills
-// it, top row first.
-void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels, QImage* picture = nullptr);
+// Converts the rows of an 8 or 24-bit image into `pixels`, which must be a
+// QImage::Format_RGB32 image of the layout's size. The layout must come from one of the
+// parsers above on `data`.
+void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels);
 
 }  // namespace vxt::bitmap

@@ -1,7 +1,5 @@
 #include "skin/image/BmpReader.h"
 
-#include <new>
-
 #include <QByteArray>
 
 #include "platform/files/FileContents.h"
@@ -21,26 +19,17 @@ std::uint32_t CPXBmpReader::ReadFile(const std::string& path, QImage& bitmap, Pi
 std::uint32_t CPXBmpReader::ReadData(std::string_view data, QImage& bitmap, PixelStore& pixels) {
   const std::optional<bitmap::Layout> layout = bitmap::ParseFile(data);
   if (!layout) return PX_E_IMAGE_LOAD;
-  try {
-    const std::size_t count = std::size_t(layout->width) * std::size_t(layout->height);
-    pixels.clear();
-    if (bitmap::HasConvertiblePixels(*layout)) {
-      pixels.resize(count);  // every entry is converted below
-    } else {
-      pixels.assign(count, 0);
-    }
-  } catch (const std::bad_alloc&) {
-    return kNoPixelMemory;
-  }
+  pixels = QImage(layout->width, layout->height, QImage::Format_RGB32);
+  if (pixels.isNull()) return kNoPixelMemory;
   if (bitmap::HasConvertiblePixels(*layout)) {
-    bitmap = QImage(layout->width, layout->height, QImage::Format_RGB32);
-    if (bitmap.isNull()) return kNoPixelMemory;
-    bitmap::ConvertRows(data, *layout, pixels, &bitmap);
-  } else {
-    // Other depths draw as the file shows them; their pixel store stays all 0.
-    bitmap = QImage::fromData(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())), "BMP");
-    bitmap.detach();
+    bitmap::ConvertRows(data, *layout, pixels);
+    bitmap = pixels;
+    return 0;
   }
+  // Other depths draw as the file shows them; their pixel store holds colour 0 throughout.
+  pixels.fill(StoredColor(0));
+  bitmap = QImage::fromData(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())), "BMP");
+  bitmap.detach();
   return bitmap.isNull() ? PX_E_IMAGE_LOAD : 0;
 }
 

@@ -67,7 +67,7 @@ PxResult CPXImage::LoadFile(const std::string& path) {
   }
   if (result != 0) {
     FreeContents();
-    pixels_.clear();
+    pixels_ = QImage();
     log_->AddError(skinlog::kImageLoadFailed, FormatLogText(skinlog::kMsgImageLoadFailed, path.c_str()), "");
     return PX_E_IMAGE_LOAD;
   }

@@ -35,7 +35,8 @@ struct PxSize {
 
 // One skin image: loaded from a bitmap or SKFF file, then either cut into numbered regions
 // (pictures separated by columns of the transparent colour) or, for a positioning image,
-// turned into one rectangle per colour. The pixel store exists only between the two steps.
+// turned into one rectangle per colour. The image holds its pixel store (on a 32-bit screen,
+// the drawable bitmap itself) only between the two steps.
 class CPXImage {
  public:
   // What cutting and positioning may build from one image. A picture with a ragged outline

@@ -23,12 +23,12 @@ struct Strip {
 // Columns holding at least one pixel that is not the transparent colour, scanned row by
 // row so that the pixel store is read in memory order. A column found filled is not read
 // again: after the first rows of a picture only its key columns are left to scan.
-std::vector<std::uint8_t> NonEmptyColumns(const PixelStore& pixels, int width, int height, COLORREF transparent) {
-  std::vector<std::uint8_t> filled(std::size_t(width), 0);
-  std::vector<std::uint32_t> unfilled(static_cast<std::size_t>(width));
+std::vector<std::uint8_t> NonEmptyColumns(const PixelStore& pixels, QRgb transparent) {
+  std::vector<std::uint8_t> filled(std::size_t(pixels.width()), 0);
+  std::vector<std::uint32_t> unfilled(filled.size());
   for (std::size_t x = 0; x < unfilled.size(); ++x) unfilled[x] = static_cast<std::uint32_t>(x);
-  for (std::size_t row = 0; row < std::size_t(height) && !unfilled.empty(); ++row) {
-    const COLORREF* line = pixels.data() + row * std::size_t(width);
+  for (int row = 0; row < pixels.height() && !unfilled.empty(); ++row) {
+    const QRgb* line = StoredRow(pixels, row);
     std::size_t kept = 0;
     for (const std::uint32_t x : unfilled) {
       if (line[x] != transparent) {
@@ -57,15 +57,14 @@ std::vector<Strip> FindStrips(const std::vector<std::uint8_t>& filled) {
   return strips;
 }
 
-bool CutStrips(const PixelStore& pixels, int width, int height, COLORREF transparent, const std::vector<Strip>& strips,
+bool CutStrips(const PixelStore& pixels, QRgb transparent, const std::vector<Strip>& strips,
                std::vector<QRegion>& shapes, std::vector<PxRect>& rects) {
   shapes.reserve(strips.size());
   rects.reserve(strips.size());
   std::size_t budget = CPXImage::kMaxShapeRectangles;
   for (const Strip& strip : strips) {
     PxRect bounds;
-    std::optional<QRegion> shape =
-        ShapeOfStrip(pixels, width, height, strip.left, strip.right, transparent, budget, bounds);
+    std::optional<QRegion> shape = ShapeOfStrip(pixels, strip.left, strip.right, transparent, budget, bounds);
     if (!shape) return false;
     shapes.push_back(std::move(*shape));
     rects.push_back(bounds);
@@ -85,18 +84,19 @@ void Grow(PxRect& rect, int x, int y) {
 // Shapes are built whole or not at all: an image beyond the rectangle budget, or one whose
 // shapes do not fit in memory, keeps no regions.
 PxResult CPXImage::CutRegions() {
-  if (pixels_.size() < std::size_t(width_) * std::size_t(height_)) return PX_E_NO_PIXELS;
+  if (pixels_.size() != QSize(width_, height_)) return PX_E_NO_PIXELS;
   std::vector<QRegion>().swap(regionShapes_);
   std::vector<PxRect>().swap(regionRects_);
   regionCount_ = 0;
   bool complete = false;
   try {
-    const std::vector<Strip> strips = FindStrips(NonEmptyColumns(pixels_, width_, height_, transparentColor_));
+    const QRgb transparent = StoredColor(transparentColor_);
+    const std::vector<Strip> strips = FindStrips(NonEmptyColumns(pixels_, transparent));
     if (strips.empty()) return PX_E_EMPTY_IMAGE;
-    complete = CutStrips(pixels_, width_, height_, transparentColor_, strips, regionShapes_, regionRects_);
+    complete = CutStrips(pixels_, transparent, strips, regionShapes_, regionRects_);
   } catch (const std::bad_alloc&) {
   }
-  PixelStore().swap(pixels_);
+  pixels_ = QImage();
   if (!complete) {
     std::vector<QRegion>().swap(regionShapes_);
     std::vector<PxRect>().swap(regionRects_);
@@ -108,17 +108,16 @@ PxResult CPXImage::CutRegions() {
 
 PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationColor) {
   const std::size_t width = std::size_t(width_);
-  const std::size_t height = std::size_t(height_);
-  if (pixels_.size() < width * height) return PX_E_NO_PIXELS;
+  if (pixels_.size() != QSize(width_, height_)) return PX_E_NO_PIXELS;
 
   std::vector<std::uint8_t> skipped(width, 0);
-  if (useOptimization && height > 0) {
-    const COLORREF* topRow = pixels_.data() + (height - 1) * width;  // picture row 0
-    for (std::size_t x = 0; x < width; ++x) skipped[x] = topRow[x] == optimizationColor;
+  if (useOptimization && height_ > 0) {
+    const QRgb* topRow = StoredRow(pixels_, 0);
+    for (std::size_t x = 0; x < width; ++x) skipped[x] = topRow[x] == StoredColor(optimizationColor);
   }
   // Each column is measured from the start of its strip: one past the last column to
   // its left that held only the transparent colour (skipped columns do not count).
-  const std::vector<std::uint8_t> filled = NonEmptyColumns(pixels_, width_, height_, transparentColor_);
+  const std::vector<std::uint8_t> filled = NonEmptyColumns(pixels_, StoredColor(transparentColor_));
   std::vector<int> stripStart(width, 0);
   int start = 0;
   for (std::size_t x = 0; x < width; ++x) {
@@ -133,7 +132,7 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
   } catch (const std::bad_alloc&) {
   }
   if (!measured) std::unordered_map<COLORREF, PxRect>().swap(positions_);
-  PixelStore().swap(pixels_);
+  pixels_ = QImage();
   bitmap_ = QImage();
   return measured ? PX_OK : PX_E_RESOURCE;
 }
@@ -142,12 +141,12 @@ PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationC
 // strip start is that of its first pixel and its two ends grow the rectangle.
 bool CPXImage::MeasurePositions(const std::vector<std::uint8_t>& skipped, const std::vector<int>& stripStart) {
   const std::size_t width = std::size_t(width_);
-  const std::size_t height = std::size_t(height_);
-  for (std::size_t y = 0; y < height; ++y) {
-    const COLORREF* row = pixels_.data() + (height - 1 - y) * width;
+  const QRgb transparent = StoredColor(transparentColor_);
+  for (int y = 0; y < height_; ++y) {
+    const QRgb* row = StoredRow(pixels_, y);
     for (std::size_t x = 0; x < width;) {
-      const COLORREF color = row[x];
-      if (color == transparentColor_ || skipped[x]) {
+      const QRgb color = row[x];
+      if (color == transparent || skipped[x]) {
         ++x;
         continue;
       }
@@ -155,11 +154,10 @@ bool CPXImage::MeasurePositions(const std::vector<std::uint8_t>& skipped, const 
       while (end < width && row[end] == color && !skipped[end]) ++end;
       const int first = static_cast<int>(x) - stripStart[x];
       const int last = static_cast<int>(end - 1) - stripStart[x];
-      const int py = static_cast<int>(y);
-      const auto [entry, added] = positions_.try_emplace(color, PxRect{first, py, last, py});
+      const auto [entry, added] = positions_.try_emplace(ColorOfStored(color), PxRect{first, y, last, y});
       if (added && positions_.size() > kMaxPositionColors) return false;
-      if (!added) Grow(entry->second, first, py);
-      Grow(entry->second, last, py);
+      if (!added) Grow(entry->second, first, y);
+      Grow(entry->second, last, y);
       x = end;
     }
   }

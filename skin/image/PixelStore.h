@@ -1,38 +1,22 @@
 #pragma once
-#include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
-#include <vector>
+#include <QImage>
 
 #include "skin/core/SkinTypes.h"
 
 namespace vxt {
 
-// Leaves the elements a vector grows by uninitialised: a reader overwrites every pixel,
-// so zeroing the store first would only cost a pass over it.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
+// The pixels an image is cut from or positioned by: a QImage::Format_RGB32 image, top row
+// first. On a 32-bit screen the drawable bitmap is the same image, sharing its buffer, so
+// a load converts each file pixel once and keeps one copy.
+using PixelStore = QImage;
 
-// One COLORREF per pixel, rows in file order (bottom row first), each row left to right:
-// the pixel at column x of picture row y (from the top) is entry (height - 1 - y) * width + x.
-// resize() leaves new entries unset; assign() and the constructors set them.
-using PixelStore = std::vector<COLORREF, UninitialisedAllocator<COLORREF>>;
+// A skin colour (COLORREF 0x00BBGGRR) as the store holds it (0xFFRRGGBB), and back.
+constexpr QRgb StoredColor(COLORREF c) { return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+constexpr COLORREF ColorOfStored(QRgb p) { return (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF); }
+
+// Row y of the store, left to right.
+inline const QRgb* StoredRow(const PixelStore& pixels, int y) {
+  return reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+}
 
 }  // namespace vxt

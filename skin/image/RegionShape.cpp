@@ -9,7 +9,7 @@ namespace {
 
 using Runs = std::vector<std::pair<int, int>>;  // [first, last + 1) columns, relative to the strip
 
-void RowRuns(const COLORREF* row, int left, int right, COLORREF transparent, Runs& runs) {
+void RowRuns(const QRgb* row, int left, int right, QRgb transparent, Runs& runs) {
   runs.clear();
   int x = left;
   while (x < right) {
@@ -23,8 +23,9 @@ void RowRuns(const COLORREF* row, int left, int right, COLORREF transparent, Run
 
 }  // namespace
 
-std::optional<QRegion> ShapeOfStrip(const PixelStore& pixels, int width, int height, int left, int right,
-                                    COLORREF transparentColor, std::size_t& budget, PxRect& bounds) {
+std::optional<QRegion> ShapeOfStrip(const PixelStore& pixels, int left, int right, QRgb transparent,
+                                    std::size_t& budget, PxRect& bounds) {
+  const int height = pixels.height();
   std::vector<QRect> rects;
   std::size_t bandStart = 0;
   Runs runs;
@@ -33,8 +34,7 @@ std::optional<QRegion> ShapeOfStrip(const PixelStore& pixels, int width, int hei
   int top = -1;
   int bottom = -1;
   for (int y = 0; y < height; ++y) {
-    const COLORREF* row = pixels.data() + std::size_t(height - 1 - y) * std::size_t(width);
-    RowRuns(row, left, right, transparentColor, runs);
+    RowRuns(StoredRow(pixels, y), left, right, transparent, runs);
     if (runs.empty()) continue;
     if (top < 0) top = y;
     bottom = y + 1;

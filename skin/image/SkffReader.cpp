@@ -61,14 +61,10 @@ std::uint32_t CPXSkffReader::ReadData(std::string_view data, int screenDepth, QI
   const std::optional<bitmap::Layout> layout = bitmap::ParseFixedHeader(payload);
   if (!layout) return PX_E_UNEXPECTED_END;
 
-  try {
-    pixels.clear();
-    pixels.resize(std::size_t(layout->width) * std::size_t(layout->height));  // every entry is converted below
-  } catch (const std::bad_alloc&) {
-    return PX_E_PIXEL_MEMORY;
-  }
+  pixels = QImage(layout->width, layout->height, QImage::Format_RGB32);
+  if (pixels.isNull()) return PX_E_PIXEL_MEMORY;
   bitmap::ConvertRows(payload, *layout, pixels);
-  bitmap = MakeScreenBitmap(pixels, layout->width, layout->height, screenDepth);
+  bitmap = MakeScreenBitmap(pixels, screenDepth);
   return 0;
 }
 

@@ -28,18 +28,21 @@ Picture Gradient(int width, int height) {
   return picture;
 }
 
-// The entry of picture pixel (x, y) in the store: bottom row first.
-COLORREF StoreAt(const PixelStore& pixels, int width, int height, int x, int y) {
-  return pixels[std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)];
-}
-
 void ExpectPixels(const Picture& picture, const PixelStore& pixels) {
-  ASSERT_EQ(pixels.size(), picture.pixels.size());
+  ASSERT_EQ(pixels.format(), QImage::Format_RGB32);
+  ASSERT_EQ(pixels.size(), QSize(picture.width, picture.height));
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      EXPECT_EQ(StoreAt(pixels, picture.width, picture.height, x, y), picture.At(x, y)) << x << "," << y;
+      EXPECT_EQ(ColorOfStored(StoredRow(pixels, y)[x]), picture.At(x, y)) << x << "," << y;
     }
   }
+}
+
+// A store of one row holding `colors`.
+PixelStore Row(const std::vector<COLORREF>& colors) {
+  PixelStore pixels(static_cast<int>(colors.size()), 1, QImage::Format_RGB32);
+  for (std::size_t x = 0; x < colors.size(); ++x) pixels.setPixel(static_cast<int>(x), 0, StoredColor(colors[x]));
+  return pixels;
 }
 
 class ImageReaders : public ::testing::Test {
@@ -64,6 +67,7 @@ TEST_F(ImageReaders, BitmapRowsOfEveryPaddingReadInStorageOrder) {
       const std::string bytes = eightBit ? EncodeBmp8(picture) : EncodeBmp24(picture);
       ASSERT_EQ(CPXBmpReader().ReadData(bytes, bitmap, pixels), 0u) << width;
       ExpectPixels(picture, pixels);
+      EXPECT_EQ(bitmap.constBits(), pixels.constBits());  // one buffer for both
       ASSERT_EQ(bitmap.size(), QSize(width, 3));
       for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -81,7 +85,7 @@ TEST_F(ImageReaders, BitmapPixelBytesAreBlueGreenRed) {
   QImage bitmap;
   PixelStore pixels;
   ASSERT_EQ(CPXBmpReader().ReadData(bytes, bitmap, pixels), 0u);
-  EXPECT_EQ(pixels, PixelStore{0x00102030});
+  EXPECT_EQ(pixels, Row({0x00102030}));
   EXPECT_EQ(bitmap.pixel(0, 0), qRgb(0x30, 0x20, 0x10));
 }
 
@@ -91,7 +95,7 @@ TEST_F(ImageReaders, BitmapOfAnotherDepthLoadsWithAnEmptyPixelStore) {
   QImage bitmap;
   PixelStore pixels;
   ASSERT_EQ(CPXBmpReader().ReadData(bytes, bitmap, pixels), 0u);
-  EXPECT_EQ(pixels, PixelStore(2, 0));
+  EXPECT_EQ(pixels, Row({0, 0}));
   EXPECT_EQ(bitmap.size(), QSize(2, 1));
   EXPECT_EQ(bitmap.pixel(0, 0) & 0xF8F8F8, 0xF8F8F8u);
 }
@@ -228,30 +232,27 @@ TEST_F(ImageReaders, LoadFindsSkinAndDefaultImages) {
 }
 
 TEST(ScreenBitmap, ConvertsToEachScreenDepth) {
-  PixelStore pixels{0x00FFFFFF, 0x000000FF, 0x00FF0000, 0x00102030};  // one row
-  const QImage at16 = MakeScreenBitmap(pixels, 4, 1, 16);
+  const PixelStore pixels = Row({0x00FFFFFF, 0x000000FF, 0x00FF0000, 0x00102030, 0x00070307, 0x00F8FCF8});
+  const QImage at16 = MakeScreenBitmap(pixels, 16);
   ASSERT_EQ(at16.format(), QImage::Format_RGB16);
   const auto* words = reinterpret_cast<const std::uint16_t*>(at16.constScanLine(0));
   EXPECT_EQ(words[0], 0xFFFF);
   EXPECT_EQ(words[1], 0xF800);  // pure red
   EXPECT_EQ(words[2], 0x001F);  // pure blue
   EXPECT_EQ(words[3], (0x30 >> 3) << 11 | (0x20 >> 2) << 5 | (0x10 >> 3));
+  EXPECT_EQ(words[4], 0x0000);  // the low bits are dropped, not rounded or dithered
+  EXPECT_EQ(words[5], 0xFFFF);
 
-  const QImage at24 = MakeScreenBitmap(pixels, 4, 1, 24);
+  const QImage at24 = MakeScreenBitmap(pixels, 24);
+  ASSERT_EQ(at24.format(), QImage::Format_BGR888);
   const uchar* bytes = at24.constScanLine(0);
   EXPECT_EQ(std::vector<int>(bytes + 9, bytes + 12), (std::vector<int>{0x10, 0x20, 0x30}));  // blue, green, red
 
-  const QImage at32 = MakeScreenBitmap(pixels, 4, 1, 32);
+  const QImage at32 = MakeScreenBitmap(pixels, 32);
+  EXPECT_EQ(at32.constBits(), pixels.constBits());  // the store itself
   EXPECT_EQ(reinterpret_cast<const QRgb*>(at32.constScanLine(0))[3] & 0xFFFFFF, 0x302010u);
 
-  EXPECT_TRUE(MakeScreenBitmap(pixels, 4, 1, 8).isNull());
-}
-
-TEST(ScreenBitmap, TopRowComesFromTheLastStorageRow) {
-  const PixelStore pixels{0x000000FF, 0x0000FF00};  // bottom row red, top row green
-  const QImage image = MakeScreenBitmap(pixels, 1, 2, 32);
-  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0xFF, 0));
-  EXPECT_EQ(image.pixel(0, 1), qRgb(0xFF, 0, 0));
+  EXPECT_TRUE(MakeScreenBitmap(pixels, 8).isNull());
 }
 
 }  // namespace

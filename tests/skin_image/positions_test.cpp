@@ -52,7 +52,7 @@ TEST_F(Positions, RectanglesAreMeasuredFromTheirPagesStrip) {
   EXPECT_EQ(rect, (PxRect{99, 44, 99, 44}));  // a single pixel
   EXPECT_EQ(image->GetPositionRect(0x00123456, rect), PX_E_COLOR_NOT_FOUND);
   EXPECT_EQ(image->GetPositionRect(kKey, rect), PX_E_COLOR_NOT_FOUND);
-  EXPECT_TRUE(image->Pixels().empty());
+  EXPECT_TRUE(image->Pixels().isNull());
   EXPECT_TRUE(image->GetBitmap().isNull());
 }
 

@@ -56,7 +56,7 @@ TEST_F(Regions, PicturesBetweenKeyColumnsBecomeRegionsLeftToRight) {
   PxRect size;
   ASSERT_EQ(image->GetRegionSize(1, size), PX_OK);
   EXPECT_EQ(size, (PxRect{0, 0, 2, 3}));
-  EXPECT_TRUE(image->Pixels().empty());
+  EXPECT_TRUE(image->Pixels().isNull());
 }
 
 TEST_F(Regions, ShapesStartAtTheirRectanglesCornerAndKeepHoles) {
@@ -164,7 +164,7 @@ TEST_F(Regions, ShapeAndColourBudgetsEndAtTheirLimits) {
     PxRect rect;
     const PxResult lastColour = image->GetPositionRect(COLORREF(c.width * c.height - 1), rect);
     EXPECT_EQ(lastColour, c.positioning && c.result == PX_OK ? PX_OK : PX_E_COLOR_NOT_FOUND) << c.width;
-    EXPECT_TRUE(image->Pixels().empty()) << c.width;
+    EXPECT_TRUE(image->Pixels().isNull()) << c.width;
   }
 }
 
