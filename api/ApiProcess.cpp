@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "api/ClientSessions.h"
 #include "api/EventThread.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
@@ -54,9 +53,9 @@ ApiProcess::ApiProcess() {
   platform::WindowConnections::process();
 }
 
-// A process that ends or unloads the library closes its clients, so that the
-// console passes to the next process instead of staying with a dead owner.
-ApiProcess::~ApiProcess() { closeRemainingClients(*this); }
+ApiProcess::~ApiProcess() {
+  if (whenEnding_) whenEnding_();
+}
 
 bool ApiProcess::holdLiveness(const std::filesystem::path& file) {
   std::error_code ec;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,12 +60,19 @@ class ApiProcess {
 
   DriverControl& driver() { return driver_; }
 
+  // Run as the process ends or unloads the library, by whoever opened clients: they are
+  // closed so that the console passes to the next process instead of staying with a
+  // dead owner.
+  void whenEnding(std::function<void()> closeClients) { whenEnding_ = std::move(closeClients); }
+
   // Takes this process's liveness lock for a new serial; false when it cannot.
   bool holdLiveness(const std::filesystem::path& file);
 
   uint32_t serial() const { return serial_.load(); }
   void setSerial(uint32_t serial) { serial_.store(serial); }
-  bool isOwner() { return serial() != 0 && block_->ownerSerial == serial(); }
+  // Read without the shared mutex (the event thread asks between its calls), so the
+  // owner's serial is written as an atomic.
+  bool isOwner() { return serial() != 0 && loadFlag(block_->ownerSerial) == serial(); }
 
   int clientCount = 0;                                    // gate
   bool windows2000 = false;                               // gate
@@ -91,6 +99,7 @@ class ApiProcess {
   SharedState* block_ = nullptr;                      // gate; the block itself under lock()
   std::atomic<uint32_t> serial_{0};                   // written under gate, read by any thread
   std::unique_ptr<platform::LivenessLock> liveness_;  // gate
+  std::function<void()> whenEnding_;                  // gate
   DriverControl driver_;  // opened under gate; used by setters (gate shared) and the event thread
 };
 

@@ -9,7 +9,6 @@
 #include "api/ProcessServices.h"
 #include "platform/process/OsVersion.h"
 #include "platform/windows/DeadWindows.h"
-#include "platform/windows/WindowConnections.h"
 
 namespace vxt::api {
 
@@ -18,9 +17,6 @@ namespace {
 constexpr int kWindowWaits = 20;
 constexpr auto kWindowWait = std::chrono::milliseconds(50);
 constexpr auto kQuitGrace = std::chrono::milliseconds(50);
-// A hand-over is a synchronous send; a receiver that never answers must not hold
-// the closing process for ever.
-constexpr auto kTakeDeviceTimeout = std::chrono::milliseconds(kMutexWaitMs);
 
 // Gives the process its serial, under the mutex as every liveness lock is taken.
 VXTRESULT registerProcess(ApiProcess& p) {
@@ -33,7 +29,7 @@ VXTRESULT registerProcess(ApiProcess& p) {
   if (!p.holdLiveness(livenessFile(serial))) return VXT_E_FAIL;
   b.processSerialCounter = serial;
   p.setSerial(serial);
-  if (b.ownerSerial == 0) b.ownerSerial = serial;
+  if (b.ownerSerial == 0) storeFlag(b.ownerSerial, serial);
   return VXT_OK;
 }
 
@@ -59,15 +55,6 @@ bool startEventThread(ApiProcess& p) {
   return false;
 }
 
-}  // namespace
-
-void sendTakeDevice(VXTHWND eventWindow) {
-  intptr_t ignored = 0;
-  platform::sendMessage(eventWindow, WM_VXT_TAKE_DEVICE, 0, 0, kTakeDeviceTimeout, ignored);
-}
-
-namespace {
-
 void handOverDevice(ApiProcess& p) {
   closeDevice(p);
   p.driver().release();
@@ -77,10 +64,10 @@ void handOverDevice(ApiProcess& p) {
     if (!lock.held()) return;
     SharedState& b = p.block();
     int slot = nextOwnerSlot(b);
-    b.ownerSerial = slot < 0 ? 0 : b.clientProcessSerial[slot];
+    storeFlag(b.ownerSerial, slot < 0 ? 0 : b.clientProcessSerial[slot]);
     if (slot >= 0) target = b.clientEventWindow[slot];
   }
-  if (target != 0) sendTakeDevice(target);
+  if (target != 0) EventThread::tellToTakeDevice(target);
 }
 
 void closeProcess(ApiProcess& p) {
@@ -99,6 +86,16 @@ void closeProcess(ApiProcess& p) {
 }
 
 VXTRESULT closeClientOf(ApiProcess& p, uint32_t index);
+
+// Closes this process's clients in slot order, as a process that ends must, so
+// that the device passes to the next process.
+void closeRemainingClients(ApiProcess& p) {
+  GateHold change(p.gate, true);
+  for (int slot = 0; slot < kClientSlots && p.isOpen(); ++slot) {
+    const SharedState& b = p.block();
+    if (b.clientWindow[slot] != 0 && b.clientProcessSerial[slot] == p.serial()) closeClientOf(p, slot + 1);
+  }
+}
 
 }  // namespace
 
@@ -138,11 +135,12 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
     }
   }
   // Whatever this call answers, a dead owner it replaced must hear of it.
-  if (newOwner != 0) sendTakeDevice(newOwner);
+  if (newOwner != 0) EventThread::tellToTakeDevice(newOwner);
   if (registered != VXT_OK) return registered;
   *index = static_cast<uint32_t>(slot + 1);
 
   if (p.clientCount++ == 0 && !p.eventThread) {
+    p.whenEnding([&p] { closeRemainingClients(p); });
     // The player is there before the event thread can dispatch a sound button.
     createSoundPlayer(p);
     if (!startEventThread(p)) {
@@ -161,14 +159,6 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
     present = loadFlag(b.present);
   }
   return present == 1 ? VXT_OK : VXT_OK_NO_DEVICE;
-}
-
-void closeRemainingClients(ApiProcess& p) {
-  GateHold change(p.gate, true);
-  for (int slot = 0; slot < kClientSlots && p.isOpen(); ++slot) {
-    const SharedState& b = p.block();
-    if (b.clientWindow[slot] != 0 && b.clientProcessSerial[slot] == p.serial()) closeClientOf(p, slot + 1);
-  }
 }
 
 VXTRESULT closeClient(uint32_t index) { return closeClientOf(ApiProcess::instance(), index); }

@@ -1,7 +1,6 @@
 #include "api/EventThread.h"
 
 #include "api/ApiProcess.h"
-#include "api/ClientSessions.h"
 #include "api/EffectSettings.h"
 #include "api/Notifications.h"
 #include "api/ProcessLiveness.h"
@@ -17,6 +16,14 @@
 #include "platform/windows/WindowDirectory.h"
 
 namespace vxt::api {
+
+namespace {
+
+// A hand-over is a synchronous send; a receiver that never answers must not hold
+// the closing process for ever.
+constexpr auto kTakeDeviceTimeout = std::chrono::milliseconds(kMutexWaitMs);
+
+}  // namespace
 
 EventThread::EventThread(ApiProcess& process) : process_(process), dispatcher_(process) {
   thread_ = std::thread([this] { run(); });
@@ -39,6 +46,11 @@ void EventThread::quit() {
   if (w == 0 || platform::postMessage(w, WM_VXT_QUIT, 0, 0)) {
     if (loop_) loop_->stop();
   }
+}
+
+void EventThread::tellToTakeDevice(VXTHWND eventWindow) {
+  intptr_t ignored = 0;
+  platform::sendMessage(eventWindow, WM_VXT_TAKE_DEVICE, 0, 0, kTakeDeviceTimeout, ignored);
 }
 
 void EventThread::run() {
@@ -211,14 +223,19 @@ void EventThread::onOwnerGone() {
   if (ownNow) {
     openDevice(process_);
   } else if (newOwnerWindow != 0) {
-    sendTakeDevice(newOwnerWindow);
+    tellToTakeDevice(newOwnerWindow);
   }
   watchOwner();
 }
 
 void EventThread::notifyOwnClients(uint32_t code) {
-  BlockLock lock(process_);
-  if (lock.held()) notifyProcessClients(process_.block(), window(), code);
+  ClientPosts posts;
+  {
+    BlockLock lock(process_);
+    if (!lock.held()) return;
+    notifyProcessClients(process_.block(), posts, window(), code);
+  }
+  posts.send();
 }
 
 }  // namespace vxt::api

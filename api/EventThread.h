@@ -45,6 +45,9 @@ class EventThread {
   bool waitForWindow(std::chrono::milliseconds wait);
   void quit();
 
+  // Asks a process's event window to take the device (it checks that it owns it).
+  static void tellToTakeDevice(VXTHWND eventWindow);
+
  private:
   void run();
   intptr_t onMessage(const platform::Message& message);

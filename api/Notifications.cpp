@@ -3,11 +3,11 @@
 namespace vxt::api {
 
 void ClientPosts::add(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  posts_.push_back({window, message, wParam, lParam});
+  posts_.push_back({window, platform::Message{message, wParam, lParam}});
 }
 
 void ClientPosts::send() {
-  for (const Post& p : posts_) postMessage(p.window, p.message, p.wParam, p.lParam);
+  platform::WindowConnections::process().postBatch(posts_);
   posts_.clear();
 }
 
@@ -18,18 +18,12 @@ void notifyClients(const SharedState& block, ClientPosts& posts, uint32_t code, 
   }
 }
 
-void notifyProcessClients(const SharedState& block, VXTHWND eventWindow, uint32_t code) {
+void notifyProcessClients(const SharedState& block, ClientPosts& posts, VXTHWND eventWindow, uint32_t code) {
   for (int slot = 0; slot < kClientSlots; ++slot) {
     if (block.clientWindow[slot] == 0 || block.clientEventWindow[slot] != eventWindow) continue;
-    postMessage(block.clientWindow[slot], block.clientMessage[slot], code, 0);
+    posts.add(block.clientWindow[slot], block.clientMessage[slot], code, 0);
   }
 }
-
-}  // namespace vxt::api
-
-#include "platform/windows/WindowConnections.h"
-
-namespace vxt::api {
 
 bool postMessage(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   return !platform::postMessage(window, message, wParam, lParam);

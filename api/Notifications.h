@@ -4,13 +4,15 @@
 
 #include "api/SharedState.h"
 #include "api/vxtapi.h"
+#include "platform/windows/WindowConnections.h"
 
 namespace vxt::api {
 
 // Notifications collected while the shared mutex is held and posted by send() once it is
 // released, so that setters and button actions elsewhere do not wait for the fan-out.
-// They go out in the order collected, from the collecting thread: every client gets the
-// messages of one change or one button action, and of the calls of one thread, in order.
+// They go out in the order collected, from the collecting thread, as one batch for each
+// receiving process: every client gets the messages of one change or one button action,
+// and of the calls of one thread, in order, also with what the thread posts it directly.
 class ClientPosts {
  public:
   void add(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -18,22 +20,16 @@ class ClientPosts {
   void send();
 
  private:
-  struct Post {
-    VXTHWND window;
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-  };
-  std::vector<Post> posts_;
+  std::vector<platform::WindowConnections::Addressed> posts_;
 };
 
 // Collects a notification for every registered client except the one with index
 // exceptIndex (0 = none). The caller holds the shared mutex.
 void notifyClients(const SharedState& block, ClientPosts& posts, uint32_t code, intptr_t lParam = 0,
                    uint32_t exceptIndex = 0);
-// Posts to the clients registered by the process whose event window is eventWindow; the
-// caller holds the shared mutex.
-void notifyProcessClients(const SharedState& block, VXTHWND eventWindow, uint32_t code);
+// Collects a notification for the clients registered by the process whose event window
+// is eventWindow; the caller holds the shared mutex.
+void notifyProcessClients(const SharedState& block, ClientPosts& posts, VXTHWND eventWindow, uint32_t code);
 
 bool postMessage(VXTHWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

@@ -61,7 +61,7 @@ int reclaimDeadProcesses(SharedState& b, uint32_t selfSerial) {
   }
   if (b.ownerSerial == 0 || isAlive(b.ownerSerial)) return -1;
   int slot = nextOwnerSlot(b);
-  b.ownerSerial = slot < 0 ? 0 : b.clientProcessSerial[slot];
+  storeFlag(b.ownerSerial, slot < 0 ? 0 : b.clientProcessSerial[slot]);
   return slot;
 }
 

@@ -55,7 +55,8 @@ static_assert(offsetof(SharedState, clientProcessSerial) == 836);
 static_assert(sizeof(SharedState) == 1092);
 
 // `ready` and `present` are also read and written without the shared mutex (an event
-// thread marks the console gone at once, a getter checks for it first): as atomics.
+// thread marks the console gone at once, a getter checks for it first), and `ownerSerial`
+// is read without it (ApiProcess::isOwner): as atomics.
 inline uint32_t loadFlag(const uint32_t& flag) {
   return std::atomic_ref(const_cast<uint32_t&>(flag)).load(std::memory_order_relaxed);
 }

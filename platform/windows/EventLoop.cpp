@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/windows/EpollWatch.h"
+
 namespace vxt::platform {
 namespace {
 
@@ -31,22 +33,14 @@ std::unique_ptr<EventLoop> EventLoop::create(std::error_code& ec) {
     ec = lastError();
     return nullptr;
   }
-  epoll_event event{};
-  event.events = EPOLLIN;
-  event.data.fd = wake.get();
-  if (::epoll_ctl(epoll.get(), EPOLL_CTL_ADD, wake.get(), &event) != 0) {
-    ec = lastError();
-    return nullptr;
-  }
+  ec = watchReadable(epoll.get(), wake.get());
+  if (ec) return nullptr;
   ec.clear();
   return std::unique_ptr<EventLoop>(new EventLoop(std::move(epoll), std::move(wake)));
 }
 
 std::error_code EventLoop::add(int fd, std::shared_ptr<Source> source) {
-  epoll_event event{};
-  event.events = EPOLLIN;
-  event.data.fd = fd;
-  if (::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, fd, &event) != 0) return lastError();
+  if (std::error_code ec = watchReadable(epoll_.get(), fd)) return ec;
   sources_[fd] = std::move(source);
   return {};
 }

@@ -1,5 +1,7 @@
 #include "platform/windows/MessageRecord.h"
 
+#include <algorithm>
+
 namespace vxt::platform {
 namespace {
 
@@ -36,6 +38,30 @@ std::optional<MessageRecord> decodeRecord(std::span<const std::byte> bytes) {
   record.flags = get<uint32_t>(&bytes[20]);
   record.sequence = get<uint32_t>(&bytes[24]);
   return record;
+}
+
+std::vector<std::byte> encodeBatch(std::span<const AddressedRecord> records) {
+  std::vector<std::byte> bytes(records.size() * kAddressedRecordSize);
+  std::byte* out = bytes.data();
+  for (const AddressedRecord& r : records) {
+    put(out, r.window);
+    MessageRecordBytes record = encodeRecord(r.record);
+    std::copy(record.begin(), record.end(), out + 4);
+    out += kAddressedRecordSize;
+  }
+  return bytes;
+}
+
+std::optional<std::vector<AddressedRecord>> decodeBatch(std::span<const std::byte> bytes) {
+  const size_t count = bytes.size() / kAddressedRecordSize;
+  if (count == 0 || count > kMaxBatchRecords || bytes.size() % kAddressedRecordSize != 0) return std::nullopt;
+  std::vector<AddressedRecord> records(count);
+  for (size_t i = 0; i < count; ++i) {
+    std::span<const std::byte> one = bytes.subspan(i * kAddressedRecordSize, kAddressedRecordSize);
+    records[i].window = get<uint32_t>(one.data());
+    records[i].record = *decodeRecord(one.subspan(4));
+  }
+  return records;
 }
 
 }  // namespace vxt::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace vxt::platform {
 
@@ -30,11 +31,29 @@ struct MessageRecord {
 };
 
 inline constexpr size_t kMessageRecordSize = 28;
+
+// Sequence numbers wrap; of two close ones, this tells which came first.
+inline bool sequenceBefore(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
 using MessageRecordBytes = std::array<std::byte, kMessageRecordSize>;
 
 MessageRecordBytes encodeRecord(const MessageRecord& record);
 
 // Empty unless bytes is exactly one record.
 std::optional<MessageRecord> decodeRecord(std::span<const std::byte> bytes);
+
+// One record of a batch, with the window it is for.
+struct AddressedRecord {
+  uint32_t window = 0;
+  MessageRecord record;
+};
+
+// A batch: the records a process posts to several windows of another process in one
+// packet, each a window handle (u32 little-endian) followed by its record.
+inline constexpr size_t kAddressedRecordSize = 4 + kMessageRecordSize;
+inline constexpr size_t kMaxBatchRecords = 256;
+
+std::vector<std::byte> encodeBatch(std::span<const AddressedRecord> records);
+// Empty unless bytes is a whole number of between 1 and kMaxBatchRecords records.
+std::optional<std::vector<AddressedRecord>> decodeBatch(std::span<const std::byte> bytes);
 
 }  // namespace vxt::platform

@@ -1,51 +1,27 @@
 #include "platform/windows/MessageWindow.h"
 
 #include <sys/epoll.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 
-#include "platform/core/SystemLog.h"
+#include "platform/windows/EpollWatch.h"
+#include "platform/windows/ProcessInbox.h"
 #include "platform/windows/WindowTitles.h"
 
 namespace vxt::platform {
 namespace {
 
 constexpr int kHandleAttempts = 64;
-// How long accepting rests when the process is out of descriptors.
-constexpr long kAcceptPauseMs = 100;
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
-WindowHandle randomHandle() {
-  WindowHandle handle = 0;
-  while (handle == 0) {
-    if (::getrandom(&handle, sizeof handle, 0) != sizeof handle) handle = 0;
-  }
-  return handle;
-}
-
-// Binding creates the node atomically, so a name in use fails with EADDRINUSE and
-// another one is drawn.
-std::filesystem::path bindPending(int fd, const std::filesystem::path& dir, std::error_code& ec) {
-  for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
-    std::filesystem::path node = dir / (std::string(kPendingNodePrefix) + handleName(randomHandle()));
-    std::optional<SocketAddress> address = socketAddress(node, ec);
-    if (!address) return {};
-    if (::bind(fd, address->get(), address->length) == 0) return node;
-    if (errno != EADDRINUSE) {
-      ec = lastError();
-      return {};
-    }
-  }
-  ec = std::make_error_code(std::errc::address_in_use);
-  return {};
+std::filesystem::path inboxLink(const std::filesystem::path& dir, WindowHandle handle) {
+  return dir / (std::string(ProcessInbox::kLinkPrefix) + handleName(handle));
 }
 
 // link() fails with EEXIST on a handle in use by another window: another one is drawn.
@@ -63,34 +39,40 @@ WindowHandle publishUniqueHandle(const std::filesystem::path& pending, const std
   return 0;
 }
 
-bool peerIsSameUser(int fd) {
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
-}
-
-std::error_code watch(int epoll, int fd) {
-  epoll_event event{};
-  event.events = EPOLLIN;
-  event.data.fd = fd;
-  if (::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event) != 0) return lastError();
+// Names the process's inbox for those who reach the window. The window owns the handle's
+// node, so a link there already is a leftover of an ended process.
+std::error_code linkInbox(const std::filesystem::path& dir, WindowHandle handle, const std::string& inbox) {
+  const std::filesystem::path link = inboxLink(dir, handle);
+  ::unlink(link.c_str());
+  if (::symlink(inbox.c_str(), link.c_str()) != 0) return lastError();
   return {};
 }
 
 }  // namespace
 
-MessageWindow::MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir)
-    : listener_(std::move(listener)), handle_(handle), dir_(std::move(dir)) {}
+MessageWindow::MessageWindow(UniqueFd listener, WindowHandle handle, std::filesystem::path dir,
+                             std::shared_ptr<ProcessInbox> inbox, std::shared_ptr<WindowQueue> queue)
+    : listener_(std::move(listener), "message window " + handleName(handle)),
+      handle_(handle),
+      dir_(std::move(dir)),
+      inbox_(std::move(inbox)),
+      queue_(std::move(queue)) {
+  inbox_->add(handle_, queue_);
+}
 
 std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std::error_code& ec) {
   std::filesystem::path dir = windowDirectory(ec);
   if (ec) return nullptr;
+  std::shared_ptr<WindowQueue> queue = WindowQueue::create(ec);
+  if (!queue) return nullptr;
+  std::shared_ptr<ProcessInbox> inbox = ProcessInbox::shared(ec);
+  if (!inbox) return nullptr;
   UniqueFd listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!listener) {
     ec = lastError();
     return nullptr;
   }
-  std::filesystem::path pending = bindPending(listener.get(), dir, ec);
+  std::filesystem::path pending = bindPendingNode(listener.get(), dir, ec);
   if (pending.empty()) return nullptr;
   WindowHandle handle = 0;
   if (::chmod(pending.c_str(), 0600) != 0 || ::listen(listener.get(), SOMAXCONN) != 0)
@@ -100,19 +82,16 @@ std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std
   ::unlink(pending.c_str());
   if (!handle) return nullptr;
   // From here the destructor removes the node on every failure path.
-  std::unique_ptr<MessageWindow> window(new MessageWindow(std::move(listener), handle, dir));
+  std::unique_ptr<MessageWindow> window(
+      new MessageWindow(std::move(listener), handle, dir, std::move(inbox), std::move(queue)));
   window->epoll_.reset(::epoll_create1(EPOLL_CLOEXEC));
   if (!window->epoll_) {
     ec = lastError();
     return nullptr;
   }
-  window->acceptPause_.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
-  if (!window->acceptPause_) {
-    ec = lastError();
-    return nullptr;
-  }
-  ec = watch(window->epoll_.get(), window->listener_.get());
-  if (!ec) ec = watch(window->epoll_.get(), window->acceptPause_.get());
+  ec = window->listener_.watchIn(window->epoll_.get());
+  if (!ec) ec = watchReadable(window->epoll_.get(), window->queue_->descriptor());
+  if (!ec) ec = linkInbox(dir, handle, window->inbox_->nodeName());
   if (ec) return nullptr;
   if (!title.empty()) {
     ec = registerTitle(dir, title, handle);
@@ -125,6 +104,8 @@ std::unique_ptr<MessageWindow> MessageWindow::create(std::string_view title, std
 MessageWindow::~MessageWindow() {
   if (!title_.empty()) unregisterTitle(dir_, title_, handle_);
   ::unlink((dir_ / handleName(handle_)).c_str());
+  ::unlink(inboxLink(dir_, handle_).c_str());
+  inbox_->remove(handle_);
 }
 
 bool MessageWindow::next(Message& message, int timeoutMs, std::error_code& ec) {
@@ -148,89 +129,132 @@ bool MessageWindow::receive(Incoming& incoming, int timeoutMs, std::error_code& 
   ec.clear();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    if (queuedInARow_ >= kQueuedInARow && waiting_.empty()) {
+      std::error_code ignored;  // the connections' turn: a look without waiting
+      lookAtReady(0, ignored);
+    }
+    if (takeWaiting(incoming)) return true;
     int wait = -1;
     if (timeoutMs >= 0) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       wait = left.count() > 0 ? int(left.count()) : 0;
     }
-    epoll_event events[16];
-    int count = ::epoll_wait(epoll_.get(), events, 16, wait);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      ec = lastError();
-      return false;
-    }
-    if (count == 0) return false;
-    // Several ready connections: one record is taken per call; level-triggered epoll
-    // reports the others again, after these, so no sender is starved.
-    bool progress = false;
-    for (int i = 0; i < count; ++i) {
-      int fd = events[i].data.fd;
-      if (fd == listener_.get()) {
-        progress |= acceptPending(ec);
-        continue;
-      }
-      if (fd == acceptPause_.get()) {
-        resumeAccepting();
-        progress = true;
-        continue;
-      }
-      bool closed = false;
-      if (readRecord(fd, incoming, closed)) return true;
-      progress |= closed;
-    }
-    // Only connections came or went; a failing accept ends the call instead of spinning
-    // on the listening socket.
-    if (!progress) return false;
+    // Only connections came or went, or nothing; a failing accept ends the call instead of
+    // spinning on the listening socket.
+    if (!lookAtReady(wait, ec)) return false;
     ec.clear();
   }
 }
 
-bool MessageWindow::acceptPending(std::error_code& ec) {
-  bool accepted = false;
-  for (;;) {
-    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-        pauseAccepting();
-      else if (errno != EAGAIN)
-        ec = lastError();
-      return accepted;
-    }
-    accepted = true;
-    if (!peerIsSameUser(fd.get())) continue;  // closed unread
-    if (watch(epoll_.get(), fd.get())) continue;
-    int key = fd.get();
-    links_.emplace(key, Link{std::move(fd), ++nextSerial_});
+// The next record of each ready connection is looked at, to be taken in that order;
+// level-triggered epoll reports the rest again, after these, so no sender is starved.
+// False when nothing came in time, or only a failing accept.
+bool MessageWindow::lookAtReady(int waitMs, std::error_code& ec) {
+  epoll_event events[16];
+  int count = 0;
+  while ((count = ::epoll_wait(epoll_.get(), events, 16, waitMs)) < 0 && errno == EINTR) {
   }
+  if (count < 0) ec = lastError();
+  if (count <= 0) return false;
+  bool progress = false;
+  for (int i = 0; i < count; ++i) {
+    int fd = events[i].data.fd;
+    if (fd == listener_.descriptor()) {
+      progress |= acceptPending(ec);
+    } else if (fd == listener_.pauseDescriptor()) {
+      listener_.resume();
+      progress = true;
+    } else if (fd == queue_->descriptor()) {
+      progress = true;
+    } else {
+      bool closed = false;
+      progress |= readAhead(fd, closed) || closed;
+    }
+  }
+  return progress;
 }
 
-// Out of descriptors: the connection stays in the backlog, and the listener, readable
-// still, would make every wait return at once. It rests for a moment, in which
-// connections may close, instead; nothing queued is lost.
-void MessageWindow::pauseAccepting() {
-  ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listener_.get(), nullptr);
-  const itimerspec once{{0, 0}, {0, kAcceptPauseMs * 1000000}};
-  ::timerfd_settime(acceptPause_.get(), 0, &once, nullptr);
-  if (reportedNoDescriptors_) return;
-  reportedNoDescriptors_ = true;
-  char text[80];
-  std::snprintf(text, sizeof text, "message window %08x: out of file descriptors, connections wait", handle_);
-  logWarning(text);
+// A batch of a process comes before a record it sent here later, and after one it
+// sent earlier; records of different processes are taken as they come, the connections
+// at least after every few queued records, so that neither starves the other.
+bool MessageWindow::takeWaiting(Incoming& incoming) {
+  std::optional<Delivery> queued = queue_->front();
+  if (!queued) {
+    // A batch that was posted, before the record ahead or before this call, may not be
+    // delivered yet: a post is in the window once it returns.
+    inbox_->drain();
+    queued = queue_->front();
+  }
+  if (!queued && waiting_.empty()) return false;
+  if (!waiting_.empty() && (!queued || queuedInARow_ >= kQueuedInARow)) {
+    if (queued) inbox_->drain();
+    Link& link = links_.at(waiting_.front());
+    if (!queued || !queue_->holdsEarlier(link.sender, link.ahead->sequence)) {
+      queuedInARow_ = 0;
+      return take(link, incoming);
+    }
+  }
+  if (Link* earlier = earlierFrom(queued->sender, queued->record.sequence)) {
+    queuedInARow_ = 0;
+    return take(*earlier, incoming);
+  }
+  queue_->pop();
+  ++queuedInARow_;
+  incoming = Incoming{queued->record, -1, 0};
+  return true;
 }
 
-void MessageWindow::resumeAccepting() {
-  uint64_t expiries = 0;
-  if (::read(acceptPause_.get(), &expiries, sizeof expiries) != sizeof expiries) return;
-  watch(epoll_.get(), listener_.get());
+// A record that `sender` sent here before the queued one with `sequence`: it is on one
+// of its connections already, since a record is queued at the receiver as it is sent.
+MessageWindow::Link* MessageWindow::earlierFrom(long sender, uint32_t sequence) {
+  std::vector<int> fds;
+  for (int pass = 0; pass < 2 && fds.empty(); ++pass) {
+    // A process connects here before it posts its first batch; the connection may still
+    // wait to be accepted.
+    std::error_code ignored;
+    if (pass == 1) acceptPending(ignored);
+    for (const auto& [fd, link] : links_)
+      if (link.sender == sender) fds.push_back(fd);
+  }
+  for (int fd : fds) {
+    bool closed = false;
+    readAhead(fd, closed);
+    auto link = links_.find(fd);
+    if (link != links_.end() && link->second.ahead && sequenceBefore(link->second.ahead->sequence, sequence))
+      return &link->second;
+  }
+  return nullptr;
 }
 
-bool MessageWindow::readRecord(int fd, Incoming& incoming, bool& closed) {
+bool MessageWindow::take(Link& link, Incoming& incoming) {
+  const int fd = link.fd.get();
+  incoming = Incoming{*link.ahead, fd, link.serial};
+  link.ahead.reset();
+  std::byte peeked[kMessageRecordSize];
+  while (::recv(fd, peeked, sizeof peeked, MSG_DONTWAIT) < 0 && errno == EINTR) {
+  }
+  waiting_.erase(std::find(waiting_.begin(), waiting_.end(), fd));
+  return true;
+}
+
+bool MessageWindow::acceptPending(std::error_code& ec) {
+  std::vector<ListeningSocket::Accepted> accepted;
+  const bool any = listener_.acceptPending(accepted, ec);
+  for (ListeningSocket::Accepted& a : accepted) {
+    if (watchReadable(epoll_.get(), a.fd.get())) continue;
+    const int key = a.fd.get();
+    links_.emplace(key, Link{std::move(a.fd), ++nextSerial_, a.sender, std::nullopt});
+  }
+  return any;
+}
+
+// Looks at the next record of a connection that has none ahead; true when there is one.
+// It stays in the socket until taken, so that the window's descriptor stays readable.
+bool MessageWindow::readAhead(int fd, bool& closed) {
   auto link = links_.find(fd);
-  if (link == links_.end()) return false;
+  if (link == links_.end() || link->second.ahead) return false;
   std::byte buffer[kMessageRecordSize + 1];
-  ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT | MSG_PEEK);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
   std::optional<MessageRecord> record;
   if (n > 0) record = decodeRecord(std::span(buffer, size_t(n)));
@@ -241,7 +265,8 @@ bool MessageWindow::readRecord(int fd, Incoming& incoming, bool& closed) {
     closed = true;
     return false;
   }
-  incoming = Incoming{*record, fd, link->second.serial};
+  link->second.ahead = *record;
+  waiting_.push_back(fd);
   return true;
 }
 

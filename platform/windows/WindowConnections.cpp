@@ -4,12 +4,14 @@
 #include <pthread.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <vector>
 
 #include "platform/core/AnnouncedLock.h"
 #include "platform/core/UniqueFd.h"
+#include "platform/windows/ProcessInbox.h"
 
 namespace vxt::platform {
 namespace {
@@ -26,10 +28,8 @@ bool isBroken(const std::error_code& ec) {
   return ec == std::errc::broken_pipe || ec == std::errc::connection_reset || ec == std::errc::not_connected;
 }
 
-UniqueFd connectTo(WindowHandle target, std::error_code& ec) {
-  std::filesystem::path dir = windowDirectory(ec);
-  if (ec) return {};
-  std::optional<SocketAddress> address = socketAddress(dir / handleName(target), ec);
+UniqueFd connectTo(const std::filesystem::path& node, std::error_code& ec) {
+  std::optional<SocketAddress> address = socketAddress(node, ec);
   if (!address) return {};
   UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd) {
@@ -82,14 +82,39 @@ std::error_code awaitReply(int fd, uint32_t sequence, std::chrono::steady_clock:
   }
 }
 
+// The name of the inbox of the window's process; empty when it has none.
+std::string inboxName(const std::filesystem::path& dir, WindowHandle target) {
+  std::error_code ec;
+  std::filesystem::path link =
+      std::filesystem::read_symlink(dir / (std::string(ProcessInbox::kLinkPrefix) + handleName(target)), ec);
+  return ec ? std::string() : link.filename().native();
+}
+
 }  // namespace
 
 struct WindowConnections::Connection {
-  explicit Connection(UniqueFd socket) : fd(std::move(socket)) {}
+  Connection(UniqueFd socket, std::string inboxName) : fd(std::move(socket)), inbox(std::move(inboxName)) {}
   UniqueFd fd;
-  std::atomic<uint32_t> sequence{0};
+  std::string inbox;
   std::timed_mutex sending;  // a send owns the replies on this connection until it ends
 };
+
+struct WindowConnections::Inbox {
+  UniqueFd fd;
+};
+
+namespace {
+
+// The records of a batch for one inbox, split where a packet would hold too many.
+std::error_code sendBatch(int fd, std::span<const AddressedRecord> records) {
+  for (size_t at = 0; at < records.size(); at += kMaxBatchRecords) {
+    std::vector<std::byte> packet = encodeBatch(records.subspan(at, std::min(kMaxBatchRecords, records.size() - at)));
+    if (::send(fd, packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) return lastError();
+  }
+  return {};
+}
+
+}  // namespace
 
 WindowConnections& WindowConnections::process() {
   static WindowConnections* connections = new WindowConnections;  // outlives static destructors
@@ -105,22 +130,30 @@ void WindowConnections::unlockAfterFork() { process().mutex_.unlock(); }
 void WindowConnections::resetInChild() {
   WindowConnections& self = process();
   self.connections_.clear();
+  self.inboxes_.clear();
   self.mutex_.unlock();
 }
 
 std::shared_ptr<WindowConnections::Connection> WindowConnections::connection(WindowHandle target, std::error_code& ec) {
+  std::lock_guard lock(mutex_);
+  return connectionLocked(target, ec);
+}
+
+std::shared_ptr<WindowConnections::Connection> WindowConnections::connectionLocked(WindowHandle target,
+                                                                                   std::error_code& ec) {
   ec.clear();
   if (target == 0) {
     ec = std::make_error_code(std::errc::invalid_argument);
     return nullptr;
   }
-  std::lock_guard lock(mutex_);
   auto found = connections_.find(target);
   if (found != connections_.end()) return found->second;
   dropClosed();
-  UniqueFd fd = connectTo(target, ec);
+  std::filesystem::path dir = windowDirectory(ec);
+  if (ec) return nullptr;
+  UniqueFd fd = connectTo(dir / handleName(target), ec);
   if (!fd) return nullptr;
-  auto made = std::make_shared<Connection>(std::move(fd));
+  auto made = std::make_shared<Connection>(std::move(fd), inboxName(dir, target));
   connections_.emplace(target, made);
   return made;
 }
@@ -162,12 +195,54 @@ std::error_code WindowConnections::post(WindowHandle target, const Message& mess
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::shared_ptr<Connection> link = connection(target, ec);
     if (!link) return ec;
-    record.sequence = link->sequence++;
+    record.sequence = sequence_++;
     ec = sendRecord(link->fd.get(), record);
     if (!isBroken(ec)) return ec;
     forget(target, link);
   }
   return ec;
+}
+
+std::shared_ptr<WindowConnections::Inbox> WindowConnections::inboxLocked(const std::string& name) {
+  auto found = inboxes_.find(name);
+  if (found != inboxes_.end()) return found->second;
+  std::error_code ec;
+  std::filesystem::path dir = windowDirectory(ec);
+  if (ec) return nullptr;
+  UniqueFd fd = connectTo(dir / name, ec);
+  if (!fd) return nullptr;
+  auto made = std::make_shared<Inbox>(Inbox{std::move(fd)});
+  inboxes_.emplace(name, made);
+  return made;
+}
+
+void WindowConnections::postBatch(std::span<const Addressed> messages) {
+  struct Batch {
+    std::string name;
+    std::shared_ptr<Inbox> inbox;
+    std::vector<AddressedRecord> records;
+  };
+  std::vector<Batch> batches;  // a few processes: found by a linear search
+  {
+    std::lock_guard lock(mutex_);
+    for (const Addressed& m : messages) {
+      std::error_code ec;
+      std::shared_ptr<Connection> link = connectionLocked(m.target, ec);
+      if (!link || link->inbox.empty()) continue;
+      auto batch = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.name == link->inbox; });
+      if (batch == batches.end())
+        batch = batches.insert(batches.end(), Batch{link->inbox, inboxLocked(link->inbox), {}});
+      batch->records.push_back(AddressedRecord{m.target, MessageRecord{m.message.message, uint64_t(m.message.wParam),
+                                                                       int64_t(m.message.lParam), 0, sequence_++}});
+    }
+  }
+  for (const Batch& batch : batches) {
+    if (!batch.inbox || !isBroken(sendBatch(batch.inbox->fd.get(), batch.records))) continue;
+    // Its process ended, or made a new inbox under the same name: the next batch connects again.
+    std::lock_guard lock(mutex_);
+    auto found = inboxes_.find(batch.name);
+    if (found != inboxes_.end() && found->second == batch.inbox) inboxes_.erase(found);
+  }
 }
 
 std::error_code WindowConnections::send(WindowHandle target, const Message& message, std::chrono::milliseconds timeout,
@@ -182,7 +257,7 @@ std::error_code WindowConnections::send(WindowHandle target, const Message& mess
     std::unique_lock turn(link->sending, std::defer_lock);
     if (!announcedLock(&link->sending, [&] { return turn.try_lock_until(deadline); }))
       return std::make_error_code(std::errc::timed_out);
-    record.sequence = link->sequence++;
+    record.sequence = sequence_++;
     ec = sendRecord(link->fd.get(), record);
     if (!ec) {
       ec = awaitReply(link->fd.get(), record.sequence, deadline, result);

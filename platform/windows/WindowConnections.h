@@ -1,8 +1,11 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <string>
 #include <system_error>
 #include <unordered_map>
 
@@ -16,6 +19,9 @@ namespace vxt::platform {
 // to one window therefore arrive in order. A connection that broke (the window was
 // destroyed) is dropped and made again once; after a fork the child starts with none.
 //
+// Posts to several windows go out as batches instead, one packet per receiving process
+// (to its ProcessInbox), ordered with this process's other messages to each window.
+//
 // Errors: invalid_argument for handle 0; ENOENT or ECONNREFUSED when no such window
 // exists (no socket node, or the node of a window whose process ended);
 // resource_unavailable_try_again when the window's queue is full.
@@ -25,6 +31,15 @@ class WindowConnections {
 
   // One non-blocking send of one record; never waits for the receiver.
   std::error_code post(WindowHandle target, const Message& message);
+
+  struct Addressed {
+    WindowHandle target;
+    Message message;
+  };
+  // Posts each message to its window, one non-blocking send per receiving process; never
+  // waits for a receiver. Messages for missing windows, full queues or processes that do
+  // not read are dropped unreported.
+  void postBatch(std::span<const Addressed> messages);
 
   // Sends the message and waits at most `timeout` for the result of the receiver's
   // handler. timed_out when it did not come in time; connection_reset at once when
@@ -41,16 +56,23 @@ class WindowConnections {
 
  private:
   struct Connection;
+  struct Inbox;
   WindowConnections();
   std::shared_ptr<Connection> connection(WindowHandle target, std::error_code& ec);
+  std::shared_ptr<Connection> connectionLocked(WindowHandle target, std::error_code& ec);  // mutex_ held
   void forget(WindowHandle target, const std::shared_ptr<Connection>& connection);
   void dropClosed();
+  std::shared_ptr<Inbox> inboxLocked(const std::string& name);  // mutex_ held
   static void lockForFork();
   static void unlockAfterFork();
   static void resetInChild();
 
   std::mutex mutex_;
   std::unordered_map<WindowHandle, std::shared_ptr<Connection>> connections_;
+  std::unordered_map<std::string, std::shared_ptr<Inbox>> inboxes_;  // by node name
+  // Every record this process sends carries the next number, so that a receiver can
+  // order one process's records that came by different sockets.
+  std::atomic<uint32_t> sequence_{0};
 };
 
 inline std::error_code postMessage(WindowHandle target, uint32_t message, uintptr_t wParam, intptr_t lParam) {

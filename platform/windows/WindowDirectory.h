@@ -25,6 +25,13 @@ std::string handleName(WindowHandle handle);
 inline constexpr std::string_view kPendingNodePrefix = "new-";
 std::optional<WindowHandle> parseHandleName(std::string_view name);
 
+// A random handle, never 0.
+WindowHandle randomHandle();
+// Binds the listening socket fd to a new node <dir>/new-<random>; empty on failure.
+std::filesystem::path bindPendingNode(int fd, const std::filesystem::path& dir, std::error_code& ec);
+// A socket node without a listener: its process ended (nodes listen before they are published).
+bool refusesConnections(const std::filesystem::path& node);
+
 // The address of a socket node; fails with filename_too_long beyond sun_path.
 struct SocketAddress {
   sockaddr_un address{};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/windows/ProcessInbox.h"
 #include "platform/windows/WindowConnections.h"
 
 namespace vxt::platform {
@@ -65,7 +66,10 @@ WindowHandle findWindow(std::string_view title, std::error_code& ec) {
     if (reached == std::errc::connection_refused || reached == std::errc::no_such_file_or_directory) {
       // The title goes first: once the node is gone, a new window may take the handle.
       ::unlink(it->path().c_str());
-      if (reached == std::errc::connection_refused) ::unlink((dir / handleName(*handle)).c_str());
+      if (reached == std::errc::connection_refused) {
+        ProcessInbox::removeLeftovers(dir, *handle);
+        ::unlink((dir / handleName(*handle)).c_str());
+      }
       continue;
     }
     if (reached && reached != std::errc::resource_unavailable_try_again) continue;

@@ -151,7 +151,8 @@ TEST_P(AbsentConsoleTest, OpenSaysNoDeviceAndTheClientHearsOfItsArrival) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UnpluggedOrStopped, AbsentConsoleTest,
-                         ::testing::Values(std::make_pair("unplug", "plug"), std::make_pair("stop", "start")));
+                         ::testing::Values(std::make_pair("unplug", "plug"), std::make_pair("stop", "start")),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(SessionsTest, OwnershipPassesToTheOldestRemainingProcess) {
   ClientProcess a, b;

@@ -8,6 +8,7 @@
 
 #include "platform/support/ForkedChild.h"
 #include "platform/support/TempRuntimeDir.h"
+#include "platform/windows/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,11 @@ using vxt::platform::MessageWindow;
 using vxt::platform::postMessage;
 using vxt::platform::sendMessage;
 using vxt::platform::WindowHandle;
+using vxt::test::awaitTitle;
 using vxt::test::Beacon;
 using vxt::test::ForkedChild;
+using vxt::test::IdleWindowProcess;
+using vxt::test::makeWindow;
 
 namespace {
 
@@ -47,13 +51,6 @@ constexpr uint32_t kCount = 0x501;    // answers the number of kCounted seen so 
 constexpr uint32_t kEcho = 0x502;     // answers wParam * 2 + lParam
 constexpr uint32_t kDie = 0x503;      // the process ends while handling it
 constexpr uint32_t kQuit = 0x401;     // stops the loop
-
-std::unique_ptr<MessageWindow> makeWindow(std::string_view title = {}) {
-  std::error_code ec;
-  auto window = MessageWindow::create(title, ec);
-  EXPECT_TRUE(window) << ec.message();
-  return window;
-}
 
 // The body of a child that serves a titled window in an event loop until kQuit.
 int serveWindow(const char* title) {
@@ -82,16 +79,6 @@ int serveWindow(const char* title) {
   });
   if (ec) return 11;
   return loop->run() ? 12 : 0;
-}
-
-WindowHandle awaitTitle(const char* title) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code ec;
-    if (WindowHandle handle = findWindow(title, ec)) return handle;
-    std::this_thread::sleep_for(2ms);
-  }
-  return 0;
 }
 
 bool isMissingWindow(const std::error_code& ec) {
@@ -243,16 +230,8 @@ TEST_F(MessageWindowTest, MessagesToAMissingWindowFail) {
 }
 
 TEST_F(MessageWindowTest, AReceiverThatNeverReadsMakesPostsFailWithoutBlocking) {
-  Beacon ready;
-  ForkedChild receiver([&] {
-    std::error_code ec;
-    auto window = MessageWindow::create("sluggard", ec);
-    ready.notify();
-    ::pause();
-    return 0;
-  });
-  ASSERT_TRUE(ready.waitFor());
-  const WindowHandle target = awaitTitle("sluggard");
+  IdleWindowProcess receiver("sluggard");
+  const WindowHandle target = receiver.handle();
   ASSERT_NE(target, 0u);
 
   std::error_code ec;
@@ -333,15 +312,8 @@ TEST_F(MessageWindowTest, FindByTitle) {
 
 // A child makes a titled window and is killed, which leaves its node and title behind.
 bool leaveKilledWindow(const char* title) {
-  Beacon ready;
-  ForkedChild ghost([&] {
-    std::error_code childEc;
-    auto window = MessageWindow::create(title, childEc);
-    ready.notify();
-    ::pause();
-    return 0;
-  });
-  return ready.waitFor() && awaitTitle(title) != 0 && ghost.kill();
+  IdleWindowProcess ghost(title);
+  return ghost.handle() != 0 && ghost.kill();
 }
 
 TEST_F(MessageWindowTest, FindSkipsAndRemovesWindowsOfEndedProcesses) {
@@ -356,7 +328,7 @@ TEST_F(MessageWindowTest, FindSkipsAndRemovesWindowsOfEndedProcesses) {
   second.reset();
 
   ASSERT_TRUE(leaveKilledWindow("ghost"));
-  EXPECT_EQ(windowEntries().size(), 2u);
+  EXPECT_EQ(windowEntries().size(), 4u);  // its node, title, inbox link and inbox
   EXPECT_EQ(findWindow("ghost", ec), 0u);
   EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
   EXPECT_TRUE(windowEntries().empty());
@@ -382,16 +354,19 @@ TEST_F(MessageWindowTest, DeadWindowsAreRemovedAndLiveOnesKept) {
   unpublished("new-0000beef", 0);
   const std::string liveNode = vxt::platform::handleName(live->handle());
   std::vector<std::string> before = windowEntries();
-  ASSERT_EQ(before.size(), 6u) << "two windows, each with a title, and two unpublished nodes";
+  ASSERT_EQ(before.size(), 10u) << "two windows, each with a title, an inbox link and its process's inbox, and "
+                                   "two unpublished nodes";
 
   vxt::platform::removeDeadWindows();
   std::vector<std::string> after = windowEntries();
   std::sort(after.begin(), after.end());
-  ASSERT_EQ(after.size(), 3u);
+  ASSERT_EQ(after.size(), 5u);
   EXPECT_EQ(after[0], liveNode);  // hexadecimal digits sort before the prefixes
-  EXPECT_EQ(after[1], "new-0000beef");
-  EXPECT_EQ(after[2].substr(0, 6), "title-");
-  EXPECT_EQ(after[2].substr(after[2].size() - 8), liveNode);
+  EXPECT_EQ(after[1], fs::read_symlink(windowDir() / ("inbox-of-" + liveNode)).native());
+  EXPECT_EQ(after[2], "inbox-of-" + liveNode);
+  EXPECT_EQ(after[3], "new-0000beef");
+  EXPECT_EQ(after[4].substr(0, 6), "title-");
+  EXPECT_EQ(after[4].substr(after[4].size() - 8), liveNode);
   EXPECT_FALSE(postMessage(live->handle(), kCounted, 0, 0));
 }
 

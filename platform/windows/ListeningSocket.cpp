@@ -1,0 +1,76 @@
+#include "platform/windows/ListeningSocket.h"
+
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/core/SystemLog.h"
+#include "platform/windows/EpollWatch.h"
+
+namespace vxt::platform {
+namespace {
+
+// How long accepting rests when the process is out of descriptors.
+constexpr long kPauseMs = 100;
+
+// The peer's process id when it runs as this process's user, else -1.
+long sameUserPeerPid(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) return -1;
+  return long(peer.pid);
+}
+
+}  // namespace
+
+ListeningSocket::ListeningSocket(UniqueFd listener, std::string owner)
+    : listener_(std::move(listener)), owner_(std::move(owner)) {}
+
+std::error_code ListeningSocket::watchIn(int epoll) {
+  epoll_ = epoll;
+  pause_.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  if (!pause_) return {errno, std::system_category()};
+  if (std::error_code ec = watchReadable(epoll_, listener_.get())) return ec;
+  return watchReadable(epoll_, pause_.get());
+}
+
+bool ListeningSocket::acceptPending(std::vector<Accepted>& accepted, std::error_code& ec) {
+  bool any = false;
+  for (;;) {
+    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        pause();
+      else if (errno != EAGAIN)
+        ec = {errno, std::system_category()};
+      return any;
+    }
+    any = true;
+    const long sender = sameUserPeerPid(fd.get());
+    if (sender >= 0) accepted.push_back(Accepted{std::move(fd), sender});
+  }
+}
+
+// Out of descriptors: the connection stays in the backlog, and the listener, readable
+// still, would make every wait return at once. It rests for a moment, in which
+// connections may close, instead; nothing queued is lost.
+void ListeningSocket::pause() {
+  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_.get(), nullptr);
+  const itimerspec once{{0, 0}, {0, kPauseMs * 1000000}};
+  ::timerfd_settime(pause_.get(), 0, &once, nullptr);
+  if (reportedNoDescriptors_) return;
+  reportedNoDescriptors_ = true;
+  logWarning(owner_ + ": out of file descriptors, connections wait");
+}
+
+void ListeningSocket::resume() {
+  uint64_t expiries = 0;
+  if (::read(pause_.get(), &expiries, sizeof expiries) != sizeof expiries) return;
+  watchReadable(epoll_, listener_.get());
+}
+
+}  // namespace vxt::platform
