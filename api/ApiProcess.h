@@ -13,9 +13,9 @@
 #include "api/SharedState.h"
 #include "api/vxtapi.h"
 
-namespace vxt {
+namespace vxt::mixer {
 class ConsoleMixer;
-}
+}  // namespace vxt::mixer
 namespace vxt::platform {
 class KeyboardOutput;
 class LivenessLock;
@@ -78,7 +78,7 @@ class ApiProcess {
   bool windows2000 = false;                               // gate
   std::unique_ptr<EventThread> eventThread;               // gate
   HidDevice hid;                                          // the event thread while it runs; gate otherwise
-  std::unique_ptr<ConsoleMixer> mixer;                    // as hid
+  std::unique_ptr<mixer::ConsoleMixer> mixer;             // as hid
   uint32_t masterMuteRight = 0;                           // event thread; kept from an earlier four-channel read
   std::unique_ptr<SoundPlayer> player;                    // made and destroyed under gate, played by the event thread
   int soundBinding[kSoundEffects] = {};                   // as player

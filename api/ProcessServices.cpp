@@ -45,8 +45,8 @@ void closeDevice(ApiProcess& p) {
 
 void openMixer(ApiProcess& p) {
   if (!p.mixer)
-    p.mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(p.windows2000), p.windows2000,
-                                             ConsoleMixer::Client::DeviceApi);
+    p.mixer = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(p.windows2000), p.windows2000,
+                                                    mixer::ConsoleMixer::Client::DeviceApi);
   p.mixer->Open({}, kMixerName, p.windows2000 ? kPlaybackConnections2000 : kPlaybackConnections, kRecordingConnections);
 }
 

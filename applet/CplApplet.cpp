@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vxt {
+namespace vxt::applet {
 
 namespace {
 
@@ -63,4 +63,4 @@ int32_t CplApplet::dispatch(CPLHWND window, uint32_t message, intptr_t lParam1, 
   }
 }
 
-}  // namespace vxt
+}  // namespace vxt::applet

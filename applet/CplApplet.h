@@ -3,7 +3,7 @@
 
 #include "applet/CplProtocol.h"
 
-namespace vxt {
+namespace vxt::applet {
 
 // The reusable base of a Control Panel applet. A module holds one process-wide
 // instance (a static object); its constructor registers it, so that the CPlApplet
@@ -31,4 +31,4 @@ class CplApplet {
   static int32_t dispatch(CPLHWND window, uint32_t message, intptr_t lParam1, intptr_t lParam2);
 };
 
-}  // namespace vxt
+}  // namespace vxt::applet

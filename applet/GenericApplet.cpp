@@ -6,7 +6,7 @@
 #include "platform/process/ProcessLauncher.h"
 #include "product/ProductRegistry.h"
 
-namespace vxt {
+namespace vxt::applet {
 
 namespace {
 
@@ -39,4 +39,4 @@ int32_t GenericApplet::NewInquire(intptr_t applet, NEWCPLINFOA& info) {
   return 0;
 }
 
-}  // namespace vxt
+}  // namespace vxt::applet

@@ -1,7 +1,7 @@
 #pragma once
 #include "applet/CplApplet.h"
 
-namespace vxt {
+namespace vxt::applet {
 
 // The console's entry in the Control Panel: one icon, "Velmora Voxtrel", whose
 // double-click starts the control panel program by its stored command line.
@@ -15,4 +15,4 @@ class GenericApplet : public CplApplet {
   int32_t NewInquire(intptr_t applet, NEWCPLINFOA& info) override;
 };
 
-}  // namespace vxt
+}  // namespace vxt::applet

@@ -72,15 +72,15 @@ double PeakMiB() {
 // Writes the picture `make` draws as a bitmap file and lets it go, then runs `step` on the
 // file, loaded afresh, per iteration.
 void Run(benchmark::State& state, const std::function<QImage()>& make,
-         const std::function<vxt::PxResult(vxt::CPXImage&)>& step, vxt::PxResult expected) {
+         const std::function<vxt::skin::PxResult(vxt::skin::CPXImage&)>& step, vxt::skin::PxResult expected) {
   char pattern[] = "/tmp/vxt-big-image-XXXXXX";
   const std::filesystem::path folder = ::mkdtemp(pattern);
   const std::string path = (folder / "big.bmp").string();
   if (!make().save(QString::fromStdString(path), "BMP")) state.SkipWithError("cannot write the bitmap");
-  const vxt::SkinLogReference log;
+  const vxt::skin::SkinLogReference log;
   for (auto _ : state) {
-    vxt::CPXImage image(folder.string() + "/", "", "bmp", 0x00FF00FF);
-    if (image.LoadFile(path) != vxt::PX_OK || step(image) != expected) state.SkipWithError("unexpected result");
+    vxt::skin::CPXImage image(folder.string() + "/", "", "bmp", 0x00FF00FF);
+    if (image.LoadFile(path) != vxt::skin::PX_OK || step(image) != expected) state.SkipWithError("unexpected result");
   }
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
   state.counters["peak_MiB"] = PeakMiB();
@@ -89,19 +89,20 @@ void Run(benchmark::State& state, const std::function<QImage()>& make,
 
 void BM_CutOutline(benchmark::State& state) {
   Run(
-      state, Outline, [](vxt::CPXImage& image) { return image.CutRegions(); }, vxt::PX_OK);
+      state, Outline, [](vxt::skin::CPXImage& image) { return image.CutRegions(); }, vxt::skin::PX_OK);
 }
 BENCHMARK(BM_CutOutline)->Unit(benchmark::kMillisecond);
 
 void BM_CutCheckerboard(benchmark::State& state) {
   Run(
-      state, Checkerboard, [](vxt::CPXImage& image) { return image.CutRegions(); }, vxt::PX_E_RESOURCE);
+      state, Checkerboard, [](vxt::skin::CPXImage& image) { return image.CutRegions(); }, vxt::skin::PX_E_RESOURCE);
 }
 BENCHMARK(BM_CutCheckerboard)->Unit(benchmark::kMillisecond);
 
 void BM_PositionNoise(benchmark::State& state) {
   Run(
-      state, Noise, [](vxt::CPXImage& image) { return image.ComputePositions(false, 0); }, vxt::PX_E_RESOURCE);
+      state, Noise, [](vxt::skin::CPXImage& image) { return image.ComputePositions(false, 0); },
+      vxt::skin::PX_E_RESOURCE);
 }
 BENCHMARK(BM_PositionNoise)->Unit(benchmark::kMillisecond);
 

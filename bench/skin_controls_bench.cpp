@@ -31,18 +31,18 @@ class Sink : public QWidget {
   }
 };
 
-vxt::CPXSkinManager* LoadStageSkin() {
-  vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
+vxt::skin::CPXSkinManager* LoadStageSkin() {
+  vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
   manager->SetScriptFileName(vxt::cpl::kScriptFileName);
   manager->SetTitle("Controls Bench", "");
   for (const vxt::cpl::SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
-    vxt::PxPageMap pages;
+    vxt::skin::PxPageMap pages;
     for (int page = 0; page < vxt::cpl::kMainPageCount; ++page) {
       if (entry.pages & (1u << page)) pages[page] = 1;
     }
     const std::string text = std::string(entry.typeTag) == "CPXDIALOG" ? entry.positioningImage : entry.parent;
     if (entry.call == vxt::cpl::SkinCall::Object) {
-      const vxt::PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
+      const vxt::skin::PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
       manager->RegisterObject(entry.id, entry.typeTag, entry.name, true, rect, text, &pages, entry.valueCount, nullptr);
     } else {
       manager->RegisterControl(entry.id, entry.typeTag, entry.name, true, entry.positioningColour, text, &pages,
@@ -60,10 +60,10 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton
 }
 
 void BM_SliderPaintDuringDrag(benchmark::State& state) {
-  vxt::CPXSkinManager* manager = LoadStageSkin();
+  vxt::skin::CPXSkinManager* manager = LoadStageSkin();
   {
     Sink parent;
-    vxt::CPXSlider slider;
+    vxt::skin::CPXSlider slider;
     slider.Create(kEchoSliderId, &parent);
     slider.SetRange(-12, 12);
     int reports = 0;
@@ -86,19 +86,19 @@ void BM_SliderPaintDuringDrag(benchmark::State& state) {
 BENCHMARK(BM_SliderPaintDuringDrag)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_OpenComboListPaint(benchmark::State& state) {
-  vxt::CPXSkinManager* manager = LoadStageSkin();
+  vxt::skin::CPXSkinManager* manager = LoadStageSkin();
   {
     Sink parent;
-    vxt::CPXComboBox combo;
+    vxt::skin::CPXComboBox combo;
     combo.Create(kComboId, &parent, vxt::cpl::kSourceList, vxt::cpl::kSourceListScroll, vxt::cpl::kSourceListUp,
-                 vxt::cpl::kSourceListDown, vxt::CPXDialog::kTemplateId, vxt::cpl::kCaptionFontName, "", "",
-                 vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+                 vxt::cpl::kSourceListDown, vxt::skin::CPXDialog::kTemplateId, vxt::cpl::kCaptionFontName, "", "",
+                 vxt::skin::DT_SINGLELINE | vxt::skin::DT_VCENTER);
     for (const char* line :
          {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone", "Video", "Mono mix"}) {
       combo.AddString(line, false);
     }
     combo.SetSelection(3);
-    vxt::CPXComboList* list = combo.List();
+    vxt::skin::CPXComboList* list = combo.List();
     list->Open(QPoint(100, 100));
     if (!QTest::qWaitForWindowExposed(list)) std::abort();
     for (auto _ : state) list->repaint();

@@ -27,7 +27,7 @@ constexpr int kControls = 40;
 constexpr QRgb kKey = qRgb(255, 0, 255);
 
 std::string ControlName(int i) { return "control" + std::to_string(i); }
-vxt::COLORREF ControlColor(int i) { return vxt::COLORREF(0x10 + i * 5) | 0x00408000; }
+vxt::skin::COLORREF ControlColor(int i) { return vxt::skin::COLORREF(0x10 + i * 5) | 0x00408000; }
 QRect ControlRect(int i) { return QRect(10 + (i % 8) * 48, 10 + (i / 8) * 56, 40, 24); }
 
 // `count` pictures separated by a key column, each a rounded shape over the key.
@@ -60,7 +60,7 @@ struct GeneratedSkin {
       painter.fillRect(page * (kPageWidth + 1), 0, kPageWidth, kPageHeight, QColor(128, 128, 128));
     }
     for (int i = 0; i < kControls; ++i) {
-      const vxt::COLORREF c = ControlColor(i);
+      const vxt::skin::COLORREF c = ControlColor(i);
       painter.fillRect(ControlRect(i), QColor(c & 0xFF, (c >> 8) & 0xFF, c >> 16));
       Write(ControlName(i), Strips(4, 40, 24, 8));
     }
@@ -81,8 +81,8 @@ const GeneratedSkin& Skin() {
   return skin;
 }
 
-void Register(vxt::CPXSkinManager& manager) {
-  const vxt::PxPageMap pages{{0, 1}, {1, 1}, {2, 1}};
+void Register(vxt::skin::CPXSkinManager& manager) {
+  const vxt::skin::PxPageMap pages{{0, 1}, {1, 1}, {2, 1}};
   manager.RegisterObject(40000, "CPXDIALOG", "MainDlg", true, {}, "MainDlgPos", &pages, 3, nullptr);
   for (int i = 0; i < kControls; ++i) {
     manager.RegisterControl(40001 + i, "CPXBUTTON", ControlName(i), true, ControlColor(i), "MainDlg", &pages, 1,
@@ -92,9 +92,9 @@ void Register(vxt::CPXSkinManager& manager) {
 
 void BM_LoadSkin(benchmark::State& state) {
   const std::string folder = Skin().folder.string();
-  const vxt::SkinLogReference log;
+  const vxt::skin::SkinLogReference log;
   for (auto _ : state) {
-    vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
+    vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
     manager->SetScriptFileName("vxt_script.txt");
     Register(*manager);
     if (!manager->LoadSkin(folder) || manager->GetImage("control39")->GetRegionCount() != 4) {

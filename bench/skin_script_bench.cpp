@@ -16,7 +16,7 @@
 namespace {
 
 struct FontRecord {
-  vxt::COLORREF color = 0;
+  vxt::skin::COLORREF color = 0;
   double size = 0;
 };
 
@@ -25,25 +25,25 @@ struct SliderRecord {
   double steps = 0;
 };
 
-bool ParseFont(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
-               void*& settings) {
-  FontRecord& font = vxt::SettingsRecord<FontRecord>(settings);
+bool ParseFont(vxt::skin::CPXSkinScript&, vxt::skin::CPXSkinLog&, const std::string& command,
+               const std::string& argument, void*& settings) {
+  FontRecord& font = vxt::skin::SettingsRecord<FontRecord>(settings);
   if (command == "FONTCOLOR")
-    font.color = vxt::ParseColor(argument);
+    font.color = vxt::skin::ParseColor(argument);
   else if (command == "FONTSIZE")
-    font.size = vxt::GetFieldNumber(argument, ',', 0);
+    font.size = vxt::skin::GetFieldNumber(argument, ',', 0);
   else
     return false;
   return true;
 }
 
-bool ParseSlider(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
-                 void*& settings) {
-  SliderRecord& slider = vxt::SettingsRecord<SliderRecord>(settings);
+bool ParseSlider(vxt::skin::CPXSkinScript&, vxt::skin::CPXSkinLog&, const std::string& command,
+                 const std::string& argument, void*& settings) {
+  SliderRecord& slider = vxt::skin::SettingsRecord<SliderRecord>(settings);
   if (command == "SLIDERTYPE")
     slider.type = argument;
   else if (command == "SLIDERSTEPS")
-    slider.steps = vxt::GetFieldNumber(argument, ',', 1);
+    slider.steps = vxt::skin::GetFieldNumber(argument, ',', 1);
   else
     return false;
   return true;
@@ -75,11 +75,11 @@ void BM_ParseScript(benchmark::State& state) {
   const int statements = static_cast<int>(state.range(0));
   std::ofstream(folder / "vxt_script.txt") << ScriptText(statements, static_cast<int>(state.range(1)));
 
-  vxt::SkinLogReference log;
-  vxt::CPXSkinScript script(folder.string() + "/");
-  vxt::RegisterBuiltInFamilies(script);
-  script.RegisterObjectFamily("SLIDER", ParseSlider, vxt::ReleasePlainSettings<SliderRecord>);
-  script.RegisterObjectFamily("FONT", ParseFont, vxt::ReleasePlainSettings<FontRecord>);
+  vxt::skin::SkinLogReference log;
+  vxt::skin::CPXSkinScript script(folder.string() + "/");
+  vxt::skin::RegisterBuiltInFamilies(script);
+  script.RegisterObjectFamily("SLIDER", ParseSlider, vxt::skin::ReleasePlainSettings<SliderRecord>);
+  script.RegisterObjectFamily("FONT", ParseFont, vxt::skin::ReleasePlainSettings<FontRecord>);
   for (auto _ : state) {
     benchmark::DoNotOptimize(script.Parse("vxt_script.txt"));
   }

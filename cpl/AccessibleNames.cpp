@@ -34,15 +34,15 @@ constexpr AccessibleName kNames[] = {
 constexpr int32_t kTabCaptions = 1000;
 constexpr int kPages = 3;
 
-QWidget* Control(CPXSkinManager& manager, int32_t id) {
-  CPXSkinObject object;
+QWidget* Control(skin::CPXSkinManager& manager, int32_t id) {
+  skin::CPXSkinObject object;
   return manager.GetObject(id, object) ? dynamic_cast<QWidget*>(object.window) : nullptr;
 }
 
 }  // namespace
 
-void GiveAccessibleNames(CPXDialog& window) {
-  CPXSkinManager* manager = window.GetSkinManager();
+void GiveAccessibleNames(skin::CPXDialog& window) {
+  skin::CPXSkinManager* manager = window.GetSkinManager();
   if (!manager) return;
   for (const AccessibleName& name : kNames) {
     if (QWidget* control = Control(*manager, name.control)) {
@@ -51,7 +51,7 @@ void GiveAccessibleNames(CPXDialog& window) {
   }
   for (int page = 0; page < kPages; ++page) {
     window.SetPageName(page, PxGetMLString(kTabCaptions + page));
-    if (QWidget* tab = Control(*manager, kTabKaraoke + page)) SetAccessibleRole(*tab, QAccessible::PageTab);
+    if (QWidget* tab = Control(*manager, kTabKaraoke + page)) skin::SetAccessibleRole(*tab, QAccessible::PageTab);
   }
 }
 

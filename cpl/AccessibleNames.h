@@ -1,8 +1,8 @@
 #pragma once
 
-namespace vxt {
+namespace vxt::skin {
 class CPXDialog;
-}
+}  // namespace vxt::skin
 
 namespace vxt::cpl {
 
@@ -10,6 +10,6 @@ namespace vxt::cpl {
 // picture-only controls (close, mutes, magic voices, sliders, the combo box) get names from
 // the message catalogue, in the panel's language; the tab buttons are page tabs and name
 // their pages.
-void GiveAccessibleNames(CPXDialog& window);
+void GiveAccessibleNames(skin::CPXDialog& window);
 
 }  // namespace vxt::cpl

@@ -53,7 +53,7 @@ ControlPanelApp::ControlPanelApp(int& argc, char** argv) : QApplication(argc, ar
   // The window hides itself and message boxes come and go while it is hidden; only
   // the end of its run ends the program.
   setQuitOnLastWindowClosed(false);
-  InstallSkinAccessibility();
+  skin::InstallSkinAccessibility();
   // The first text measured (the combo box's list) would otherwise wait for Qt's font
   // list to be read from fontconfig's configuration; the font database is thread-safe,
   // so it is read on another thread while the skin loads.
@@ -82,12 +82,12 @@ bool ControlPanelApp::InitInstance() {
 
   auto window = std::make_unique<CMainDlg>(kMainDialog);
   window->StartOpeningDeviceApi();
-  CPXSkinManager* manager = AcquireSkinManager();
+  skin::CPXSkinManager* manager = skin::AcquireSkinManager();
   manager->SetTitle(kPanelTitle, "");
   manager->SetSkinPaletteFile(kPaletteFileName);
   manager->SetDefaultPaletteFile(kPaletteFileName);
   manager->SetScriptFileName(kScriptFileName);
-  CPXParserLogWindow parserLog;
+  skin::CPXParserLogWindow parserLog;
   manager->SetParserLogDialog(&parserLog);
   RegisterSkinObjects(*manager);
 

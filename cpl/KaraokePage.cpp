@@ -35,14 +35,14 @@ std::optional<EffectSettings> ReadSettings() {
   return s;
 }
 
-void ShowFlag(CPXCheckBox* box, int32_t on) {
+void ShowFlag(skin::CPXCheckBox* box, int32_t on) {
   if (box) box->SetValue(on != 0);
 }
 
 std::string Number(int32_t value) { return std::to_string(value); }
 std::string Percent(int32_t value) { return std::to_string(value) + " %"; }
 
-void ShowAmount(CPXSlider* slider, CPXStatic* text, int32_t value, std::string (*format)(int32_t)) {
+void ShowAmount(skin::CPXSlider* slider, skin::CPXStatic* text, int32_t value, std::string (*format)(int32_t)) {
   if (text) text->SetText(format(value));
   if (slider) slider->SetValue(value);
 }
@@ -84,7 +84,7 @@ void KaraokePage::SetControls(const KaraokeControls& controls) {
 }
 
 void KaraokePage::ConnectFlags() {
-  const auto connect = [this](CPXCheckBox* box, VXTRESULT (*setter)(uint32_t, int32_t)) {
+  const auto connect = [this](skin::CPXCheckBox* box, VXTRESULT (*setter)(uint32_t, int32_t)) {
     if (box) box->onClick = [this, box, setter] { setter(clientIndex_, box->GetValue()); };
   };
   connect(controls_.karaoke, VXT_EnableKaraokeEffect);
@@ -112,7 +112,7 @@ void KaraokePage::ConnectMagicVoices() {
 }
 
 void KaraokePage::ConnectAmounts() {
-  const auto connect = [this](CPXSlider* slider, CPXStatic* text, VXTRESULT (*setter)(uint32_t, int32_t),
+  const auto connect = [this](skin::CPXSlider* slider, skin::CPXStatic* text, VXTRESULT (*setter)(uint32_t, int32_t),
                               std::string (*format)(int32_t)) {
     if (!slider) return;
     slider->onTrack = [this, text, setter, format](int value) {

@@ -5,33 +5,33 @@
 
 #include "vxtapi.h"
 
-namespace vxt {
+namespace vxt::skin {
 class CPXButton;
 class CPXCheckBox;
 class CPXRadioButton;
 class CPXSlider;
 class CPXStatic;
-}  // namespace vxt
+}  // namespace vxt::skin
 
 namespace vxt::cpl {
 
 // The controls of the console's effects on the karaoke page.
 struct KaraokeControls {
   static constexpr int kMagicVoices = VXT_MAGIC_VOICE_MAX - VXT_MAGIC_VOICE_NONE + 1;
-  CPXCheckBox* karaoke = nullptr;
-  CPXCheckBox* micEffect = nullptr;
-  CPXCheckBox* pitchShift = nullptr;
-  CPXCheckBox* attenuation = nullptr;
-  CPXCheckBox* maskLeftVoice = nullptr;
-  CPXRadioButton* magicVoiceType = nullptr;           // effect type 1
-  CPXRadioButton* echoType = nullptr;                 // effect type 0
-  std::array<CPXButton*, kMagicVoices> magicVoice{};  // types 0 to 4
-  CPXSlider* echoSlider = nullptr;
-  CPXSlider* pitchSlider = nullptr;
-  CPXSlider* attenuationSlider = nullptr;
-  CPXStatic* echoText = nullptr;
-  CPXStatic* pitchText = nullptr;
-  CPXStatic* attenuationText = nullptr;
+  skin::CPXCheckBox* karaoke = nullptr;
+  skin::CPXCheckBox* micEffect = nullptr;
+  skin::CPXCheckBox* pitchShift = nullptr;
+  skin::CPXCheckBox* attenuation = nullptr;
+  skin::CPXCheckBox* maskLeftVoice = nullptr;
+  skin::CPXRadioButton* magicVoiceType = nullptr;           // effect type 1
+  skin::CPXRadioButton* echoType = nullptr;                 // effect type 0
+  std::array<skin::CPXButton*, kMagicVoices> magicVoice{};  // types 0 to 4
+  skin::CPXSlider* echoSlider = nullptr;
+  skin::CPXSlider* pitchSlider = nullptr;
+  skin::CPXSlider* attenuationSlider = nullptr;
+  skin::CPXStatic* echoText = nullptr;
+  skin::CPXStatic* pitchText = nullptr;
+  skin::CPXStatic* attenuationText = nullptr;
 };
 
 // The karaoke page: the console's effect settings as the device API reports them, and

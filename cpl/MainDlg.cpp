@@ -50,8 +50,9 @@ void CreateAll(Control& controls, int32_t firstId, QWidget* parent) {
 }  // namespace
 
 CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
-    : CPXDialog(kMainTemplateId, skinObjectId, parent),
-      mixer_(makeSystemMixerBackend(IsWindows2000()), IsWindows2000(), ConsoleMixer::Client::ControlPanel),
+    : skin::CPXDialog(kMainTemplateId, skinObjectId, parent),
+      mixer_(mixer::makeSystemMixerBackend(IsWindows2000()), IsWindows2000(),
+             mixer::ConsoleMixer::Client::ControlPanel),
       mixerPage_(mixer_),
       mixerWatch_([this] { mixer_.HandleEvents(); }) {
   SetTitle(kPanelTitle);
@@ -80,7 +81,7 @@ int CMainDlg::RunModal() {
 }
 
 bool CMainDlg::OnInitDialog() {
-  CPXDialog::OnInitDialog();
+  skin::CPXDialog::OnInitDialog();
   icon_ = MakePanelIcon(iconPicture_.get());
   setWindowIcon(icon_);
   setWindowTitle(kPanelTitle);
@@ -112,7 +113,7 @@ void CMainDlg::CreateButtons() {
   close_.Create(kCloseButton, this);
   close_.onClick = [this] { hide(); };
   CreateAll(mutes_, kMasterMute, this);
-  for (CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
+  for (skin::CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
 }
 
 void CMainDlg::CreateSliders() {
@@ -154,7 +155,7 @@ void CMainDlg::CreateChecksAndRadios() {
 void CMainDlg::CreateStatics() {
   const auto create = [this](auto& statics, int32_t firstId) {
     int32_t id = firstId;
-    for (CPXStatic& text : statics) text.Create(id++, this, kFont, kStaticFormat, kShadePercent, kShadeMode);
+    for (skin::CPXStatic& text : statics) text.Create(id++, this, kFont, kStaticFormat, kShadePercent, kShadeMode);
   };
   create(karaokeStatics_, kMasterLabel);
   create(mixerStatics_, kWaveLabel);
@@ -205,7 +206,7 @@ void CMainDlg::ConnectPages() {
   mixer.source = &source_;
   mixerPage_.SetControls(mixer);
   // The end of any drag, an effect slider's too, ends the mixer page's wait for its echo.
-  for (CPXSlider& slider : effects_) slider.onTrackEnd = [this](int) { mixerPage_.OnDragEnd(); };
+  for (skin::CPXSlider& slider : effects_) slider.onTrackEnd = [this](int) { mixerPage_.OnDragEnd(); };
 }
 
 void CMainDlg::FillAboutPage() {
@@ -293,15 +294,15 @@ std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wPar
     case WM_VXT_TRAY_NOTIFY:
       OnTrayNotify(lParam);
       return 0;
-    case kMixerLineChange:
-    case kMixerControlChange:
+    case mixer::kMixerLineChange:
+    case mixer::kMixerControlChange:
       mixerPage_.OnMixerChange(present_);
       return 0;
     case WM_VXT_CLOSE_PANEL:
       reject();
       return 0;
     default:
-      return CPXDialog::SendPxMessage(message, wParam, lParam);
+      return skin::CPXDialog::SendPxMessage(message, wParam, lParam);
   }
 }
 
@@ -409,14 +410,14 @@ void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CMainDlg::setVisible(bool visible) {
   // An ended run is a destroyed window: nothing shows it again.
-  CPXDialog::setVisible(visible && !hidden_ && !ended_);
+  skin::CPXDialog::setVisible(visible && !hidden_ && !ended_);
 }
 
 void CMainDlg::done(int result) {
   // The end of the run is the end of the window: its icon goes with it.
   ended_ = true;
   tray_.Remove();
-  CPXDialog::done(result);
+  skin::CPXDialog::done(result);
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
@@ -427,7 +428,7 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (ChangePageByKey(*event)) return;
-  CPXDialog::keyPressEvent(event);
+  skin::CPXDialog::keyPressEvent(event);
 }
 
 // Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and Ctrl+Page Up to the
@@ -436,8 +437,8 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
 bool CMainDlg::ChangePageByKey(const QKeyEvent& event) {
   const int key = event.key();
   const bool control = event.modifiers() & Qt::ControlModifier;
-  const bool onTab =
-      std::find_if(tabs_.begin(), tabs_.end(), [](const CPXButton& tab) { return tab.hasFocus(); }) != tabs_.end();
+  const bool onTab = std::find_if(tabs_.begin(), tabs_.end(),
+                                  [](const skin::CPXButton& tab) { return tab.hasFocus(); }) != tabs_.end();
   int step = 0;
   if (control && (key == Qt::Key_Tab || key == Qt::Key_PageDown)) step = 1;
   if (control && (key == Qt::Key_Backtab || key == Qt::Key_PageUp)) step = -1;
@@ -445,7 +446,7 @@ bool CMainDlg::ChangePageByKey(const QKeyEvent& event) {
   if (onTab && !control && (key == Qt::Key_Left || key == Qt::Key_Up)) step = -1;
   if (step == 0) return false;
   const int count = int(tabs_.size());
-  CPXButton& tab = tabs_[size_t((std::max(Page(), 0) + step + count) % count)];
+  skin::CPXButton& tab = tabs_[size_t((std::max(Page(), 0) + step + count) % count)];
   tab.Click();
   tab.setFocus(Qt::TabFocusReason);
   return true;

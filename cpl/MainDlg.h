@@ -30,7 +30,7 @@ namespace vxt::cpl {
 // pages, a client of the device API under message 0x500, the owner of the console's
 // mixer and of the tray icon. Closing it only hides it; the program ends from the tray
 // menu or on message 0x4A4.
-class CMainDlg : public CPXDialog {
+class CMainDlg : public skin::CPXDialog {
  public:
   // Command ids of the tray menu.
   static constexpr uint32_t kMenuShow = 0x4001;
@@ -103,21 +103,21 @@ class CMainDlg : public CPXDialog {
   void AddTrayIcon();
   bool ChangePageByKey(const QKeyEvent& event);
 
-  std::array<CPXButton, 3> tabs_;
-  CPXButton close_;
-  std::array<CPXButton, 5> mutes_;
-  std::array<CPXSlider, MixerControls::kPairs> volumes_;
-  std::array<CPXSlider, MixerControls::kPairs> balances_;
-  std::array<CPXCheckBox, 6> checks_;
-  std::array<CPXRadioButton, 2> radios_;
-  std::array<CPXButton, KaraokeControls::kMagicVoices> magicVoices_;
-  std::array<CPXSlider, 3> effects_;
-  std::array<CPXStatic, 5> karaokeStatics_;
-  std::array<CPXStatic, 4> mixerStatics_;
-  std::array<CPXStatic, 6> aboutStatics_;
-  CPXComboBox source_;
+  std::array<skin::CPXButton, 3> tabs_;
+  skin::CPXButton close_;
+  std::array<skin::CPXButton, 5> mutes_;
+  std::array<skin::CPXSlider, MixerControls::kPairs> volumes_;
+  std::array<skin::CPXSlider, MixerControls::kPairs> balances_;
+  std::array<skin::CPXCheckBox, 6> checks_;
+  std::array<skin::CPXRadioButton, 2> radios_;
+  std::array<skin::CPXButton, KaraokeControls::kMagicVoices> magicVoices_;
+  std::array<skin::CPXSlider, 3> effects_;
+  std::array<skin::CPXStatic, 5> karaokeStatics_;
+  std::array<skin::CPXStatic, 4> mixerStatics_;
+  std::array<skin::CPXStatic, 6> aboutStatics_;
+  skin::CPXComboBox source_;
 
-  ConsoleMixer mixer_;
+  mixer::ConsoleMixer mixer_;
   MixerPage mixerPage_;
   KaraokePage karaokePage_;
   DescriptorWatch mixerWatch_;

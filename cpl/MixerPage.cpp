@@ -22,7 +22,7 @@ MixerValues::MixerValues() {
   for (auto& line : recordingSource) line = {kDefaultLevel, kDefaultLevel};
 }
 
-void MixerPage::Open(MixerNotify notify) { mixer_.Open(std::move(notify), "Velmora Voxtrel", 5, 3); }
+void MixerPage::Open(mixer::MixerNotify notify) { mixer_.Open(std::move(notify), "Velmora Voxtrel", 5, 3); }
 
 void MixerPage::Close() { mixer_.Close(); }
 
@@ -80,7 +80,7 @@ void MixerPage::SetControls(const MixerControls& controls) {
 // A drag writes its pair as it goes; its end also ends the wait for the echo of the writes.
 void MixerPage::ConnectPairs() {
   for (int pair = 0; pair < MixerControls::kPairs; ++pair) {
-    for (CPXSlider* slider : {controls_.volume[pair], controls_.balance[pair]}) {
+    for (skin::CPXSlider* slider : {controls_.volume[pair], controls_.balance[pair]}) {
       if (!slider) continue;
       slider->onTrack = [this, pair](int) { WritePair(pair); };
       slider->onTrackEnd = [this](int) { OnDragEnd(); };
@@ -89,17 +89,17 @@ void MixerPage::ConnectPairs() {
 }
 
 void MixerPage::ConnectSwitches() {
-  if (CPXButton* master = controls_.mute[0]) {
+  if (skin::CPXButton* master = controls_.mute[0]) {
     master->onClick = [this, master] {
       const uint32_t on = master->GetValue() != 0;
       mixer_.SetMasterMute(on, on);
     };
   }
   for (size_t i = 0; i < kShownSources.size(); ++i) {
-    CPXButton* mute = controls_.mute[i + 1];
+    skin::CPXButton* mute = controls_.mute[i + 1];
     if (mute) mute->onClick = [this, mute, i] { mixer_.SetPlaybackMute(kShownSources[i], mute->GetValue() != 0); };
   }
-  if (CPXCheckBox* recording = controls_.recordingSwitch) {
+  if (skin::CPXCheckBox* recording = controls_.recordingSwitch) {
     recording->onClick = [this, recording] { mixer_.SetRecordingSwitch(recording->GetValue() != 0); };
   }
   if (controls_.source) {

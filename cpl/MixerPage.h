@@ -5,12 +5,12 @@
 
 #include "mixer/ConsoleMixer.h"
 
-namespace vxt {
+namespace vxt::skin {
 class CPXButton;
 class CPXCheckBox;
 class CPXComboBox;
 class CPXSlider;
-}  // namespace vxt
+}  // namespace vxt::skin
 
 namespace vxt::cpl {
 
@@ -19,11 +19,11 @@ namespace vxt::cpl {
 struct MixerControls {
   static constexpr int kPairs = 6;
   static constexpr int kMutes = 5;
-  std::array<CPXSlider*, kPairs> volume{};
-  std::array<CPXSlider*, kPairs> balance{};
-  std::array<CPXButton*, kMutes> mute{};  // the master, then the lines of pairs 2 to 5
-  CPXCheckBox* recordingSwitch = nullptr;
-  CPXComboBox* source = nullptr;
+  std::array<skin::CPXSlider*, kPairs> volume{};
+  std::array<skin::CPXSlider*, kPairs> balance{};
+  std::array<skin::CPXButton*, kMutes> mute{};  // the master, then the lines of pairs 2 to 5
+  skin::CPXCheckBox* recordingSwitch = nullptr;
+  skin::CPXComboBox* source = nullptr;
 };
 
 // What the page shows of the mixer, refilled by every refresh.
@@ -47,13 +47,13 @@ struct MixerValues {
 // change notification after a volume write, or the end of the drag, is ignored.
 class MixerPage {
  public:
-  explicit MixerPage(ConsoleMixer& mixer) : mixer_(mixer) {}
+  explicit MixerPage(mixer::ConsoleMixer& mixer) : mixer_(mixer) {}
 
   // Takes the controls' callbacks: a drag writes its pair, a click its switch, a choice
   // the recording source.
   void SetControls(const MixerControls& controls);
   // The console's mixer, its change notifications delivered to `notify`.
-  void Open(MixerNotify notify);
+  void Open(mixer::MixerNotify notify);
   void Close();
 
   // Re-reads the mixer (when the console is present) and shows it; notifies nothing.
@@ -74,7 +74,7 @@ class MixerPage {
   void WritePair(int pair);
   std::array<uint16_t, 2> PairChannels(int pair) const;
 
-  ConsoleMixer& mixer_;
+  mixer::ConsoleMixer& mixer_;
   MixerControls controls_;
   MixerValues values_;
   uint8_t ignoreMixerChange_ = 0;

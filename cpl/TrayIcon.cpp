@@ -28,7 +28,7 @@ CTrayIcon::CTrayIcon() : icon_(std::make_unique<QSystemTrayIcon>()) {
 
 CTrayIcon::~CTrayIcon() = default;
 
-bool CTrayIcon::Add(PxWindow* window, uint32_t id, const QIcon& icon, const std::string& tip) {
+bool CTrayIcon::Add(skin::PxWindow* window, uint32_t id, const QIcon& icon, const std::string& tip) {
   if (icon_->isVisible()) return false;
   window_ = window;
   id_ = id;

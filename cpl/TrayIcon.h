@@ -11,9 +11,9 @@ class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 class PxWindow;
-}
+}  // namespace vxt::skin
 
 namespace vxt::cpl {
 
@@ -30,7 +30,7 @@ class CTrayIcon : public QObject {
   ~CTrayIcon() override;
 
   // Shows the icon with its tip; true on success, false when it is shown already.
-  bool Add(PxWindow* window, uint32_t id, const QIcon& icon, const std::string& tip);
+  bool Add(skin::PxWindow* window, uint32_t id, const QIcon& icon, const std::string& tip);
   // False when it is not shown.
   bool Remove();
   bool Present() const;
@@ -44,7 +44,7 @@ class CTrayIcon : public QObject {
 
  private:
   std::unique_ptr<QSystemTrayIcon> icon_;
-  PxWindow* window_ = nullptr;
+  skin::PxWindow* window_ = nullptr;
   uint32_t id_ = 0;
 };
 

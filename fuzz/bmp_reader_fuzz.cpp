@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QImage bitmap;
-  vxt::PixelStore pixels;
+  vxt::skin::PixelStore pixels;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (vxt::CPXBmpReader().ReadData(bytes, bitmap, pixels) == 0) {
+  if (vxt::skin::CPXBmpReader().ReadData(bytes, bitmap, pixels) == 0) {
     if (bitmap.isNull() || pixels.size() != bitmap.size() || pixels.format() != QImage::Format_RGB32) std::abort();
   }
   return 0;

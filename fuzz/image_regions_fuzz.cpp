@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr vxt::COLORREF kKey = 0x00FF00FF;
+constexpr vxt::skin::COLORREF kKey = 0x00FF00FF;
 
-void CheckRegions(const vxt::CPXImage& image, vxt::PxResult result) {
-  if (result == vxt::PX_E_EMPTY_IMAGE || result == vxt::PX_E_RESOURCE) {
+void CheckRegions(const vxt::skin::CPXImage& image, vxt::skin::PxResult result) {
+  if (result == vxt::skin::PX_E_EMPTY_IMAGE || result == vxt::skin::PX_E_RESOURCE) {
     if (image.GetRegionCount() != 0) std::abort();
     return;
   }
-  if (result != vxt::PX_OK || image.GetRegionCount() < 1) std::abort();
+  if (result != vxt::skin::PX_OK || image.GetRegionCount() < 1) std::abort();
   for (int i = 0; i < image.GetRegionCount(); ++i) {
-    const vxt::PxRect rect = image.GetRegionRect(i);
+    const vxt::skin::PxRect rect = image.GetRegionRect(i);
     if (rect.left < 0 || rect.top < 0 || rect.right > image.Width() || rect.bottom > image.Height()) std::abort();
     const QRect bounds = image.GetRegionShape(i).boundingRect();
     if (bounds != QRect(0, 0, rect.right - rect.left, rect.bottom - rect.top)) std::abort();
@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static vxt::fuzz::ScratchFile file("vxt-image-regions-fuzz", ".bmp");
   const std::string path = file.write(data, size).string();
   {
-    vxt::CPXImage image("/", "/", "bmp", kKey);
-    if (image.LoadFile(path) != vxt::PX_OK) return 0;
+    vxt::skin::CPXImage image("/", "/", "bmp", kKey);
+    if (image.LoadFile(path) != vxt::skin::PX_OK) return 0;
     CheckRegions(image, image.CutRegions());
   }
-  vxt::CPXImage positions("/", "/", "bmp", kKey);
-  if (positions.LoadFile(path) != vxt::PX_OK) std::abort();
-  const vxt::PxResult result = positions.ComputePositions(true, 0x00FE00FE);
-  if (result != vxt::PX_OK && result != vxt::PX_E_RESOURCE) std::abort();
+  vxt::skin::CPXImage positions("/", "/", "bmp", kKey);
+  if (positions.LoadFile(path) != vxt::skin::PX_OK) std::abort();
+  const vxt::skin::PxResult result = positions.ComputePositions(true, 0x00FE00FE);
+  if (result != vxt::skin::PX_OK && result != vxt::skin::PX_E_RESOURCE) std::abort();
   return 0;
 }

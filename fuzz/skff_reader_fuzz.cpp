@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const int depth : {16, 32}) {
     QImage bitmap;
-    vxt::PixelStore pixels;
-    if (vxt::CPXSkffReader().ReadData(bytes, depth, bitmap, pixels) != 0) continue;
+    vxt::skin::PixelStore pixels;
+    if (vxt::skin::CPXSkffReader().ReadData(bytes, depth, bitmap, pixels) != 0) continue;
     if (bitmap.depth() != depth || pixels.size() != bitmap.size() || pixels.format() != QImage::Format_RGB32) {
       std::abort();
     }

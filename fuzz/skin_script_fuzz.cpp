@@ -16,7 +16,7 @@
 namespace {
 
 struct FontRecord {
-  vxt::COLORREF color = 0;
+  vxt::skin::COLORREF color = 0;
   double size = 0;
 };
 
@@ -25,34 +25,34 @@ struct SliderRecord {
   std::uint32_t steps = 0;
 };
 
-bool ParseFont(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
-               void*& settings) {
-  FontRecord& font = vxt::SettingsRecord<FontRecord>(settings);
+bool ParseFont(vxt::skin::CPXSkinScript&, vxt::skin::CPXSkinLog&, const std::string& command,
+               const std::string& argument, void*& settings) {
+  FontRecord& font = vxt::skin::SettingsRecord<FontRecord>(settings);
   if (command == "FONTCOLOR") {
-    font.color = vxt::ParseColor(argument);
+    font.color = vxt::skin::ParseColor(argument);
   } else if (command == "FONTSIZE") {
-    font.size = vxt::GetFieldNumber(argument, ',', vxt::CountChar(argument, ','));
+    font.size = vxt::skin::GetFieldNumber(argument, ',', vxt::skin::CountChar(argument, ','));
   } else {
     return false;
   }
   return true;
 }
 
-bool ParseSlider(vxt::CPXSkinScript&, vxt::CPXSkinLog&, const std::string& command, const std::string& argument,
-                 void*& settings) {
+bool ParseSlider(vxt::skin::CPXSkinScript&, vxt::skin::CPXSkinLog&, const std::string& command,
+                 const std::string& argument, void*& settings) {
   if (command != "SLIDERTYPE" && command != "SLIDERSTEPS") return false;
-  SliderRecord& slider = vxt::SettingsRecord<SliderRecord>(settings);
+  SliderRecord& slider = vxt::skin::SettingsRecord<SliderRecord>(settings);
   if (command == "SLIDERTYPE")
-    slider.type = vxt::GetField(argument, ',', 0);
+    slider.type = vxt::skin::GetField(argument, ',', 0);
   else
-    slider.steps = vxt::ParseDigits(argument, 2 + argument.size() % 35);
+    slider.steps = vxt::skin::ParseDigits(argument, 2 + argument.size() % 35);
   return true;
 }
 
-void RegisterFamilies(vxt::CPXSkinScript& script) {
-  vxt::RegisterBuiltInFamilies(script);
-  script.RegisterObjectFamily("SLIDER", ParseSlider, vxt::ReleasePlainSettings<SliderRecord>);
-  script.RegisterObjectFamily("FONT", ParseFont, vxt::ReleasePlainSettings<FontRecord>);
+void RegisterFamilies(vxt::skin::CPXSkinScript& script) {
+  vxt::skin::RegisterBuiltInFamilies(script);
+  script.RegisterObjectFamily("SLIDER", ParseSlider, vxt::skin::ReleasePlainSettings<SliderRecord>);
+  script.RegisterObjectFamily("FONT", ParseFont, vxt::skin::ReleasePlainSettings<FontRecord>);
 }
 
 const std::string& Folder() {
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0) std::fwrite(data, 1, size, file);
   std::fclose(file);
 
-  vxt::SkinLogReference log;
+  vxt::skin::SkinLogReference log;
   {
-    vxt::CPXSkinScript script(Folder());
+    vxt::skin::CPXSkinScript script(Folder());
     RegisterFamilies(script);
     script.Parse("vxt_script.txt");
     RegisterFamilies(script);

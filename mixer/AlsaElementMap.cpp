@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-namespace vxt {
+namespace vxt::mixer {
 
 namespace {
 
@@ -203,4 +203,4 @@ AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaEleme
   return map;
 }
 
-}  // namespace vxt
+}  // namespace vxt::mixer

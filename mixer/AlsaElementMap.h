@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vxt {
+namespace vxt::mixer {
 
 using platform::AlsaElement;
 
@@ -42,4 +42,4 @@ struct AlsaCardMap {
 // items in source order; later systems list them in reverse.
 AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements, bool windows2000);
 
-}  // namespace vxt
+}  // namespace vxt::mixer

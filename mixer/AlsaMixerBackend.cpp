@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace vxt {
+namespace vxt::mixer {
 
 namespace {
 
@@ -190,4 +190,4 @@ std::unique_ptr<MixerDevice> AlsaMixerBackend::open(uint32_t device, MixerNotify
   return LayoutMixerDevice::create(std::move(map.layout), std::move(store), std::move(notify));
 }
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // The console's sound card as the one mixer device, named by its card name (the
 // USB product string): the card found by its USB ids, as for the sound output,
@@ -27,4 +27,4 @@ class AlsaMixerBackend : public MixerBackend {
   std::optional<int> card_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::mixer

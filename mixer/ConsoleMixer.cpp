@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vxt {
+namespace vxt::mixer {
 
 namespace {
 
@@ -300,4 +300,4 @@ bool ConsoleMixer::SelectRecordingItem(uint32_t item) {
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::mixer

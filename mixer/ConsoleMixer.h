@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // The console's mixer device as both the device API and the control panel use
 // it: destination 0 is playback (its own controls are the master controls),
@@ -90,4 +90,4 @@ class ConsoleMixer {
   std::vector<Message> pending_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-namespace vxt {
+namespace vxt::mixer {
 
 namespace {
 
@@ -148,4 +148,4 @@ void LayoutMixerDevice::handleEvents() {
       if (entries_[id].control->slot == slot) notify_(kMixerControlChange, handle_, static_cast<intptr_t>(id));
 }
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // An open mixer device served from a layout and a value store: line and control
 // lookup, the rules for details (channel counts, uniform access, one multiplexer
@@ -49,4 +49,4 @@ class LayoutMixerDevice : public MixerDevice {
   std::vector<Entry> entries_;  // by control id
 };
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // The mixer model the console's software was written against: devices with a
 // product name, destination lines, source lines of each destination, controls
@@ -104,4 +104,4 @@ class MixerBackend {
   virtual std::unique_ptr<MixerDevice> open(uint32_t device, MixerNotify notify) = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::mixer

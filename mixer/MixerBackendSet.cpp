@@ -1,6 +1,6 @@
 #include "mixer/MixerBackendSet.h"
 
-namespace vxt {
+namespace vxt::mixer {
 
 uint32_t MixerBackendSet::deviceCount() {
   uint32_t count = 0;
@@ -27,4 +27,4 @@ std::unique_ptr<MixerDevice> MixerBackendSet::open(uint32_t device, MixerNotify 
   return b ? b->open(device, std::move(notify)) : nullptr;
 }
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // Several backends seen as one list of devices: the devices of the first
 // backend, then those of the second, and so on.
@@ -23,4 +23,4 @@ class MixerBackendSet : public MixerBackend {
   std::vector<std::unique_ptr<MixerBackend>> backends_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::mixer

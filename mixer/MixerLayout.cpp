@@ -2,7 +2,7 @@
 
 #include "mixer/MixerBackend.h"
 
-namespace vxt {
+namespace vxt::mixer {
 
 uint32_t destinationLineId(uint32_t destination) { return destination; }
 
@@ -36,4 +36,4 @@ bool layoutIsValid(const MixerLayout& layout) {
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::mixer

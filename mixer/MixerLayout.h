@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // A device's line and control layout, the part of the mixer model that does not
 // change while it is open. Backends describe their device with one and keep
@@ -47,4 +47,4 @@ uint32_t controlValueCount(const LayoutLine& line, const LayoutControl& control)
 // item names an existing source of its destination.
 bool layoutIsValid(const MixerLayout& layout);
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // What changed since the last look: slots once per change, and whether the
 // lines themselves changed.
@@ -25,4 +25,4 @@ class MixerValueStore {
   virtual MixerChanges takeChanges() = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -2,10 +2,10 @@
 
 #include "mixer/AlsaMixerBackend.h"
 
-namespace vxt {
+namespace vxt::mixer {
 
 std::unique_ptr<MixerBackend> makeSystemMixerBackend(bool windows2000) {
   return std::make_unique<AlsaMixerBackend>(VXT_VENDOR_ID, VXT_PRODUCT_ID, windows2000);
 }
 
-}  // namespace vxt
+}  // namespace vxt::mixer

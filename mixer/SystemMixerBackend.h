@@ -3,10 +3,10 @@
 
 #include <memory>
 
-namespace vxt {
+namespace vxt::mixer {
 
 // The mixer devices a program sees: the console's sound card, found by its USB
 // ids under the device root (a real console's or the virtual one's).
 std::unique_ptr<MixerBackend> makeSystemMixerBackend(bool windows2000);
 
-}  // namespace vxt
+}  // namespace vxt::mixer

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kMaxFile = vxt::CPXSkffReader::kMaxFileSize;
+constexpr size_t kMaxFile = vxt::skin::CPXSkffReader::kMaxFileSize;
 
 const char* kUsage =
     "usage: vxt-skff pack BITMAP.bmp OUT.skff\n"
@@ -40,13 +40,13 @@ bool writeFile(const char* path, const std::string& data) {
 int check(const char* path) {
   std::string data, error;
   if (!readFile(path, data)) return 1;
-  if (!vxt::UnpackSkff(data, &error)) {
+  if (!vxt::skin::UnpackSkff(data, &error)) {
     std::fprintf(stderr, "vxt-skff: %s: %s\n", path, error.c_str());
     return 1;
   }
   QImage bitmap;
-  vxt::PixelStore pixels;
-  uint32_t result = vxt::CPXSkffReader().ReadData(data, 32, bitmap, pixels);
+  vxt::skin::PixelStore pixels;
+  uint32_t result = vxt::skin::CPXSkffReader().ReadData(data, 32, bitmap, pixels);
   if (result != 0) {
     std::fprintf(stderr, "vxt-skff: %s: the skin engine refuses it (0x%06X)\n", path, result);
     return 1;
@@ -63,9 +63,9 @@ int convert(const std::string& command, const char* input, const char* output) {
       std::fprintf(stderr, "vxt-skff: %s is not a bitmap file\n", input);
       return 1;
     }
-    return writeFile(output, vxt::PackSkff(data)) ? 0 : 1;
+    return writeFile(output, vxt::skin::PackSkff(data)) ? 0 : 1;
   }
-  auto bitmap = vxt::UnpackSkff(data, &error);
+  auto bitmap = vxt::skin::UnpackSkff(data, &error);
   if (!bitmap) {
     std::fprintf(stderr, "vxt-skff: %s: %s\n", input, error.c_str());
     return 1;

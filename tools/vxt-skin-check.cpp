@@ -17,21 +17,23 @@ constexpr char kTitle[] = "Velmora Voxtrel Control Panel";
 constexpr int kUsageStatus = 64;
 
 // Prints every entry and answers as a user who tries the skin whenever that is offered.
-class PrintingDialog : public vxt::ParserLogDialog {
+class PrintingDialog : public vxt::skin::ParserLogDialog {
  public:
-  vxt::ParserLogResult Run(const vxt::ParserLogModel& model, const std::string&, const std::string&) override {
+  vxt::skin::ParserLogResult Run(const vxt::skin::ParserLogModel& model, const std::string&,
+                                 const std::string&) override {
     shown = true;
-    const vxt::SkinLogReference log;
-    for (const vxt::SkinLogEntry& entry : log->Entries()) {
-      std::printf("%s (#%d) : %s\n", vxt::ParserLogModel::LevelWord(entry.level), entry.code, entry.message.c_str());
+    const vxt::skin::SkinLogReference log;
+    for (const vxt::skin::SkinLogEntry& entry : log->Entries()) {
+      std::printf("%s (#%d) : %s\n", vxt::skin::ParserLogModel::LevelWord(entry.level), entry.code,
+                  entry.message.c_str());
       if (!entry.extra.empty()) std::printf("    %s\n", entry.extra.c_str());
-      if (entry.level == vxt::kSkinLogError) errors = true;
+      if (entry.level == vxt::skin::kSkinLogError) errors = true;
     }
     std::printf("%s\n", model.TotalsLine().c_str());
-    for (const vxt::ParserLogButton& button : model.Buttons()) {
-      if (button.visible && button.result == vxt::ParserLogResult::TrySkinAnyway) return button.result;
+    for (const vxt::skin::ParserLogButton& button : model.Buttons()) {
+      if (button.visible && button.result == vxt::skin::ParserLogResult::TrySkinAnyway) return button.result;
     }
-    return vxt::ParserLogResult::Close;
+    return vxt::skin::ParserLogResult::Close;
   }
   bool shown = false;
   bool errors = false;
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = line->operands[0];
   PrintingDialog dialog;
-  vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
+  vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
   manager->SetTitle(kTitle, "");
   manager->SetScriptFileName(vxt::cpl::kScriptFileName);
   manager->SetSkinPaletteFile(vxt::cpl::kPaletteFileName);

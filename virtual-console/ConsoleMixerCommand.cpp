@@ -14,47 +14,47 @@ namespace {
 struct MixerLine {
   const char* name;
   uint32_t max;
-  std::function<bool(ConsoleMixer&, uint32_t&)> get;
-  std::function<bool(ConsoleMixer&, uint32_t)> set;
+  std::function<bool(mixer::ConsoleMixer&, uint32_t&)> get;
+  std::function<bool(mixer::ConsoleMixer&, uint32_t)> set;
 };
 
 MixerLine playbackVolume(const char* name, uint32_t source) {
   return {name, 65535,
-          [source](ConsoleMixer& m, uint32_t& v) {
+          [source](mixer::ConsoleMixer& m, uint32_t& v) {
             uint32_t r = 0;
             return m.GetPlaybackVolume(source, v, r);
           },
-          [source](ConsoleMixer& m, uint32_t v) { return m.SetPlaybackVolume(source, v, v); }};
+          [source](mixer::ConsoleMixer& m, uint32_t v) { return m.SetPlaybackVolume(source, v, v); }};
 }
 
 MixerLine playbackMute(const char* name, uint32_t source) {
-  return {name, 1, [source](ConsoleMixer& m, uint32_t& v) { return m.GetPlaybackMute(source, v); },
-          [source](ConsoleMixer& m, uint32_t v) { return m.SetPlaybackMute(source, v); }};
+  return {name, 1, [source](mixer::ConsoleMixer& m, uint32_t& v) { return m.GetPlaybackMute(source, v); },
+          [source](mixer::ConsoleMixer& m, uint32_t v) { return m.SetPlaybackMute(source, v); }};
 }
 
 MixerLine recordingVolume(const char* name, uint32_t source) {
   return {name, 65535,
-          [source](ConsoleMixer& m, uint32_t& v) {
+          [source](mixer::ConsoleMixer& m, uint32_t& v) {
             uint32_t r = 0;
             return m.GetRecordingVolume(source, v, r);
           },
-          [source](ConsoleMixer& m, uint32_t v) { return m.SetRecordingVolume(source, v, v); }};
+          [source](mixer::ConsoleMixer& m, uint32_t v) { return m.SetRecordingVolume(source, v, v); }};
 }
 
 const std::vector<MixerLine>& lines() {
   static const std::vector<MixerLine> all = {
       {"master", 65535,
-       [](ConsoleMixer& m, uint32_t& v) {
+       [](mixer::ConsoleMixer& m, uint32_t& v) {
          uint32_t c1 = 0, c2 = 0, c3 = 0;
          return m.GetMasterVolume(v, c1, c2, c3);
        },
-       [](ConsoleMixer& m, uint32_t v) { return m.SetMasterVolume(v, v, v, v); }},
+       [](mixer::ConsoleMixer& m, uint32_t v) { return m.SetMasterVolume(v, v, v, v); }},
       {"master-mute", 1,
-       [](ConsoleMixer& m, uint32_t& v) {
+       [](mixer::ConsoleMixer& m, uint32_t& v) {
          uint32_t right = 0;
          return m.GetMasterMute(v, right);
        },
-       [](ConsoleMixer& m, uint32_t v) { return m.SetMasterMute(v, v); }},
+       [](mixer::ConsoleMixer& m, uint32_t v) { return m.SetMasterMute(v, v); }},
       playbackVolume("wave", 0),
       playbackMute("wave-mute", 0),
       playbackVolume("microphone", 1),
@@ -65,10 +65,10 @@ const std::vector<MixerLine>& lines() {
       playbackMute("line-mute", 3),
       playbackVolume("midi", 4),
       playbackMute("midi-mute", 4),
-      {"record-select", 2, [](ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSelection(v); },
-       [](ConsoleMixer& m, uint32_t v) { return m.SetRecordingSelection(v); }},
-      {"record-switch", 1, [](ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSwitch(v); },
-       [](ConsoleMixer& m, uint32_t v) { return m.SetRecordingSwitch(v); }},
+      {"record-select", 2, [](mixer::ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSelection(v); },
+       [](mixer::ConsoleMixer& m, uint32_t v) { return m.SetRecordingSelection(v); }},
+      {"record-switch", 1, [](mixer::ConsoleMixer& m, uint32_t& v) { return m.GetRecordingSwitch(v); },
+       [](mixer::ConsoleMixer& m, uint32_t v) { return m.SetRecordingSwitch(v); }},
       recordingVolume("record-line", 0),
       recordingVolume("record-microphone", 1),
       recordingVolume("record-mix", 2),
@@ -82,13 +82,14 @@ const MixerLine* findLine(const std::string& name) {
   return nullptr;
 }
 
-std::unique_ptr<ConsoleMixer> openMixer() {
-  auto mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
+std::unique_ptr<mixer::ConsoleMixer> openMixer() {
+  auto mixer = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(false), false,
+                                                     mixer::ConsoleMixer::Client::ControlPanel);
   if (!mixer->Open({}, kProductName, 5, 3)) return nullptr;
   return mixer;
 }
 
-std::vector<std::pair<std::string, uint32_t>> readLines(ConsoleMixer& mixer) {
+std::vector<std::pair<std::string, uint32_t>> readLines(mixer::ConsoleMixer& mixer) {
   std::vector<std::pair<std::string, uint32_t>> values;
   for (const MixerLine& l : lines()) {
     uint32_t value = 0;
@@ -105,7 +106,7 @@ int runMixerCommand(const std::vector<std::string>& args, std::string& out, std:
     err = "the console's mixer is not there (is the console plugged in?)";
     return 1;
   }
-  ConsoleMixer& mixer = *opened;
+  mixer::ConsoleMixer& mixer = *opened;
   if (args.size() % 2 != 0) {
     err = "mixer takes LINE VALUE pairs";
     return 2;

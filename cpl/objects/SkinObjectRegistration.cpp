@@ -7,8 +7,8 @@
 
 namespace vxt::cpl {
 
-void RegisterSkinObjects(CPXSkinManager& manager) {
-  PxPageMap pages;
+void RegisterSkinObjects(skin::CPXSkinManager& manager) {
+  skin::PxPageMap pages;
   for (const SkinObjectEntry& entry : skinObjectTable()) {
     pages.clear();
     for (int page = 0; page < kMainPageCount; ++page) {
@@ -17,7 +17,7 @@ void RegisterSkinObjects(CPXSkinManager& manager) {
     if (entry.call == SkinCall::Object) {
       // A dialog names its positioning image here, any other object its parent.
       const std::string text = entry.positioningImage[0] ? entry.positioningImage : entry.parent;
-      const PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
+      const skin::PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
       manager.RegisterObject(entry.id, entry.typeTag, entry.name, true, rect, text, &pages, entry.valueCount, nullptr);
     } else {
       manager.RegisterControl(entry.id, entry.typeTag, entry.name, true, entry.positioningColour, entry.parent, &pages,

@@ -8,7 +8,7 @@
 #include "skin/controls/RadioButton.h"
 #include "skin/controls/SkinAccessibility.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -105,4 +105,4 @@ int AccessibleButton::indexOfChild(const QAccessibleInterface* child) const {
   return child && child->object() == combo->List() ? 0 : -1;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -1,7 +1,7 @@
 #pragma once
 #include <QAccessibleWidget>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXButtonBase;
 
@@ -30,4 +30,4 @@ class AccessibleButton : public QAccessibleWidget {
   bool Toggles() const;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

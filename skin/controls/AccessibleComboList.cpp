@@ -3,7 +3,7 @@
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -85,4 +85,4 @@ QAccessibleInterface* AccessibleComboList::focusChild() const {
   return list()->isVisible() && row >= 0 ? child(list()->First() + row) : nullptr;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

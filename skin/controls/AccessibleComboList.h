@@ -2,7 +2,7 @@
 #include <QAccessibleWidget>
 #include <vector>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXComboList;
 
@@ -26,4 +26,4 @@ class AccessibleComboList : public QAccessibleWidget {
   mutable std::vector<QAccessible::Id> items_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

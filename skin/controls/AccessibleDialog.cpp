@@ -5,7 +5,7 @@
 #include "skin/controls/Dialog.h"
 #include "skin/manager/SkinObject.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -157,4 +157,4 @@ QAccessibleInterface* AccessibleParentOf(const QWidget* control) {
   return parentInterface;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -4,7 +4,7 @@
 
 #include <QAccessibleWidget>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXDialog;
 
@@ -36,4 +36,4 @@ class AccessibleDialog : public QAccessibleWidget {
 // The parent a skinned control reports: its page's group when it has one, else its parent widget.
 QAccessibleInterface* AccessibleParentOf(const QWidget* control);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -6,7 +6,7 @@
 #include "skin/controls/ScrollBar.h"
 #include "skin/controls/Slider.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 void* AccessibleRange::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
@@ -47,4 +47,4 @@ void AccessibleScrollBar::setCurrentValue(const QVariant& value) {
 
 QVariant AccessibleScrollBar::maximumValue() const { return scrollBar()->Scrollable(); }
 
-}  // namespace vxt
+}  // namespace vxt::skin

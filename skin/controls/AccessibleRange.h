@@ -1,7 +1,7 @@
 #pragma once
 #include <QAccessibleWidget>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXScrollBar;
 class CPXSlider;
@@ -44,4 +44,4 @@ class AccessibleScrollBar : public AccessibleRange {
   CPXScrollBar* scrollBar() const;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 #include "skin/controls/AccessibleDialog.h"
 #include "skin/controls/Static.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 AccessibleStatic::AccessibleStatic(CPXStatic* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
 
@@ -14,4 +14,4 @@ QString AccessibleStatic::text(QAccessible::Text type) const {
   return QAccessibleWidget::text(type);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

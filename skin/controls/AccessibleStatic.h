@@ -1,7 +1,7 @@
 #pragma once
 #include <QAccessibleWidget>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXStatic;
 
@@ -14,4 +14,4 @@ class AccessibleStatic : public QAccessibleWidget {
   QString text(QAccessible::Text type) const override;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

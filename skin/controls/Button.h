@@ -1,10 +1,10 @@
 #pragma once
 #include "skin/controls/ButtonBase.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // A push button, toggle or multi-state button: its value count (4 regions per value)
 // comes from its skin object, and a click moves to the next value.
 class CPXButton : public CPXButtonBase {};
 
-}  // namespace vxt
+}  // namespace vxt::skin

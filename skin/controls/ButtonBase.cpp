@@ -19,7 +19,7 @@
 #include "skin/image/Image.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -328,4 +328,4 @@ bool CPXButtonBase::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

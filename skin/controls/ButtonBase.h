@@ -12,7 +12,7 @@
 #include "skin/core/SkinResult.h"
 #include "skin/manager/PxWindow.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // What every skinned button shares: the image shows value × 4 + state (states 0 disabled,
 // 1 normal, 2 pointer over, 3 pressed), the window takes the shape of the shown region,
@@ -127,4 +127,4 @@ class CPXButtonBase : public QWidget, public CPXSkinPainter, public PxWindow {
   QBasicTimer repeatTimer_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 // A window that hears when it loses the mouse capture (MouseCapture.h), and to which window:
 // `taker` is the skinned window that took it, or null when it was released or went to a
@@ -15,4 +15,4 @@ class CaptureListener {
   ~CaptureListener() = default;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

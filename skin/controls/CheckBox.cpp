@@ -7,7 +7,7 @@
 #include "skin/controls/SkinFont.h"
 #include "skin/image/Image.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -97,4 +97,4 @@ void CPXCheckBox::OnSkinChanged() {
   relayoutCaption_ = true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 
 #include "skin/controls/ButtonBase.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // A two-value button (0 unchecked, 1 checked; 8 regions) with its caption drawn beside the
 // image, in a font of its own without anti-aliasing. The caption is part of the window's
@@ -41,4 +41,4 @@ class CPXCheckBox : public CPXButtonBase {
   bool relayoutCaption_ = true;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -15,7 +15,7 @@
 #include "skin/manager/FamilySettings.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 CPXComboBox::CPXComboBox() = default;
 
@@ -141,4 +141,4 @@ std::intptr_t CPXComboBox::SendPxMessage(std::uint32_t message, std::uintptr_t w
   return PX_OK;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -7,7 +7,7 @@
 #include "skin/controls/Button.h"
 #include "skin/core/SkinResult.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXComboList;
 
@@ -65,4 +65,4 @@ class CPXComboBox : public CPXButton {
   std::string markedFontName_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -14,7 +14,7 @@
 #include "skin/controls/MouseCapture.h"
 #include "skin/image/Image.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -383,4 +383,4 @@ void CPXComboList::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

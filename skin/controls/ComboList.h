@@ -14,7 +14,7 @@
 #include "skin/controls/ScrollBar.h"
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXComboBox;
 
@@ -137,4 +137,4 @@ class CPXComboList : public CPXDialog, public CaptureListener {
   CPXButton upButton_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -18,7 +18,7 @@
 #include "skin/image/Image.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 bool UseSystemMove() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
@@ -245,4 +245,4 @@ void CPXDialog::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) SelectMode(mode_ == 1 ? 2 : 1);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

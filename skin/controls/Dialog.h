@@ -12,7 +12,7 @@
 #include "skin/manager/PxWindow.h"
 #include "skin/manager/SkinObject.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXWindowGroup;
 
@@ -115,4 +115,4 @@ class CPXDialog : public QDialog, public CPXSkinPainter, public PxWindow {
 // own window) instead of moving the window by hand.
 bool UseSystemMove();
 
-}  // namespace vxt
+}  // namespace vxt::skin

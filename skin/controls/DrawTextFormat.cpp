@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace vxt {
+namespace vxt::skin {
 
 int QtTextFlags(unsigned format) {
   int flags = 0;
@@ -39,4 +39,4 @@ QRect PxCalcTextRect(const QFont& font, const QRect& rect, const std::string& te
   return QRect(rect.topLeft(), bounds.size());
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -6,7 +6,7 @@
 class QFont;
 class QPainter;
 
-namespace vxt {
+namespace vxt::skin {
 
 // Format flags of the skin library's captions, as the skin's programs give them.
 inline constexpr unsigned DT_LEFT = 0x0;
@@ -30,4 +30,4 @@ void PxDrawText(QPainter& painter, const QRect& rect, const std::string& text, u
 // height (line breaks honoured; with DT_WORDBREAK wrapped at the rectangle's width).
 QRect PxCalcTextRect(const QFont& font, const QRect& rect, const std::string& text, unsigned format);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -7,7 +7,7 @@
 
 #include "skin/controls/RadioButton.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool FocusChain::Move(bool next) const {
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

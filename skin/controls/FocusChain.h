@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 // Tab and Shift+Tab through a skinned window: its shown, enabled controls that take the
 // keyboard, in reading order (rows from top to bottom, each from left to right). Of a
@@ -21,4 +21,4 @@ class FocusChain {
   QWidget& window_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

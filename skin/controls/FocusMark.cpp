@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -85,4 +85,4 @@ bool FocusMark::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -6,7 +6,7 @@
 
 class QPainter;
 
-namespace vxt {
+namespace vxt::skin {
 
 // The ring a skinned window draws on its face around the control that has the keyboard:
 // two pixels wide, one pixel outside the control's shape, so that it follows round and
@@ -36,4 +36,4 @@ class FocusMark : public QObject {
   mutable QRect drawn_;  // where the last ring went, repainted when it moves
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

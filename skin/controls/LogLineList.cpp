@@ -4,7 +4,7 @@
 
 #include <QScrollBar>
 
-namespace vxt {
+namespace vxt::skin {
 
 LogLineList::LogLineList(int horizontalExtent, QWidget* parent)
     : QListWidget(parent), horizontalExtent_(horizontalExtent) {
@@ -18,4 +18,4 @@ void LogLineList::updateGeometries() {
   horizontalScrollBar()->setRange(0, std::max(0, horizontalExtent_ - visible));
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

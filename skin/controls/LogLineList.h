@@ -1,7 +1,7 @@
 #pragma once
 #include <QListWidget>
 
-namespace vxt {
+namespace vxt::skin {
 
 // The parser log's list of lines. Its sideways scroll range is a fixed width in pixels, as
 // a Windows list box's horizontal extent is, instead of the width Qt measures for the lines.
@@ -16,4 +16,4 @@ class LogLineList : public QListWidget {
   int horizontalExtent_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

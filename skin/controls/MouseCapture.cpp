@@ -7,7 +7,7 @@
 #include "skin/controls/CaptureListener.h"
 #include "skin/controls/PxMessages.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 void tellCaptureLost(QWidget* loser, QWidget* taker) {
@@ -45,4 +45,4 @@ bool PxForwardStrayClick(QWidget* receiver, QMouseEvent* event) {
   return false;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

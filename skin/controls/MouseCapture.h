@@ -3,7 +3,7 @@
 class QMouseEvent;
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 // The mouse capture of the window protocol on top of Qt's pointer grab: one window of the
 // process gets every mouse event until it releases the capture or another window takes it.
@@ -18,4 +18,4 @@ QWidget* PxGetCapture();
 // under the pointer; true when it went there.
 bool PxForwardStrayClick(QWidget* receiver, QMouseEvent* event);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 #include "skin/controls/PxMessages.h"
 #include "skin/controls/SkinPainter.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -108,4 +108,4 @@ void CPXNotifyRouter::RemoveWindow(PxWindow* window) {
   std::erase_if(routes_, [&](const Route& route) { return route.sourceWindow == window || route.target == window; });
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

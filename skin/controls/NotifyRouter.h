@@ -4,7 +4,7 @@
 
 #include "skin/core/SkinResult.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinPainter;
 class PxWindow;
@@ -78,4 +78,4 @@ class CPXNotifyRouter {
   int references_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

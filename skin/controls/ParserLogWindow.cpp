@@ -20,7 +20,7 @@
 #include "skin/core/ParserLogModel.h"
 #include "skin/core/WindowStateStore.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -150,4 +150,4 @@ ParserLogResult CPXParserLogWindow::Run(const ParserLogModel& model, const std::
   return result;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 
 #include "skin/core/ParserLogDialog.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // The "Skin Parser Log" window: a 600 x 340 dialog with the log lines, the extra
 // information of the selected line, the totals and up to three buttons, run in its own
@@ -16,4 +16,4 @@ class CPXParserLogWindow : public ParserLogDialog {
   ParserLogResult Run(const ParserLogModel& model, const std::string& title, const std::string& icon) override;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace vxt {
+namespace vxt::skin {
 
 PxWindow* PxWindowOf(QWidget* widget) { return dynamic_cast<PxWindow*>(widget); }
 
@@ -22,4 +22,4 @@ std::uint32_t MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modi
   return flags;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

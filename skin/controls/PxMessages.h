@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 // The notification router's group messages, with the numbers of the window protocol the
 // skin library was designed around. A control tells its owner through callbacks.
@@ -33,4 +33,4 @@ std::intptr_t PxSendMessage(PxWindow* target, std::uint32_t message, std::uintpt
 // The key flags of a mouse event: buttons held and the Shift and Control keys.
 std::uint32_t MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -8,7 +8,7 @@
 #include "skin/controls/NotifyRouter.h"
 #include "skin/controls/PxMessages.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 CPXRadioButton::~CPXRadioButton() {
   if (!router_) return;
@@ -55,9 +55,9 @@ void CPXRadioButton::OnLButtonUp(const QPoint& point) {
   CPXCheckBox::OnLButtonUp(point);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin
 
-namespace vxt {
+namespace vxt::skin {
 
 // Like a click on the member: the others are unchecked first, then it is checked.
 void CPXRadioButton::Click() {
@@ -87,4 +87,4 @@ void CPXRadioButton::keyPressEvent(QKeyEvent* event) {
   next->Click();
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

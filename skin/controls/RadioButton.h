@@ -1,7 +1,7 @@
 #pragma once
 #include "skin/controls/CheckBox.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXNotifyRouter;
 
@@ -31,4 +31,4 @@ class CPXRadioButton : public CPXCheckBox {
   int groupKey_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -25,4 +25,4 @@ const WorkAreaProvider& CurrentWorkArea() {
 
 void SetWorkAreaProvider(const WorkAreaProvider* provider) { installed = provider; }
 
-}  // namespace vxt
+}  // namespace vxt::skin

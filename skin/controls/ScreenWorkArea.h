@@ -1,7 +1,7 @@
 #pragma once
 #include "skin/core/WorkAreaProvider.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // The primary screen's available geometry: the screen without the task bar and panels.
 class ScreenWorkArea : public WorkAreaProvider {
@@ -14,4 +14,4 @@ class ScreenWorkArea : public WorkAreaProvider {
 const WorkAreaProvider& CurrentWorkArea();
 void SetWorkAreaProvider(const WorkAreaProvider* provider);
 
-}  // namespace vxt
+}  // namespace vxt::skin

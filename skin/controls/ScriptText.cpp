@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
-namespace vxt {
+namespace vxt::skin {
 
 QString DecodeScriptText(std::string_view text) {
   const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
@@ -14,4 +14,4 @@ QString DecodeScriptText(std::string_view text) {
   return windows1252(bytes);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -15,7 +15,7 @@
 #include "skin/manager/ScrollBarFamily.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::intptr_t CPXScrollBar::SendPxMessage(std::uint32_t message, std::uintptr_t,
   return PX_OK;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

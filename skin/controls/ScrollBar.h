@@ -12,7 +12,7 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/manager/PxWindow.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // A scroll bar drawn from six regions: start cap, tiled track, end cap, and a thumb of two
 // caps around a tiled body whose length follows page / count. It hides itself while there
@@ -86,4 +86,4 @@ class CPXScrollBar : public QWidget, public CPXSkinPainter, public PxWindow, pub
   std::int32_t id_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -48,4 +48,4 @@ COLORREF ShadeColor(COLORREF color, int percent, int mode) {
   return red | green << 8 | blue << 16;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

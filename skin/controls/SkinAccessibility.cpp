@@ -14,7 +14,7 @@
 #include "skin/controls/Slider.h"
 #include "skin/controls/Static.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -72,4 +72,4 @@ void AnnounceName(QWidget* control) {
   QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 // The skinned controls draw themselves, so assistive technology learns what they are
 // through the interfaces of this factory: roles, names, states, values and actions.
@@ -22,4 +22,4 @@ void AnnounceValue(QWidget* control, int value);
 void AnnounceText(QWidget* control, const QString& text);
 void AnnounceName(QWidget* control);
 
-}  // namespace vxt
+}  // namespace vxt::skin

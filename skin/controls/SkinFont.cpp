@@ -3,7 +3,7 @@
 #include "skin/manager/Font.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 PxResult LoadSkinFont(const CPXSkinManager* manager, const std::string& name, SkinFontCopy& copy, bool nonAntialiased) {
   if (name.empty()) return PX_OK;
@@ -16,4 +16,4 @@ PxResult LoadSkinFont(const CPXSkinManager* manager, const std::string& name, Sk
   return PX_OK;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -6,7 +6,7 @@
 #include "skin/core/SkinResult.h"
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinManager;
 
@@ -23,4 +23,4 @@ struct SkinFontCopy {
 PxResult LoadSkinFont(const CPXSkinManager* manager, const std::string& name, SkinFontCopy& copy,
                       bool nonAntialiased = false);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // The window rectangle of a skin object. The object's right and bottom are the last
 // pixel's coordinates (a positioning rectangle covers exactly the control's picture), so
@@ -17,4 +17,4 @@ inline QRect SizeRect(const PxRect& rect) {
   return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

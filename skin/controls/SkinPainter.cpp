@@ -9,7 +9,7 @@
 #include "skin/image/Image.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -181,9 +181,9 @@ COLORREF CPXSkinPainter::TransparentColor() { return transparentColor; }
 
 void CPXSkinPainter::SetTransparentColor(COLORREF color) { transparentColor = color; }
 
-}  // namespace vxt
+}  // namespace vxt::skin
 
-namespace vxt {
+namespace vxt::skin {
 
 bool CPXSkinPainter::AttachSkinObject(int32_t objectId, CPXSkinObject& object) {
   SetSkinManager(AcquireSkinManager());
@@ -200,4 +200,4 @@ bool CPXSkinPainter::ReloadSkinObject(int32_t objectId, CPXSkinObject& object) {
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXImage;
 class CPXSkinManager;
@@ -122,4 +122,4 @@ class CPXSkinPainter {
 // equal to `key` made fully transparent and every other pixel opaque.
 QImage KeyedCopy(const QImage& image, const QRect& source, COLORREF key);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,10 +2,10 @@
 
 #include <QGuiApplication>
 
-namespace vxt {
+namespace vxt::skin {
 
 void UseWholeSkinScaleFactors() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

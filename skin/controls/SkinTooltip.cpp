@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace vxt {
+namespace vxt::skin {
 
 CPXTooltip::CPXTooltip(QWidget* owner) : QObject(owner), owner_(owner) { owner_->installEventFilter(this); }
 
@@ -63,4 +63,4 @@ void CPXTooltip::Hide() {
   shown_ = false;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 // The tooltip of a skinned window: one tool covering the owner's whole client area. It
 // watches the owner's mouse events (the relay of the window protocol) and shows its text
@@ -48,4 +48,4 @@ class CPXTooltip : public QObject {
   int autoPopMs_ = kAutoPopMs;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

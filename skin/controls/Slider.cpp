@@ -20,7 +20,7 @@
 #include "skin/manager/FamilySettings.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -490,4 +490,4 @@ std::intptr_t CPXSlider::SendPxMessage(std::uint32_t message, std::uintptr_t, st
   return PX_OK;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

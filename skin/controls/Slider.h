@@ -13,7 +13,7 @@
 #include "skin/manager/PxWindow.h"
 #include "skin/manager/SliderFamily.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // A horizontal or vertical slider drawn from its skin image: the track on the value side of
 // the thumb from one set of regions, the rest from another, the thumb and optional magnet
@@ -140,4 +140,4 @@ class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
   std::int32_t id_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

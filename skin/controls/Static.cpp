@@ -10,7 +10,7 @@
 #include "skin/controls/SkinGeometry.h"
 #include "skin/manager/SkinManager.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 CPXStatic::CPXStatic() { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
@@ -91,4 +91,4 @@ void CPXStatic::paintEvent(QPaintEvent*) {
   Paint(&painter, 0, 0);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -9,7 +9,7 @@
 #include "skin/controls/SkinPainter.h"
 #include "skin/manager/PxWindow.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // A caption drawn with a named skin font on the dialog, without an image of its own and
 // without a background: when its text changes, the parent repaints the area underneath.
@@ -53,4 +53,4 @@ class CPXStatic : public QWidget, public CPXSkinPainter, public PxWindow {
   std::int32_t id_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-namespace vxt {
+namespace vxt::skin {
 
 // How a control tells its owner of something: it calls the owner's callback, when one is
 // set. The call runs on a copy, since the owner may destroy the control, and the callback
@@ -13,4 +13,4 @@ void Tell(const Callback& callback, Args&&... args) {
   copy(std::forward<Args>(args)...);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

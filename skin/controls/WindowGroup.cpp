@@ -3,7 +3,7 @@
 #include "skin/controls/Dialog.h"
 #include "skin/controls/ScreenWorkArea.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -96,4 +96,4 @@ int CPXWindowGroup::Move(int number, int x, int y, int width, int height) {
   return 1;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

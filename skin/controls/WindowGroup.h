@@ -4,7 +4,7 @@
 
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXDialog;
 
@@ -58,4 +58,4 @@ class CPXWindowGroup {
   int references_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vxt {
+namespace vxt::skin {
 
 class ParserLogModel;
 
@@ -26,4 +26,4 @@ class ParserLogDialog {
   virtual ParserLogResult Run(const ParserLogModel& model, const std::string& title, const std::string& icon) = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

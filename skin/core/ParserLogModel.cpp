@@ -4,7 +4,7 @@
 
 #include "skin/core/SkinLogText.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 ParserLogModel::ParserLogModel(const std::vector<SkinLogEntry>& entries, bool defaultSkinAvailable,
                                bool previousSkinAvailable) {
@@ -58,4 +58,4 @@ const char* ParserLogModel::LevelWord(std::int32_t level) {
   return "UNKNOWN";
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -9,7 +9,7 @@
 #include "skin/core/ParserLogDialog.h"
 #include "skin/core/SkinLogEntry.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 struct ParserLogButton {
   std::string text;
@@ -67,4 +67,4 @@ class ParserLogModel {
   int warnings_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 #include "skin/core/ScriptValues.h"
 #include "skin/core/SkinScript.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -62,4 +62,4 @@ void RegisterBuiltInFamilies(CPXSkinScript& script) {
   script.RegisterSimpleFamily("SKIN", ParseSkinCommand);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

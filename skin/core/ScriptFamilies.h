@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 class CPXSkinScript;
@@ -31,4 +31,4 @@ bool ReleasePlainSettings(void*& settings) {
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -1,6 +1,6 @@
 #include "skin/core/ScriptObjectIndex.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -46,4 +46,4 @@ void ScriptObjectIndex::Grow() {
   }
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

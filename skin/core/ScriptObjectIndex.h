@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vxt {
+namespace vxt::skin {
 
 // Finds a name among the names of a growing list by its position in the list. An open
 // table of (hash, position) pairs: a look-up touches one or two slots and the name
@@ -39,4 +39,4 @@ class ScriptObjectIndex {
   std::size_t used_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -6,7 +6,7 @@
 
 #include "skin/core/SkinScript.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -45,4 +45,4 @@ void ReleaseScript(CPXSkinScript* script) {
   if (--found->references == 0) entries.erase(found);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinScript;
 
@@ -14,4 +14,4 @@ CPXSkinScript* AcquireScript(const std::string& folder);
 // Drops one reference; the last one destroys the script. Null or unknown scripts are ignored.
 void ReleaseScript(CPXSkinScript* script);
 
-}  // namespace vxt
+}  // namespace vxt::skin

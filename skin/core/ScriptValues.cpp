@@ -4,7 +4,7 @@
 
 #include "platform/core/CLocaleNumber.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

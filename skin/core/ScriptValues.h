@@ -7,7 +7,7 @@
 #include "skin/core/SkinTypes.h"
 
 // Helpers with which the script reader and every command family take arguments apart.
-namespace vxt {
+namespace vxt::skin {
 
 // The text between the index-th and the (index+1)-th separator (index 0: before the first);
 // the text after the last separator is the last field; past the last field: empty.
@@ -36,4 +36,4 @@ std::string_view TrimWhiteSpace(std::string_view text);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -7,7 +7,7 @@
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 std::string ResolveSkinFile(const std::string& folder, const std::string& name) {
   const std::string exact = folder + name;
@@ -25,4 +25,4 @@ std::string ResolveSkinFile(const std::string& folder, const std::string& name) 
   return folder + names.front();
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vxt {
+namespace vxt::skin {
 
 // The path of `name` inside `folder` (which ends with the path separator) as a system
 // whose file names ignore case finds it: the exact name when it exists, else the one entry
@@ -9,4 +9,4 @@ namespace vxt {
 // When nothing matches, the exact path, so that the caller reports it as missing.
 std::string ResolveSkinFile(const std::string& folder, const std::string& name);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,7 +2,7 @@
 
 #include "skin/core/ParserLogModel.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 CPXSkinLog* sharedLog = nullptr;
@@ -42,4 +42,4 @@ ParserLogResult CPXSkinLog::ShowParserLog(ParserLogDialog& dialog, const std::st
   return dialog.Run(model, title, icon);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

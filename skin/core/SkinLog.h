@@ -7,7 +7,7 @@
 #include "skin/core/ParserLogDialog.h"
 #include "skin/core/SkinLogEntry.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // The process-wide log that every part of the skin engine reports load problems to.
 // Reference-counted with a plain integer: the skin library runs on one thread.
@@ -59,4 +59,4 @@ class SkinLogReference {
   CPXSkinLog* log_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vxt {
+namespace vxt::skin {
 
 inline constexpr std::int32_t kSkinLogWarning = 0;
 inline constexpr std::int32_t kSkinLogError = 1;
@@ -14,4 +14,4 @@ struct SkinLogEntry {
   std::string extra;  // may be empty
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace vxt {
+namespace vxt::skin {
 
 std::string FormatLogText(const char* format, ...) {
   va_list args;
@@ -21,4 +21,4 @@ std::string FormatLogText(const char* format, ...) {
   return text;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -4,7 +4,7 @@
 
 // Codes and texts of every skin log entry, exactly as the user reads them in the parser
 // log. Texts with placeholders follow printf conventions; fill them with FormatLogText.
-namespace vxt::skinlog {
+namespace vxt::skin::skinlog {
 
 enum Code : std::int32_t {
   kScriptFileNotFound = 1001,
@@ -109,11 +109,11 @@ inline constexpr char kMsgFileNameAmbiguous[] =
     "File name \"%s\" matches %d files that differ only in case; \"%s\" is used.";
 inline constexpr char kExtraFileNameAmbiguous[] = "Rename the other files so that no two names differ only in case.";
 
-}  // namespace vxt::skinlog
+}  // namespace vxt::skin::skinlog
 
-namespace vxt {
+namespace vxt::skin {
 
 // printf-style formatting into a string, for the texts above.
 std::string FormatLogText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace vxt {
+namespace vxt::skin {
 
 // Result of every skin library operation that can fail: 0 or a code of the 0x18xxxx family.
 using PxResult = std::uint32_t;
@@ -34,4 +34,4 @@ inline constexpr PxResult PX_E_NO_TOOLTIP = 0x180500;
 inline constexpr PxResult PX_E_NOT_MEMBER = 0x180700;
 inline constexpr PxResult PX_E_CREATE_WINDOW = 0x180801;
 
-}  // namespace vxt
+}  // namespace vxt::skin

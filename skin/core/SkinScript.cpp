@@ -9,7 +9,7 @@
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -208,4 +208,4 @@ PxResult CPXSkinScript::GetOptimizationColor(COLORREF& color) const {
   return settings_.optimizationColorSet ? PX_OK : PX_E_NO_OPTIMIZATION_COLOR;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

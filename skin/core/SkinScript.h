@@ -10,7 +10,7 @@
 #include "skin/core/SkinResult.h"
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 class CPXSkinScript;
@@ -116,4 +116,4 @@ class CPXSkinScript {
   bool lowerCaseNames_ = false;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

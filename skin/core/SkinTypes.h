@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace vxt {
+namespace vxt::skin {
 
 // A colour as 0x00BBGGRR (the skin script writes it as RRGGBB text).
 using COLORREF = std::uint32_t;
@@ -16,4 +16,4 @@ struct PxRect {
   friend bool operator==(const PxRect&, const PxRect&) = default;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

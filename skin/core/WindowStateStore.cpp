@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -127,4 +127,4 @@ void WindowStateStore::LoadWindowState(std::string_view appName, std::string_vie
   UnpackPosition(packed, GetWorkArea(), width, height, x, y);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -8,7 +8,7 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/core/WorkAreaProvider.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // Saved window positions: one "WindowRelativePos" per window, the position as a fraction
 // (0 to 65535, horizontal in the high 16 bits) of the room the window has to move in on
@@ -57,4 +57,4 @@ class WindowStateStore {
   platform::Registry registry_;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

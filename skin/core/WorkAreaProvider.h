@@ -1,7 +1,7 @@
 #pragma once
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // The screen minus the task bar, in screen pixels. The window layer supplies the real
 // screen's available geometry; tests supply fixed rectangles.
@@ -11,4 +11,4 @@ class WorkAreaProvider {
   virtual PxRect GetWorkArea() const = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

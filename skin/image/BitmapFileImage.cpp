@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-namespace vxt::bitmap {
+namespace vxt::skin::bitmap {
 
 namespace {
 
@@ -134,4 +134,4 @@ void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels
   }
 }
 
-}  // namespace vxt::bitmap
+}  // namespace vxt::skin::bitmap

@@ -11,7 +11,7 @@
 // The parts of a Windows bitmap file image that the skin readers use. Every offset and
 // size is checked against the bytes at hand, so nothing is read outside them and no
 // buffer is sized from a header value alone.
-namespace vxt::bitmap {
+namespace vxt::skin::bitmap {
 
 inline constexpr std::size_t kFileHeaderSize = 14;
 inline constexpr std::size_t kInfoHeaderSize = 40;
@@ -56,4 +56,4 @@ bool HasConvertiblePixels(const Layout& layout);
 // parsers above on `data`.
 void ConvertRows(std::string_view data, const Layout& layout, PixelStore& pixels);
 
-}  // namespace vxt::bitmap
+}  // namespace vxt::skin::bitmap

@@ -6,7 +6,7 @@
 #include "skin/core/SkinResult.h"
 #include "skin/image/BitmapFileImage.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 std::uint32_t CPXBmpReader::ReadFile(const std::string& path, QImage& bitmap, PixelStore& pixels) {
   std::string data;
@@ -33,4 +33,4 @@ std::uint32_t CPXBmpReader::ReadData(std::string_view data, QImage& bitmap, Pixe
   return bitmap.isNull() ? PX_E_IMAGE_LOAD : 0;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

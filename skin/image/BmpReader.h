@@ -5,7 +5,7 @@
 
 #include "skin/image/ImageReader.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // Reads Windows bitmap files. Results: 0; the file system's error number when the file
 // cannot be read (2 when it does not exist); 0x5000 when the pixel store cannot be
@@ -21,4 +21,4 @@ class CPXBmpReader : public CPXImageReader {
   std::uint32_t ReadData(std::string_view data, QImage& bitmap, PixelStore& pixels);
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

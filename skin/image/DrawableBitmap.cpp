@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace vxt {
+namespace vxt::skin {
 
 int ScreenBitsPerPixel() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 32;
@@ -24,4 +24,4 @@ QImage MakeScreenBitmap(const PixelStore& pixels, int depth) {
   }
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 
 #include "skin/image/PixelStore.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // Bits per pixel of the screen: the primary screen's depth once a GUI application
 // exists, 32 before (tools and tests without a display draw into 32-bit images).
@@ -15,4 +15,4 @@ int ScreenBitsPerPixel();
 // Any other depth gives a null image.
 QImage MakeScreenBitmap(const PixelStore& pixels, int depth);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -10,7 +10,7 @@
 #include "skin/image/PaletteSet.h"
 #include "skin/image/SkffReader.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 CPXImage::CPXImage(std::string skinFolder, std::string defaultFolder, std::string imageType, COLORREF transparentColor)
     : paletteSet_(AcquirePaletteSet(skinFolder)),
@@ -80,4 +80,4 @@ PxResult CPXImage::LoadFile(const std::string& path) {
 
 PxResult CPXImage::SelectPalette(unsigned mode) { return paletteSet_->SelectPalette(mode); }
 
-}  // namespace vxt
+}  // namespace vxt::skin

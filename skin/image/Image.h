@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXPaletteSet;
 class CPXSkinLog;
@@ -115,4 +115,4 @@ class CPXImage {
   int height_ = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -6,7 +6,7 @@
 
 #include "skin/image/PixelStore.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // Reads one image file into the drawable bitmap and the pixel store. Lives for one load.
 class CPXImageReader {
@@ -16,4 +16,4 @@ class CPXImageReader {
   virtual std::uint32_t ReadFile(const std::string& path, QImage& bitmap, PixelStore& pixels);
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -11,7 +11,7 @@
 #include "skin/image/RegionShape.h"
 
 // Cutting an image into regions, positioning images and the region queries of CPXImage.
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -207,4 +207,4 @@ QRegion CPXImage::GetRegionShape(int index) const {
   return InRange(index) ? regionShapes_[std::size_t(index)] : QRegion();
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -9,7 +9,7 @@
 #include "skin/image/BitmapFileImage.h"
 #include "skin/image/BmpReader.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -101,4 +101,4 @@ void ReleasePaletteSet(CPXPaletteSet* set) {
   if (--found->references == 0) registry.erase(found);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

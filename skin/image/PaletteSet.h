@@ -8,7 +8,7 @@
 
 #include "skin/core/SkinResult.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // One entry of a palette description: red, green, blue, flags.
 struct PaletteEntry {
@@ -67,4 +67,4 @@ CPXPaletteSet* AcquirePaletteSet(const std::string& folder);
 // Drops a reference; the last one destroys the set. Null or unknown sets are ignored.
 void ReleasePaletteSet(CPXPaletteSet* set);
 
-}  // namespace vxt
+}  // namespace vxt::skin

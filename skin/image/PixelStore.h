@@ -3,7 +3,7 @@
 
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // The pixels an image is cut from or positioned by: a QImage::Format_RGB32 image, top row
 // first. On a 32-bit screen the drawable bitmap is the same image, sharing its buffer, so
@@ -19,4 +19,4 @@ inline const QRgb* StoredRow(const PixelStore& pixels, int y) {
   return reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::optional<QRegion> ShapeOfStrip(const PixelStore& pixels, int left, int righ
   return shape;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -7,7 +7,7 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/image/PixelStore.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // The outline of the picture in columns [left, right) of an image: every pixel that is
 // not the transparent colour (as the store holds it). `bounds` gets the picture's rectangle in the image (right and
@@ -21,4 +21,4 @@ namespace vxt {
 std::optional<QRegion> ShapeOfStrip(const PixelStore& pixels, int left, int right, QRgb transparent,
                                     std::size_t& budget, PxRect& bounds);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::optional<std::string> UnpackSkff(std::string_view file, std::string* error)
   return payload;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vxt {
+namespace vxt::skin {
 
 // The SKFF container around a bitmap file image: a label, the check value (two's
 // complement of the sum of the stored bytes) and the payload stored bit-inverted.
@@ -14,4 +14,4 @@ std::string PackSkff(std::string_view bitmapFile, std::string_view label = "VXTS
 // payload is shorter than its size says, or the check rule is broken.
 std::optional<std::string> UnpackSkff(std::string_view skffFile, std::string* error);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -8,7 +8,7 @@
 #include "skin/image/BitmapFileImage.h"
 #include "skin/image/DrawableBitmap.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::uint32_t CPXSkffReader::ReadData(std::string_view data, int screenDepth, QI
   return 0;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 
 #include "skin/image/ImageReader.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // Reads SKFF files: a short header with a check value and the size of a payload that is
 // a bit-inverted bitmap file image (8 or 24 bits per pixel). The drawable bitmap is made
@@ -22,4 +22,4 @@ class CPXSkffReader : public CPXImageReader {
   std::uint32_t ReadData(std::string_view data, int screenDepth, QImage& bitmap, PixelStore& pixels);
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 #include "skin/core/ScriptValues.h"
 #include "skin/manager/FamilyArguments.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -40,4 +40,4 @@ bool ParseComboBoxCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& co
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/manager/FamilySettings.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 
@@ -23,4 +23,4 @@ struct CPXComboSettings : FamilySettings {
 bool ParseComboBoxCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command,
                           const std::string& argument, void*& settings);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -7,7 +7,7 @@
 #include "skin/manager/ScrollBarFamily.h"
 #include "skin/manager/SliderFamily.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -29,4 +29,4 @@ void RegisterControlFamilies(CPXSkinScript& script) {
   script.RegisterObjectFamily("TAKEANDDROP", AcceptNoCommand, ReleaseFamilySettings);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

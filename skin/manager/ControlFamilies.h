@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinScript;
 
@@ -10,4 +10,4 @@ class CPXSkinScript;
 // accept no command: their keywords only claim the commands that begin with them.
 void RegisterControlFamilies(CPXSkinScript& script);
 
-}  // namespace vxt
+}  // namespace vxt::skin

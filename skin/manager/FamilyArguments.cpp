@@ -4,7 +4,7 @@
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 void ParseOrientation(CPXSkinLog& log, const std::string& argument, int& type, std::int32_t code, const char* message,
                       const char* extra) {
@@ -25,4 +25,4 @@ void ReportIncomplete(CPXSkinLog& log, const std::string& argument) {
                skinlog::kExtraCheckArgument);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 
@@ -14,4 +14,4 @@ void ParseOrientation(CPXSkinLog& log, const std::string& argument, int& type, s
 // Error entry 1012 "Argument ... incomplete." for `argument`.
 void ReportIncomplete(CPXSkinLog& log, const std::string& argument);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace vxt {
+namespace vxt::skin {
 
 bool ReleaseFamilySettings(void*& slot) {
   delete static_cast<FamilySettings*>(slot);
@@ -24,4 +24,4 @@ int TruncateToInt(double value) {
   return static_cast<int>(value);
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

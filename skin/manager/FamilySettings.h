@@ -3,7 +3,7 @@
 
 #include "skin/core/SkinScript.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 // Base of every settings record of the control families. The script keeps records as
 // untyped pointers and finds them by name whatever their family, so a control asks for
@@ -37,4 +37,4 @@ int ParseInteger(std::string_view text);
 // processor's result for an invalid conversion.
 int TruncateToInt(double value);
 
-}  // namespace vxt
+}  // namespace vxt::skin

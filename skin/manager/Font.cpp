@@ -6,7 +6,7 @@
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool ParseFontCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& comman
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -6,7 +6,7 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/manager/FamilySettings.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 
@@ -35,4 +35,4 @@ struct CPXFont : FamilySettings {
 bool ParseFontCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command, const std::string& argument,
                       void*& settings);
 
-}  // namespace vxt
+}  // namespace vxt::skin

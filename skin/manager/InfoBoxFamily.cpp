@@ -8,7 +8,7 @@
 #include "skin/manager/FamilyArguments.h"
 #include "skin/manager/Font.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool ParseInfoBoxCommand(CPXSkinScript& script, CPXSkinLog& log, const std::stri
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 
 #include "skin/manager/FamilySettings.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 struct CPXFont;
@@ -28,4 +28,4 @@ struct CPXInfoBoxSettings : FamilySettings {
 bool ParseInfoBoxCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command,
                          const std::string& argument, void*& settings);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 #include "skin/core/SkinLogText.h"
 #include "skin/manager/FamilyArguments.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 bool ParseProgressCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& command, const std::string& argument,
                           void*& settings) {
@@ -23,4 +23,4 @@ bool ParseProgressCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& co
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

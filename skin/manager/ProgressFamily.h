@@ -3,7 +3,7 @@
 
 #include "skin/manager/FamilySettings.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 
@@ -18,4 +18,4 @@ struct CPXProgressSettings : FamilySettings {
 bool ParseProgressCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command,
                           const std::string& argument, void*& settings);
 
-}  // namespace vxt
+}  // namespace vxt::skin

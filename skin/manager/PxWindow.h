@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace vxt {
+namespace vxt::skin {
 
 // Sent to every registered window after a new skin (not the first) has been made current,
 // while its images are still the manager's new images.
@@ -15,4 +15,4 @@ class PxWindow {
   virtual std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

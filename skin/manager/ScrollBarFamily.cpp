@@ -3,7 +3,7 @@
 #include "skin/core/SkinLogText.h"
 #include "skin/manager/FamilyArguments.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 bool ParseScrollBarCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& command, const std::string& argument,
                            void*& settings) {
@@ -13,4 +13,4 @@ bool ParseScrollBarCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& c
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 
 #include "skin/manager/FamilySettings.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 
@@ -16,4 +16,4 @@ struct CPXScrollBarSettings : FamilySettings {
 bool ParseScrollBarCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command,
                            const std::string& argument, void*& settings);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -15,7 +15,7 @@
 #include "skin/manager/ControlFamilies.h"
 #include "skin/manager/PxWindow.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -319,4 +319,4 @@ void CPXSkinManager::DiscardNewSkin() {
   std::exchange(log_, nullptr)->Release();
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -9,7 +9,7 @@
 #include "skin/manager/SkinObject.h"
 #include "skin/manager/SkinValidators.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXImage;
 class CPXPaletteSet;
@@ -121,4 +121,4 @@ class CPXSkinManager {
 // The process-wide manager with one more reference, created on the first call.
 CPXSkinManager* AcquireSkinManager();
 
-}  // namespace vxt
+}  // namespace vxt::skin

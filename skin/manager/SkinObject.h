@@ -6,7 +6,7 @@
 
 #include "skin/core/SkinTypes.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinPainter;
 class PxWindow;
@@ -33,4 +33,4 @@ struct CPXSkinObject {
   CPXSkinPainter* painter = nullptr;
 };
 
-}  // namespace vxt
+}  // namespace vxt::skin

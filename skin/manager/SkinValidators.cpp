@@ -6,7 +6,7 @@
 #include "skin/core/SkinLogText.h"
 #include "skin/manager/SkinObject.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -82,4 +82,4 @@ void RegisterValidators(SkinValidatorMap& validators) {
   validators["CPXSCROLLBAR"] = ValidateScrollBar;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -2,7 +2,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 struct CPXSkinObject;
@@ -26,4 +26,4 @@ bool ValidateStaticImage(const CPXSkinObject& object, CPXSkinLog& log, int regio
 bool ValidateTakeAndDrop(const CPXSkinObject& object, CPXSkinLog& log, int regionCount);
 bool ValidateScrollBar(const CPXSkinObject& object, CPXSkinLog& log, int regionCount);
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -5,7 +5,7 @@
 #include "skin/core/SkinLogText.h"
 #include "skin/manager/FamilyArguments.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool ParseSliderCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& comm
   return true;
 }
 
-}  // namespace vxt
+}  // namespace vxt::skin

@@ -3,7 +3,7 @@
 
 #include "skin/manager/FamilySettings.h"
 
-namespace vxt {
+namespace vxt::skin {
 
 class CPXSkinLog;
 
@@ -22,4 +22,4 @@ struct CPXSliderSettings : FamilySettings {
 bool ParseSliderCommand(CPXSkinScript& script, CPXSkinLog& log, const std::string& command, const std::string& argument,
                         void*& settings);
 
-}  // namespace vxt
+}  // namespace vxt::skin

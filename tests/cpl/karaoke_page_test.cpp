@@ -15,8 +15,8 @@ using std::chrono::milliseconds;
 
 class KaraokePageTest : public PanelFixture {
  protected:
-  int Value(int32_t id) { return control<CPXButtonBase>(id).GetValue(); }
-  std::string Text(int32_t id) { return control<CPXStatic>(id).Text(); }
+  int Value(int32_t id) { return control<skin::CPXButtonBase>(id).GetValue(); }
+  std::string Text(int32_t id) { return control<skin::CPXStatic>(id).Text(); }
   // Waits until the console's effect processor holds `value` at (group, index).
   bool DeviceHolds(int group, int index, int32_t value) {
     return waitForState(
@@ -87,7 +87,7 @@ TEST_F(KaraokePageTest, EffectsThatCannotBeReadAreShownUnavailableWithTheReason)
 TEST_F(KaraokePageTest, DraggingTheEchoSliderSendsEveryValueAndTheEnd) {
   StartPanel();
   StartWatcher();
-  auto& slider = control<CPXSlider>(cpl::kEchoSlider);
+  auto& slider = control<skin::CPXSlider>(cpl::kEchoSlider);
   const int y = slider.height() / 2, w = slider.width();
   std::vector<int> values;
   Drag(&slider, QPoint(0, y),
@@ -117,8 +117,8 @@ TEST_F(KaraokePageTest, ThePageFollowsTheConsoleButtons) {
   press("pitch-up");
   ASSERT_TRUE(WaitFor(
       [&] { return Text(cpl::kEchoText) == "2" && Value(cpl::kFemaleVoice) == 1 && Text(cpl::kPitchText) == "1"; }));
-  EXPECT_EQ(control<CPXSlider>(cpl::kEchoSlider).GetValue(), 2);
-  EXPECT_EQ(control<CPXSlider>(cpl::kPitchSlider).GetValue(), 1);
+  EXPECT_EQ(control<skin::CPXSlider>(cpl::kEchoSlider).GetValue(), 2);
+  EXPECT_EQ(control<skin::CPXSlider>(cpl::kPitchSlider).GetValue(), 1);
   EXPECT_EQ(Value(cpl::kKaraokeCheck), 1);  // the buttons switch the effects on
   EXPECT_EQ(Value(cpl::kMicEffectCheck), 1);
   EXPECT_EQ(Value(cpl::kPitchShiftCheck), 1);
@@ -137,8 +137,8 @@ TEST_F(KaraokePageTest, ThePageFollowsAnotherProgram) {
     return Text(cpl::kAttenuationText) == "60 %" && Value(cpl::kMaskLeftVoiceCheck) == 1 &&
            Text(cpl::kPitchText) == "-3";
   }));
-  EXPECT_EQ(control<CPXSlider>(cpl::kAttenuationSlider).GetValue(), 60);
-  EXPECT_EQ(control<CPXSlider>(cpl::kPitchSlider).GetValue(), -3);
+  EXPECT_EQ(control<skin::CPXSlider>(cpl::kAttenuationSlider).GetValue(), 60);
+  EXPECT_EQ(control<skin::CPXSlider>(cpl::kPitchSlider).GetValue(), -3);
 }
 
 }  // namespace

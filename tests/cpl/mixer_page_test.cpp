@@ -49,7 +49,8 @@ class MixerPageTest : public PanelFixture {
     PanelFixture::SetUp();
     if (HasFatalFailure()) return;
     // The backend finds the virtual console through the environment the fixture set.
-    mixer_ = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
+    mixer_ = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(false), false,
+                                                   mixer::ConsoleMixer::Client::ControlPanel);
     ASSERT_TRUE(mixer_->Open(nullptr, "Velmora Voxtrel", 5, 3));
   }
   ChannelPair Master() {
@@ -57,10 +58,10 @@ class MixerPageTest : public PanelFixture {
     EXPECT_TRUE(mixer_->GetMasterVolume(l, r, c, d));
     return {static_cast<uint16_t>(l), static_cast<uint16_t>(r)};
   }
-  int SliderValue(int32_t id) { return control<CPXSlider>(id).GetValue(); }
+  int SliderValue(int32_t id) { return control<skin::CPXSlider>(id).GetValue(); }
 
   // Another program's view of the same mixer device.
-  std::unique_ptr<ConsoleMixer> mixer_;
+  std::unique_ptr<mixer::ConsoleMixer> mixer_;
 };
 
 TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage) {
@@ -73,15 +74,15 @@ TEST_F(MixerPageTest, AChangeMadeElsewhereRefreshesThePage) {
 
   ASSERT_EQ(console({"mixer", "wave", "30000", "midi-mute", "1", "record-select", "2"}), 0);
   ASSERT_TRUE(WaitFor([&] {
-    return SliderValue(cpl::kWaveVolume) == 30000 && control<CPXButton>(cpl::kMidiMute).GetValue() == 1 &&
-           control<CPXComboBox>(cpl::kSourceBox).GetSelection() == 2;
+    return SliderValue(cpl::kWaveVolume) == 30000 && control<skin::CPXButton>(cpl::kMidiMute).GetValue() == 1 &&
+           control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection() == 2;
   }));
   EXPECT_EQ(SliderValue(cpl::kWaveBalance), 32768);
 }
 
 TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs) {
   CMainDlg& dlg = StartPanel();
-  auto& balance = control<CPXSlider>(cpl::kMasterBalance);
+  auto& balance = control<skin::CPXSlider>(cpl::kMasterBalance);
   bool checked = false;
   // Pressed at the far left: the master line goes all to the left channel.
   Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(1, balance.height() / 2)}, [&] {
@@ -100,11 +101,11 @@ TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs) {
 TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer) {
   StartPanel();
   // Full volume at the centre keeps the right channel two steps louder.
-  auto& volume = control<CPXSlider>(cpl::kMasterVolume);
+  auto& volume = control<skin::CPXSlider>(cpl::kMasterVolume);
   Drag(&volume, QPoint(volume.width() / 2, 0), {});
   EXPECT_EQ(volume.GetValue(), 65535);
   EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
-  auto& balance = control<CPXSlider>(cpl::kMasterBalance);
+  auto& balance = control<skin::CPXSlider>(cpl::kMasterBalance);
   Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2),
        {QPoint(2 * balance.width(), balance.height() / 2)});
   EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{0, 65535}; }));
@@ -118,7 +119,7 @@ TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer) {
   Click(&control<QWidget>(cpl::kLineInMute));  // the line-in mute: playback source 3
   uint32_t on = 0;
   EXPECT_TRUE(WaitFor([&] { return mixer_->GetPlaybackMute(3, on) && on == 1; }));
-  ASSERT_EQ(control<CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 1);
+  ASSERT_EQ(control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 1);
   Click(&control<QWidget>(cpl::kRecordingSwitch));  // the recording switch, on at the start
   EXPECT_TRUE(WaitFor([&] { return mixer_->GetRecordingSwitch(on) && on == 0; }));
 }
@@ -126,12 +127,12 @@ TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer) {
 TEST_F(MixerPageTest, ChoosingARecordingSourceSelectsItAndItsVolumeFollows) {
   ASSERT_TRUE(mixer_->SetRecordingVolume(0, 10000, 5000));
   StartPanel();
-  auto& source = control<CPXComboBox>(cpl::kSourceBox);
+  auto& source = control<skin::CPXComboBox>(cpl::kSourceBox);
   EXPECT_EQ(source.GetSelection(), 1);  // the console starts on the microphone
   EXPECT_EQ(SliderValue(cpl::kRecordingVolume), 49152);
   // The user opens the list and chooses the entry above the current one.
   Click(&source);
-  CPXComboList* list = source.List();
+  skin::CPXComboList* list = source.List();
   ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
   QTest::keyClick(list, Qt::Key_Up);
   QTest::keyClick(list, Qt::Key_Return);
@@ -150,7 +151,7 @@ TEST_F(MixerPageTest, EachLineOfTheMixerPageWritesItsOwnSource) {
   const uint32_t sources[] = {0, 1, 3, 4};
   for (int pair = 0; pair < 4; ++pair) {
     SCOPED_TRACE(pair);
-    auto& balance = control<CPXSlider>(cpl::kWaveBalance + pair);
+    auto& balance = control<skin::CPXSlider>(cpl::kWaveBalance + pair);
     Drag(&balance, QPoint(0, balance.height() / 2), {QPoint(-balance.width(), balance.height() / 2)});
     uint32_t left = 0, right = 0;
     EXPECT_TRUE(
@@ -165,15 +166,17 @@ TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults) {
   StartPanel();
   ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
   ASSERT_TRUE(mixer_->SetPlaybackMute(0, 1));
-  ASSERT_TRUE(WaitFor(
-      [&] { return SliderValue(cpl::kMasterVolume) == 3000 && control<CPXButton>(cpl::kWaveMute).GetValue() == 1; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return SliderValue(cpl::kMasterVolume) == 3000 && control<skin::CPXButton>(cpl::kWaveMute).GetValue() == 1;
+  }));
   ASSERT_EQ(console({"unplug"}), 0);
   ASSERT_TRUE(WaitFor([&] { return SliderValue(cpl::kMasterVolume) == 0xC000; }));
   for (int32_t id = cpl::kRecordingVolume; id <= cpl::kMidiVolume; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
   for (int32_t id = cpl::kRecordingBalance; id <= cpl::kMidiBalance; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
-  for (int32_t id = cpl::kMasterMute; id <= cpl::kMidiMute; ++id) EXPECT_EQ(control<CPXButton>(id).GetValue(), 0) << id;
-  EXPECT_EQ(control<CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 0);
-  EXPECT_EQ(control<CPXComboBox>(cpl::kSourceBox).GetSelection(), 0);
+  for (int32_t id = cpl::kMasterMute; id <= cpl::kMidiMute; ++id)
+    EXPECT_EQ(control<skin::CPXButton>(id).GetValue(), 0) << id;
+  EXPECT_EQ(control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 0);
+  EXPECT_EQ(control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection(), 0);
 }
 
 }  // namespace

@@ -70,12 +70,12 @@ TEST_F(PanelWindowTest, StartedUnpluggedTheKaraokePageShowsWhatTheConsoleHoldsOn
   ASSERT_EQ(vxtctl({"set", "voice-attenuation-value", "60"}), 0);
   ASSERT_EQ(console({"unplug"}), 0);
   CMainDlg& dlg = StartPanel();
-  EXPECT_EQ(control<CPXStatic>(cpl::kAttenuationText).Text(), "0 %");
+  EXPECT_EQ(control<skin::CPXStatic>(cpl::kAttenuationText).Text(), "0 %");
   ASSERT_EQ(console({"plug"}), 0);
   ASSERT_TRUE(WaitFor([&] { return dlg.Present(); }));
-  EXPECT_EQ(control<CPXCheckBox>(cpl::kAttenuationCheck).GetValue(), 1);
-  EXPECT_EQ(control<CPXStatic>(cpl::kAttenuationText).Text(), "60 %");
-  EXPECT_EQ(control<CPXSlider>(cpl::kAttenuationSlider).GetValue(), 60);
+  EXPECT_EQ(control<skin::CPXCheckBox>(cpl::kAttenuationCheck).GetValue(), 1);
+  EXPECT_EQ(control<skin::CPXStatic>(cpl::kAttenuationText).Text(), "60 %");
+  EXPECT_EQ(control<skin::CPXSlider>(cpl::kAttenuationSlider).GetValue(), 60);
 }
 
 TEST_F(PanelWindowTest, StartedUnpluggedNothingShowsUntilThePlugIn) {

@@ -28,7 +28,7 @@ class StartupTest : public PanelFixture {
     platform::Registry r = registry();
     ASSERT_FALSE(r.setValue(key, name, platform::RegistryValue::string(text), platform::Hive::User));
   }
-  std::string Text(int32_t id) { return control<CPXStatic>(id).Text(); }
+  std::string Text(int32_t id) { return control<skin::CPXStatic>(id).Text(); }
 };
 
 TEST_F(StartupTest, ADisplayBelowSixteenBitsIsRefused) {

@@ -21,14 +21,14 @@ namespace {
 
 // The width a text needs beyond the room it has; 0 when it fits.
 int Overflow(const QWidget& control) {
-  if (const auto* check = dynamic_cast<const CPXCheckBox*>(&control)) {
+  if (const auto* check = dynamic_cast<const skin::CPXCheckBox*>(&control)) {
     return std::max(0, check->CaptionRect().right - control.width());
   }
-  if (const auto* text = dynamic_cast<const CPXStatic*>(&control)) {
+  if (const auto* text = dynamic_cast<const skin::CPXStatic*>(&control)) {
     const int needed = QFontMetrics(text->TextFont()).horizontalAdvance(QString::fromStdString(text->Text()));
     return std::max(0, needed - control.width());
   }
-  if (const auto* button = dynamic_cast<const CPXButtonBase*>(&control)) {
+  if (const auto* button = dynamic_cast<const skin::CPXButtonBase*>(&control)) {
     const int needed = QFontMetrics(button->TextFont()).horizontalAdvance(QString::fromStdString(button->Text()));
     return std::max(0, needed - control.width());
   }
@@ -43,8 +43,8 @@ class TextsFitTest : public PanelFixture {
     GetSkinManager()->SetCurrentSkinFolder(VXT_STAGE_SKIN);
     GetSkinManager()->LoadSkin(VXT_STAGE_SKIN);
   }
-  static CPXSkinManager* GetSkinManager() {
-    CPXSkinManager* manager = AcquireSkinManager();
+  static skin::CPXSkinManager* GetSkinManager() {
+    skin::CPXSkinManager* manager = skin::AcquireSkinManager();
     manager->Release();
     return manager;
   }
@@ -61,7 +61,7 @@ TEST_F(TextsFitTest, EveryTextOfEveryPageFitsInEveryLanguageOnEverySkin) {
       ASSERT_EQ(PxInitStrTools(cpl::kProductKey, cpl::kMessagePathValue), eGetMsgOk);
       cpl::CMainDlg& dlg = StartPanel();
       for (int page = 0; page < 3; ++page) {
-        control<CPXButton>(cpl::kTabKaraoke + page).Click();
+        control<skin::CPXButton>(cpl::kTabKaraoke + page).Click();
         dlg.grab();  // captions are laid out as they are drawn
         for (const QWidget* control : dlg.findChildren<QWidget*>()) {
           if (!control->isVisible()) continue;
@@ -71,7 +71,7 @@ TEST_F(TextsFitTest, EveryTextOfEveryPageFitsInEveryLanguageOnEverySkin) {
         }
       }
       // The about page's fixed line comes from the catalogue too.
-      EXPECT_EQ(control<CPXStatic>(cpl::kDeviceText).Text(), PxGetMLString(1125));
+      EXPECT_EQ(control<skin::CPXStatic>(cpl::kDeviceText).Text(), PxGetMLString(1125));
       DestroyPanel();
     }
   }

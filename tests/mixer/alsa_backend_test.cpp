@@ -37,7 +37,7 @@ TEST(AlsaBackend, ReadsEveryControlOfEachCardTakenForTheConsoles) {
     fs::remove_all(fs::path(root) / "proc");
     fs::create_directories(fs::path(root) / "proc/asound" / ("card" + std::to_string(card)));
     std::ofstream(fs::path(root) / "proc/asound" / ("card" + std::to_string(card)) / "usbid") << "1d5a:0001\n";
-    AlsaMixerBackend backend(kVendor, kProduct, false);
+    mixer::AlsaMixerBackend backend(kVendor, kProduct, false);
     ASSERT_EQ(backend.deviceCount(), 1u);
     uint32_t d = 0;
     auto caps = backend.caps(d);
@@ -60,7 +60,7 @@ TEST(AlsaBackend, ReadsEveryControlOfEachCardTakenForTheConsoles) {
         ASSERT_TRUE(controls);
         for (const auto& c : *controls) {
           std::vector<uint32_t> values;
-          uint32_t channels = c.type == kMixerControlMux || c.type == kMixerControlOnOff ? 1 : 0;
+          uint32_t channels = c.type == mixer::kMixerControlMux || c.type == mixer::kMixerControlOnOff ? 1 : 0;
           if (!channels)
             channels = (id == line->lineId ? line->channels : device->sourceLine(dest, (id >> 16) - 1)->channels);
           EXPECT_TRUE(device->getDetails(c.controlId, channels, c.items, values)) << c.name;

@@ -13,22 +13,22 @@ namespace {
 
 // One line per mixer line: "d0 Speakers 2ch: volume mute", "d1.s0 ...", a
 // multiplexer with the sources of its items.
-std::string describe(const MixerLayout& layout) {
+std::string describe(const mixer::MixerLayout& layout) {
   std::ostringstream out;
-  auto controls = [&](const LayoutLine& l) {
+  auto controls = [&](const mixer::LayoutLine& l) {
     out << l.name << ' ' << l.channels << "ch:";
-    for (const LayoutControl& c : l.controls) {
+    for (const mixer::LayoutControl& c : l.controls) {
       switch (c.type) {
-        case kMixerControlVolume:
+        case mixer::kMixerControlVolume:
           out << " volume";
           break;
-        case kMixerControlMute:
+        case mixer::kMixerControlMute:
           out << " mute";
           break;
-        case kMixerControlOnOff:
+        case mixer::kMixerControlOnOff:
           out << " switch";
           break;
-        case kMixerControlMux:
+        case mixer::kMixerControlMux:
           out << " mux(";
           for (size_t i = 0; i < c.sources.size(); ++i) out << (i ? "," : "") << c.sources[i];
           out << ')';
@@ -48,38 +48,38 @@ std::string describe(const MixerLayout& layout) {
   return out.str();
 }
 
-AlsaElement playback(const char* name, uint32_t channels = 2) {
-  AlsaElement e;
+mixer::AlsaElement playback(const char* name, uint32_t channels = 2) {
+  mixer::AlsaElement e;
   e.name = name;
   e.playbackChannels = channels;
   e.playbackVolume = e.playbackSwitch = true;
   return e;
 }
 
-AlsaElement both(const char* name, uint32_t channels = 2) {
-  AlsaElement e = playback(name, channels);
+mixer::AlsaElement both(const char* name, uint32_t channels = 2) {
+  mixer::AlsaElement e = playback(name, channels);
   e.captureChannels = channels;
   e.captureVolume = e.captureSwitch = true;
   return e;
 }
 
-AlsaElement enumerated(const char* name, std::vector<std::string> items) {
-  AlsaElement e;
+mixer::AlsaElement enumerated(const char* name, std::vector<std::string> items) {
+  mixer::AlsaElement e;
   e.name = name;
   e.items = std::move(items);
   return e;
 }
 
-AlsaElement switchOnly(const char* name) {
-  AlsaElement e;
+mixer::AlsaElement switchOnly(const char* name) {
+  mixer::AlsaElement e;
   e.name = name;
   e.playbackChannels = 1;
   e.playbackSwitch = true;
   return e;
 }
 
-AlsaElement captureOnly(const char* name, uint32_t channels = 2, bool withSwitch = false) {
-  AlsaElement e;
+mixer::AlsaElement captureOnly(const char* name, uint32_t channels = 2, bool withSwitch = false) {
+  mixer::AlsaElement e;
   e.name = name;
   e.captureChannels = channels;
   e.captureVolume = true;
@@ -87,8 +87,8 @@ AlsaElement captureOnly(const char* name, uint32_t channels = 2, bool withSwitch
   return e;
 }
 
-AlsaElement playbackAndCaptureVolume(const char* name) {
-  AlsaElement e = playback(name);
+mixer::AlsaElement playbackAndCaptureVolume(const char* name) {
+  mixer::AlsaElement e = playback(name);
   e.captureChannels = 2;
   e.captureVolume = true;
   return e;
@@ -97,7 +97,7 @@ AlsaElement playbackAndCaptureVolume(const char* name) {
 // The console's USB audio function as the kernel names it: feature units after their
 // input terminals (the stream, Mic, CD, Line, Synthesizer) or output terminal
 // (Speaker; the recording stream's "PCM"), the selector "PCM Capture Source".
-std::vector<AlsaElement> consoleElements() {
+std::vector<mixer::AlsaElement> consoleElements() {
   return {playback("Speaker"),
           playbackAndCaptureVolume("PCM"),
           both("Mic"),
@@ -121,7 +121,7 @@ const char* const kConsoleLayout =
 
 struct MapCase {
   const char* title;
-  std::vector<AlsaElement> elements;
+  std::vector<mixer::AlsaElement> elements;
   bool windows2000;
   const char* layout;
   const char* missing;
@@ -133,16 +133,16 @@ class AlsaMapTest : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(AlsaMapTest, MapsWhatTheCardHasAndNamesWhatItLacks) {
   const MapCase& c = GetParam();
-  AlsaCardMap map = mapAlsaCard("Card", c.elements, c.windows2000);
+  mixer::AlsaCardMap map = mixer::mapAlsaCard("Card", c.elements, c.windows2000);
   EXPECT_EQ(describe(map.layout), c.layout) << c.title;
   std::string missing;
   for (const std::string& m : map.missing) missing += (missing.empty() ? "" : ", ") + m;
   EXPECT_EQ(missing, c.missing) << c.title;
-  EXPECT_TRUE(layoutIsValid(map.layout)) << c.title;
+  EXPECT_TRUE(mixer::layoutIsValid(map.layout)) << c.title;
   // Every slot is a binding to an element of the list.
   for (const auto& d : map.layout.destinations)
     for (const auto* l : [&] {
-           std::vector<const LayoutLine*> v{&d.line};
+           std::vector<const mixer::LayoutLine*> v{&d.line};
            for (const auto& s : d.sources) v.push_back(&s);
            return v;
          }())
@@ -152,8 +152,8 @@ TEST_P(AlsaMapTest, MapsWhatTheCardHasAndNamesWhatItLacks) {
       }
 }
 
-std::vector<AlsaElement> without(std::vector<AlsaElement> list, const char* name) {
-  std::erase_if(list, [&](const AlsaElement& e) { return e.name == name; });
+std::vector<mixer::AlsaElement> without(std::vector<mixer::AlsaElement> list, const char* name) {
+  std::erase_if(list, [&](const mixer::AlsaElement& e) { return e.name == name; });
   return list;
 }
 
@@ -241,22 +241,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(AlsaMap, BindingsNameTheElementAndItsRole) {
-  std::vector<AlsaElement> elements = consoleElements();
-  AlsaCardMap map = mapAlsaCard("Card", elements, false);
-  const LayoutDestination& rec = map.layout.destinations[1];
-  const AlsaBinding& mux = map.bindings[rec.line.controls[0].slot];
-  EXPECT_EQ(mux.role, AlsaRole::SourceEnum);
+  std::vector<mixer::AlsaElement> elements = consoleElements();
+  mixer::AlsaCardMap map = mixer::mapAlsaCard("Card", elements, false);
+  const mixer::LayoutDestination& rec = map.layout.destinations[1];
+  const mixer::AlsaBinding& mux = map.bindings[rec.line.controls[0].slot];
+  EXPECT_EQ(mux.role, mixer::AlsaRole::SourceEnum);
   EXPECT_EQ(elements[mux.element].name, "PCM Capture Source");
   // Items 0, 1, 2 select stereo mix, microphone, line in: enum items "Mixer", "Mic", "Line".
   EXPECT_EQ(mux.enumItems, (std::vector<uint32_t>{2, 1, 0}));
-  const AlsaBinding& recordSwitch = map.bindings[rec.sources[1].controls[1].slot];
-  EXPECT_EQ(recordSwitch.role, AlsaRole::CaptureSwitch);
+  const mixer::AlsaBinding& recordSwitch = map.bindings[rec.sources[1].controls[1].slot];
+  EXPECT_EQ(recordSwitch.role, mixer::AlsaRole::CaptureSwitch);
   EXPECT_EQ(elements[recordSwitch.element].name, "Mic");
-  const AlsaBinding& stereoMix = map.bindings[rec.sources[2].controls[0].slot];
-  EXPECT_EQ(stereoMix.role, AlsaRole::CaptureVolume);
+  const mixer::AlsaBinding& stereoMix = map.bindings[rec.sources[2].controls[0].slot];
+  EXPECT_EQ(stereoMix.role, mixer::AlsaRole::CaptureVolume);
   EXPECT_EQ(elements[stereoMix.element].name, "PCM");
-  const AlsaBinding& masterMute = map.bindings[map.layout.destinations[0].line.controls[1].slot];
-  EXPECT_EQ(masterMute.role, AlsaRole::PlaybackMute);
+  const mixer::AlsaBinding& masterMute = map.bindings[map.layout.destinations[0].line.controls[1].slot];
+  EXPECT_EQ(masterMute.role, mixer::AlsaRole::PlaybackMute);
   EXPECT_EQ(elements[masterMute.element].name, "Speaker");
 }
 

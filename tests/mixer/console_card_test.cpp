@@ -30,9 +30,9 @@ class ConsoleCard : public test::VirtualConsoleFixture {
  protected:
   std::vector<Message> received;
 
-  std::unique_ptr<ConsoleMixer> open(bool windows2000 = false, int32_t playback = 5) {
-    auto mixer = std::make_unique<ConsoleMixer>(makeSystemMixerBackend(windows2000), windows2000,
-                                                ConsoleMixer::Client::ControlPanel);
+  std::unique_ptr<mixer::ConsoleMixer> open(bool windows2000 = false, int32_t playback = 5) {
+    auto mixer = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(windows2000), windows2000,
+                                                       mixer::ConsoleMixer::Client::ControlPanel);
     if (!mixer->Open(
             [this](uint32_t m, uintptr_t w, intptr_t l) {
               received.push_back({m, w, l});
@@ -43,7 +43,7 @@ class ConsoleCard : public test::VirtualConsoleFixture {
   }
 
   // Waits (bounded) until the mixer's descriptors are readable, then handles them.
-  static bool pump(ConsoleMixer& mixer, int timeoutMs) {
+  static bool pump(mixer::ConsoleMixer& mixer, int timeoutMs) {
     std::vector<pollfd> fds;
     for (int fd : mixer.PollDescriptors()) fds.push_back({fd, POLLIN, 0});
     if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
@@ -59,7 +59,7 @@ class ConsoleCard : public test::VirtualConsoleFixture {
 
   // The control id a line's first control has.
   static uint32_t firstControlOf(uint32_t lineId) {
-    auto device = makeSystemMixerBackend(false);
+    auto device = mixer::makeSystemMixerBackend(false);
     if (device->deviceCount() != 1) return 0;
     auto probe = device->open(0, {});
     return probe ? (*probe->lineControls(lineId))[0].controlId : 0;
@@ -154,7 +154,7 @@ TEST_F(ConsoleCard, TheWriterIsNotifiedOncePerWrite) {
   ASSERT_TRUE(mixer->SetPlaybackVolume(0, 5, 5));  // same value: still a change message
   ASSERT_TRUE(pump(*mixer, 5000));
   ASSERT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[0].msg, kMixerControlChange);
+  EXPECT_EQ(received[0].msg, mixer::kMixerControlChange);
   EXPECT_EQ(received[0], received[1]);
   EXPECT_NE(received[0].wParam, 0u);
   received.clear();
@@ -163,7 +163,7 @@ TEST_F(ConsoleCard, TheWriterIsNotifiedOncePerWrite) {
 }
 
 TEST_F(ConsoleCard, CallbackMayUseAndCloseTheMixer) {
-  ConsoleMixer mixer(makeSystemMixerBackend(false), false, ConsoleMixer::Client::ControlPanel);
+  mixer::ConsoleMixer mixer(mixer::makeSystemMixerBackend(false), false, mixer::ConsoleMixer::Client::ControlPanel);
   std::vector<uint32_t> seen;
   ASSERT_TRUE(mixer.Open(
       [&](uint32_t, uintptr_t, intptr_t) {
@@ -189,22 +189,22 @@ TEST_F(ConsoleCard, AChangeMadeWithAmixerNotifiesTheLibrarysClients) {
     std::vector<std::string> args;
     uint32_t lineId;
   };
-  for (const Case& c : {Case{{"sset", "Synthesizer", "0"}, sourceLineId(0, 4)},
-                        Case{{"cset", "name=Mic Capture Volume", "300,400"}, sourceLineId(1, 1)},
-                        Case{{"sset", "Speaker", "mute"}, destinationLineId(0)}}) {
+  for (const Case& c : {Case{{"sset", "Synthesizer", "0"}, mixer::sourceLineId(0, 4)},
+                        Case{{"cset", "name=Mic Capture Volume", "300,400"}, mixer::sourceLineId(1, 1)},
+                        Case{{"sset", "Speaker", "mute"}, mixer::destinationLineId(0)}}) {
     SCOPED_TRACE(c.args[1]);
     received.clear();
     ASSERT_EQ(amixer(c.args), 0);
     ASSERT_TRUE(pump(*mixer, 10000));
     ASSERT_FALSE(received.empty());
-    EXPECT_EQ(received[0].msg, kMixerControlChange);
-    auto device = makeSystemMixerBackend(false);
+    EXPECT_EQ(received[0].msg, mixer::kMixerControlChange);
+    auto device = mixer::makeSystemMixerBackend(false);
     ASSERT_EQ(device->deviceCount(), 1u);
     auto probe = device->open(0, {});
-    std::optional<std::vector<MixerControlInfo>> controls = probe->lineControls(c.lineId);
+    std::optional<std::vector<mixer::MixerControlInfo>> controls = probe->lineControls(c.lineId);
     ASSERT_TRUE(controls);
     std::vector<uint32_t> ids;
-    for (const MixerControlInfo& info : *controls) ids.push_back(info.controlId);
+    for (const mixer::MixerControlInfo& info : *controls) ids.push_back(info.controlId);
     EXPECT_NE(std::find(ids.begin(), ids.end(), static_cast<uint32_t>(received[0].lParam)), ids.end());
   }
   uint32_t l = 9, r = 9, on = 0;
@@ -224,8 +224,8 @@ TEST_F(ConsoleCard, AChangeWhileWaitingInPollWakesTheLoop) {
   other.join();
   ASSERT_TRUE(woke);
   ASSERT_FALSE(received.empty());
-  EXPECT_EQ(received[0].msg, kMixerControlChange);
-  EXPECT_EQ(received[0].lParam, static_cast<intptr_t>(firstControlOf(sourceLineId(0, 2))));
+  EXPECT_EQ(received[0].msg, mixer::kMixerControlChange);
+  EXPECT_EQ(received[0].lParam, static_cast<intptr_t>(firstControlOf(mixer::sourceLineId(0, 2))));
 }
 
 TEST_F(ConsoleCard, UnpluggingIsALineChangeAndPluggingInStartsAtPowerUp) {
@@ -237,7 +237,7 @@ TEST_F(ConsoleCard, UnpluggingIsALineChangeAndPluggingInStartsAtPowerUp) {
   ASSERT_EQ(console({"unplug"}), 0);
   ASSERT_TRUE(pump(*mixer, 5000));
   ASSERT_FALSE(received.empty());
-  EXPECT_EQ(received[0].msg, kMixerLineChange);
+  EXPECT_EQ(received[0].msg, mixer::kMixerLineChange);
   uint32_t a = 0, b = 0, c = 0, d = 0;
   EXPECT_FALSE(mixer->GetMasterVolume(a, b, c, d)) << "the card went away";
   EXPECT_FALSE(open());

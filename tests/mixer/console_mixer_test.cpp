@@ -13,8 +13,9 @@ struct Fixture : ::testing::Test {
   std::unique_ptr<LayoutBackend> owned = std::make_unique<LayoutBackend>();
   LayoutBackend* backend = owned.get();
 
-  ConsoleMixer make(bool windows2000 = false, ConsoleMixer::Client client = ConsoleMixer::Client::ControlPanel) {
-    return ConsoleMixer(std::move(owned), windows2000, client);
+  mixer::ConsoleMixer make(bool windows2000 = false,
+                           mixer::ConsoleMixer::Client client = mixer::ConsoleMixer::Client::ControlPanel) {
+    return mixer::ConsoleMixer(std::move(owned), windows2000, client);
   }
 };
 
@@ -41,12 +42,12 @@ TEST_P(FindTest, OpensTheExpectedDevice) {
   const FindCase& c = GetParam();
   auto backend = std::make_unique<LayoutBackend>();
   for (size_t i = 0; i < c.devices.size(); ++i) {
-    MixerLayout layout = consoleLike(c.devices[i].name, c.devices[i].playback);
+    mixer::MixerLayout layout = consoleLike(c.devices[i].name, c.devices[i].playback);
     layout.destinations.resize(c.devices[i].destinations);
     // Each device tells itself apart by its master volume.
     backend->add(layout, static_cast<uint32_t>(1000 * (i + 1)));
   }
-  ConsoleMixer mixer(std::move(backend), false, ConsoleMixer::Client::ControlPanel);
+  mixer::ConsoleMixer mixer(std::move(backend), false, mixer::ConsoleMixer::Client::ControlPanel);
   bool opened = mixer.Open({}, "Velmora Voxtrel", c.playback, c.recording);
   ASSERT_EQ(opened, c.expected >= 0) << c.title;
   if (!opened) return;
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Fixture, ClosedMixerFailsEveryOperation) {
   backend->add(consoleLike("Velmora Voxtrel"));
-  ConsoleMixer mixer = make();
+  mixer::ConsoleMixer mixer = make();
   uint32_t a = 7, b = 7, c = 7, d = 7;
   EXPECT_FALSE(mixer.GetMasterVolume(a, b, c, d));
   EXPECT_FALSE(mixer.SetMasterMute(1, 1));
@@ -102,17 +103,17 @@ TEST_F(Fixture, ClosedMixerFailsEveryOperation) {
 
 // ---- Which control is used ---------------------------------------------------
 
-MixerLayout masterWith(std::vector<LayoutControl> controls) {
-  MixerLayout layout = consoleLike("Velmora Voxtrel");
+mixer::MixerLayout masterWith(std::vector<mixer::LayoutControl> controls) {
+  mixer::MixerLayout layout = consoleLike("Velmora Voxtrel");
   layout.destinations[0].line.controls = std::move(controls);
   return layout;
 }
 
 TEST_F(Fixture, OnlyTheFirstThreeControlsAreExamined) {
-  backend->add(
-      masterWith({ctl(kMixerControlVolume), ctl(kMixerControlOnOff), ctl(kMixerControlOnOff), ctl(kMixerControlMute)}),
-      1);
-  ConsoleMixer mixer = make();
+  backend->add(masterWith({ctl(mixer::kMixerControlVolume), ctl(mixer::kMixerControlOnOff),
+                           ctl(mixer::kMixerControlOnOff), ctl(mixer::kMixerControlMute)}),
+               1);
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t left = 9, right = 9;
   EXPECT_FALSE(mixer.GetMasterMute(left, right));
@@ -122,13 +123,15 @@ TEST_F(Fixture, OnlyTheFirstThreeControlsAreExamined) {
 }
 
 TEST(ConsoleMixer, DeviceApiLooksAtTwoControlsOfTheMasterLine) {
-  for (auto client : {ConsoleMixer::Client::ControlPanel, ConsoleMixer::Client::DeviceApi}) {
+  for (auto client : {mixer::ConsoleMixer::Client::ControlPanel, mixer::ConsoleMixer::Client::DeviceApi}) {
     auto backend = std::make_unique<LayoutBackend>();
-    backend->add(masterWith({ctl(kMixerControlVolume), ctl(kMixerControlOnOff), ctl(kMixerControlMute)}), 1);
-    ConsoleMixer mixer(std::move(backend), false, client);
+    backend->add(
+        masterWith({ctl(mixer::kMixerControlVolume), ctl(mixer::kMixerControlOnOff), ctl(mixer::kMixerControlMute)}),
+        1);
+    mixer::ConsoleMixer mixer(std::move(backend), false, client);
     ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
     uint32_t left = 0, right = 0;
-    EXPECT_EQ(mixer.GetMasterMute(left, right), client == ConsoleMixer::Client::ControlPanel);
+    EXPECT_EQ(mixer.GetMasterMute(left, right), client == mixer::ConsoleMixer::Client::ControlPanel);
   }
 }
 
@@ -136,7 +139,7 @@ TEST(ConsoleMixer, DeviceApiLooksAtTwoControlsOfTheMasterLine) {
 
 TEST_F(Fixture, FourChannelMasterLine) {
   backend->add(consoleLike("Velmora Voxtrel", 5, 4));
-  ConsoleMixer mixer = make();
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   ASSERT_TRUE(mixer.SetMasterVolume(100, 200, 300, 400));
   uint32_t v[4] = {};
@@ -153,7 +156,7 @@ TEST_F(Fixture, FourChannelMasterLine) {
 
 TEST_F(Fixture, TwoChannelMasterLineIgnoresRearChannels) {
   backend->add(consoleLike("Velmora Voxtrel"));
-  ConsoleMixer mixer = make();
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   ASSERT_TRUE(mixer.SetMasterVolume(65535, 0, 1, 2));
   uint32_t v[4] = {7, 7, 7, 7};
@@ -173,7 +176,7 @@ TEST_F(Fixture, TwoChannelMasterLineIgnoresRearChannels) {
 
 TEST_F(Fixture, PlaybackAndRecordingSourceLines) {
   backend->add(consoleLike("Velmora Voxtrel"));
-  ConsoleMixer mixer = make();
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   ASSERT_TRUE(mixer.SetPlaybackVolume(4, 40000, 20000));
   ASSERT_TRUE(mixer.SetRecordingVolume(2, 1, 2));
@@ -200,10 +203,10 @@ TEST(ConsoleMixer, MasterMuteOnWindows2000IsUniform) {
     auto backend = std::make_unique<LayoutBackend>();
     backend->add(consoleLike("Velmora Voxtrel"));
     auto probe = backend->open(0, {});
-    auto controls = probe->lineControls(destinationLineId(0));
+    auto controls = probe->lineControls(mixer::destinationLineId(0));
     uint32_t muteId = (*controls)[1].controlId;
     ASSERT_TRUE(probe->setDetails(muteId, 2, 0, {0, 1}));
-    ConsoleMixer mixer(std::move(backend), windows2000, ConsoleMixer::Client::DeviceApi);
+    mixer::ConsoleMixer mixer(std::move(backend), windows2000, mixer::ConsoleMixer::Client::DeviceApi);
     ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
     uint32_t left = 9, right = 0;
     ASSERT_TRUE(mixer.GetMasterMute(left, right));
@@ -220,13 +223,13 @@ TEST(ConsoleMixer, MasterMuteOnWindows2000IsUniform) {
 // ---- Recording selection and switch ------------------------------------------
 
 struct Recording : Fixture {
-  std::unique_ptr<MixerDevice> probe;
+  std::unique_ptr<mixer::MixerDevice> probe;
   uint32_t muxId = 0;
 
   void SetUp() override {
     backend->add(consoleLike("Velmora Voxtrel"));
     probe = backend->open(0, {});
-    muxId = (*probe->lineControls(destinationLineId(1)))[0].controlId;
+    muxId = (*probe->lineControls(mixer::destinationLineId(1)))[0].controlId;
   }
   std::vector<uint32_t> raw() {
     std::vector<uint32_t> v;
@@ -236,7 +239,7 @@ struct Recording : Fixture {
 };
 
 TEST_F(Recording, SelectionIsTheReversedItemAfterWindows2000) {
-  ConsoleMixer mixer = make(false);
+  mixer::ConsoleMixer mixer = make(false);
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t index = 9;
   ASSERT_TRUE(mixer.GetRecordingSelection(index));  // raw item 0
@@ -248,7 +251,7 @@ TEST_F(Recording, SelectionIsTheReversedItemAfterWindows2000) {
 }
 
 TEST_F(Recording, SelectionIsTheItemOnWindows2000) {
-  ConsoleMixer mixer = make(true);
+  mixer::ConsoleMixer mixer = make(true);
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t index = 9;
   ASSERT_TRUE(mixer.GetRecordingSelection(index));
@@ -261,7 +264,7 @@ TEST_F(Recording, SelectionIsTheItemOnWindows2000) {
 }
 
 TEST_F(Recording, SelectionOutsideRangeWritesNothing) {
-  ConsoleMixer mixer = make();
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t before = backend->writeCount(0);
   for (uint32_t bad : {3u, 4u, 0xFFFFFFFFu, 0x80000000u}) EXPECT_FALSE(mixer.SetRecordingSelection(bad)) << bad;
@@ -271,7 +274,7 @@ TEST_F(Recording, SelectionOutsideRangeWritesNothing) {
 }
 
 TEST_F(Recording, SelectRecordingItemWritesTheRawItem) {
-  ConsoleMixer mixer = make();
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   for (uint32_t item : {2u, 1u, 0u}) {
     ASSERT_TRUE(mixer.SelectRecordingItem(item));
@@ -282,7 +285,7 @@ TEST_F(Recording, SelectRecordingItemWritesTheRawItem) {
 }
 
 TEST_F(Recording, RecordSwitchOfTheSecondSource) {
-  ConsoleMixer mixer = make();
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t on = 5;
   ASSERT_TRUE(mixer.GetRecordingSwitch(on));
@@ -294,13 +297,13 @@ TEST_F(Recording, RecordSwitchOfTheSecondSource) {
 
 TEST(ConsoleMixer, SelectRecordingItemCoversMultiplexersAmongTheFirstTwoControls) {
   auto backend = std::make_unique<LayoutBackend>();
-  MixerLayout layout = consoleLike("Velmora Voxtrel");
-  layout.destinations[1].line.controls = {ctl(kMixerControlVolume), ctl(kMixerControlMux, {2, 1, 0}),
-                                          ctl(kMixerControlMux, {0, 1, 2})};
+  mixer::MixerLayout layout = consoleLike("Velmora Voxtrel");
+  layout.destinations[1].line.controls = {ctl(mixer::kMixerControlVolume), ctl(mixer::kMixerControlMux, {2, 1, 0}),
+                                          ctl(mixer::kMixerControlMux, {0, 1, 2})};
   backend->add(layout);
   auto probe = backend->open(0, {});
-  auto controls = *probe->lineControls(destinationLineId(1));
-  ConsoleMixer mixer(std::move(backend), false, ConsoleMixer::Client::DeviceApi);
+  auto controls = *probe->lineControls(mixer::destinationLineId(1));
+  mixer::ConsoleMixer mixer(std::move(backend), false, mixer::ConsoleMixer::Client::DeviceApi);
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   ASSERT_TRUE(mixer.SelectRecordingItem(2));
   std::vector<uint32_t> second, third;
@@ -316,11 +319,11 @@ TEST(ConsoleMixer, SelectRecordingItemCoversMultiplexersAmongTheFirstTwoControls
 
 TEST(ConsoleMixer, MissingControlsFail) {
   auto backend = std::make_unique<LayoutBackend>();
-  MixerLayout layout = consoleLike("Velmora Voxtrel");
+  mixer::MixerLayout layout = consoleLike("Velmora Voxtrel");
   layout.destinations[1].line.controls.clear();
   layout.destinations[1].sources[1].controls.pop_back();  // no record switch
   backend->add(layout);
-  ConsoleMixer mixer(std::move(backend), false, ConsoleMixer::Client::ControlPanel);
+  mixer::ConsoleMixer mixer(std::move(backend), false, mixer::ConsoleMixer::Client::ControlPanel);
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t v = 7;
   EXPECT_FALSE(mixer.GetRecordingSelection(v));

@@ -12,7 +12,7 @@
 #include "skin/manager/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 using test::Notice;
@@ -27,8 +27,8 @@ QRgb ShownColor(QWidget& parent, QWidget& control, QPoint at) {
 
 class ButtonTest : public ::testing::Test {
  protected:
-  void SetUp() override { PxReleaseCapture(); }
-  void TearDown() override { PxReleaseCapture(); }
+  void SetUp() override { skin::PxReleaseCapture(); }
+  void TearDown() override { skin::PxReleaseCapture(); }
   test::OwnerWindow parent_;
   test::NoticeLog log_;
 };
@@ -39,7 +39,7 @@ TEST_F(ButtonTest, ClicksCycleThroughTheValuesAndAlwaysNotify) {
     std::vector<int> values;  // after each click
   };
   for (const Case& c : {Case{test::kButton1Id, {0, 0, 0}}, Case{test::kButton3Id, {1, 2, 0, 1}}}) {
-    CPXButton button;
+    skin::CPXButton button;
     button.Create(c.id, &parent_);
     log_.notices.clear();
     log_.Listen(button);
@@ -57,14 +57,14 @@ TEST_F(ButtonTest, ClicksCycleThroughTheValuesAndAlwaysNotify) {
 }
 
 TEST_F(ButtonTest, ShowsTheRegionOfValueAndStateAndTakesItsShape) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton3Id, &parent_);
   EXPECT_EQ(button.geometry(), QRect(60, 10, 40, 20));
   EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(1).rgb());
-  ASSERT_EQ(button.SetValue(2), PX_OK);
+  ASSERT_EQ(button.SetValue(2), skin::PX_OK);
   EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(9).rgb());
   button.Enable(false);
-  EXPECT_EQ(button.State(), CPXButtonBase::kDisabled);
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kDisabled);
   EXPECT_EQ(ShownColor(parent_, button, {39, 19}), test::RegionColor(8).rgb());
   EXPECT_EQ(button.mask(), QRegion(0, 0, 40, 20));
   QTest::mouseClick(&button, Qt::LeftButton, {}, kInside);
@@ -72,26 +72,26 @@ TEST_F(ButtonTest, ShowsTheRegionOfValueAndStateAndTakesItsShape) {
 }
 
 TEST_F(ButtonTest, SetValueOutOfRangeAndRepeatSettings) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton3Id, &parent_);
   log_.Listen(button);
-  ASSERT_EQ(button.SetValue(1), PX_OK);
-  EXPECT_EQ(button.SetValue(3), PX_E_VALUE_RANGE);
+  ASSERT_EQ(button.SetValue(1), skin::PX_OK);
+  EXPECT_EQ(button.SetValue(3), skin::PX_E_VALUE_RANGE);
   EXPECT_EQ(button.GetValue(), 1);
   EXPECT_TRUE(log_.notices.empty());
 
-  EXPECT_EQ(button.SetAutoRepeat(0x8000, 100), PX_E_REPEAT_SETTINGS);
+  EXPECT_EQ(button.SetAutoRepeat(0x8000, 100), skin::PX_E_REPEAT_SETTINGS);
   EXPECT_EQ(button.RepeatDelay(), 0);
   EXPECT_EQ(button.RepeatInterval(), 100);
-  EXPECT_EQ(button.SetAutoRepeat(300, 0xFFFF), PX_E_REPEAT_SETTINGS);
+  EXPECT_EQ(button.SetAutoRepeat(300, 0xFFFF), skin::PX_E_REPEAT_SETTINGS);
   EXPECT_EQ(button.RepeatDelay(), 300);
   EXPECT_EQ(button.RepeatInterval(), 0);
-  EXPECT_EQ(button.SetAutoRepeat(0x7FFF, 50), PX_OK);
+  EXPECT_EQ(button.SetAutoRepeat(0x7FFF, 50), skin::PX_OK);
 
-  CPXButton unknown;
+  skin::CPXButton unknown;
   unknown.Create(test::kUnknownId, &parent_);
   EXPECT_EQ(unknown.geometry().size(), QSize(0, 0));
-  EXPECT_EQ(unknown.SetValue(0), PX_E_VALUE_RANGE);
+  EXPECT_EQ(unknown.SetValue(0), skin::PX_E_VALUE_RANGE);
 }
 
 TEST_F(ButtonTest, MoveWithOtherButtonsOrModifiersHeldHoversInsteadOfPressing) {
@@ -101,64 +101,64 @@ TEST_F(ButtonTest, MoveWithOtherButtonsOrModifiersHeldHoversInsteadOfPressing) {
     int state;
   };
   const Case cases[] = {
-      {Qt::NoButton, Qt::NoModifier, CPXButtonBase::kOver},
-      {Qt::LeftButton | Qt::RightButton, Qt::NoModifier, CPXButtonBase::kOver},
-      {Qt::LeftButton, Qt::ShiftModifier, CPXButtonBase::kOver},
-      {Qt::LeftButton, Qt::ControlModifier, CPXButtonBase::kOver},
-      {Qt::LeftButton, Qt::NoModifier, CPXButtonBase::kNormal},  // exactly the left button: no hover
+      {Qt::NoButton, Qt::NoModifier, skin::CPXButtonBase::kOver},
+      {Qt::LeftButton | Qt::RightButton, Qt::NoModifier, skin::CPXButtonBase::kOver},
+      {Qt::LeftButton, Qt::ShiftModifier, skin::CPXButtonBase::kOver},
+      {Qt::LeftButton, Qt::ControlModifier, skin::CPXButtonBase::kOver},
+      {Qt::LeftButton, Qt::NoModifier, skin::CPXButtonBase::kNormal},  // exactly the left button: no hover
   };
   for (const Case& c : cases) {
-    CPXButton button;
+    skin::CPXButton button;
     button.Create(test::kButton1Id, &parent_);
     test::Settle();
     log_.notices.clear();
     log_.Listen(button);
     test::SendMove(&button, kInside, c.buttons, c.modifiers);
     EXPECT_EQ(button.State(), c.state) << int(c.buttons) << "/" << int(c.modifiers);
-    const bool hovered = c.state == CPXButtonBase::kOver;
+    const bool hovered = c.state == skin::CPXButtonBase::kOver;
     const std::vector<Notice> told =
         hovered ? std::vector<Notice>{{Notice::kHover, test::kButton1Id}} : std::vector<Notice>{};
     EXPECT_EQ(log_.notices, told);
-    EXPECT_EQ(PxGetCapture(), &button);
-    PxReleaseCapture();
+    EXPECT_EQ(skin::PxGetCapture(), &button);
+    skin::PxReleaseCapture();
   }
 }
 
 TEST_F(ButtonTest, HoverThenLeaveHandsTheCaptureToTheOwner) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton1Id, &parent_);
   log_.Listen(button);
   test::Settle();
   test::SendMove(&button, kInside, Qt::NoButton);
   EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(2).rgb());
   test::SendMove(&button, kOutside, Qt::NoButton);
-  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kNormal);
   EXPECT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kHover, Notice::kLeave}));
-  EXPECT_EQ(PxGetCapture(), &parent_);
+  EXPECT_EQ(skin::PxGetCapture(), &parent_);
 }
 
 TEST_F(ButtonTest, PressDragOutAndReleaseOutsideIsNoClick) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton3Id, &parent_);
   log_.Listen(button);
   test::Settle();
   QTest::mousePress(&button, Qt::LeftButton, {}, kInside);
-  EXPECT_EQ(button.State(), CPXButtonBase::kPressed);
-  EXPECT_EQ(PxGetCapture(), &button);
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kPressed);
+  EXPECT_EQ(skin::PxGetCapture(), &button);
   QTest::mouseMove(&button, kOutside);
   test::Settle();
-  EXPECT_EQ(button.State(), CPXButtonBase::kOver);  // the drag keeps the button lit
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kOver);  // the drag keeps the button lit
   QTest::mouseRelease(&button, Qt::LeftButton, {}, kOutside);
   EXPECT_EQ(button.GetValue(), 0);
-  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kNormal);
   EXPECT_EQ(log_.Count(Notice::kPress), 1u);
   EXPECT_EQ(log_.Count(Notice::kClick), 0u);
   EXPECT_EQ(log_.notices.back(), (Notice{Notice::kLeave, test::kButton3Id}));
-  EXPECT_EQ(PxGetCapture(), &parent_);
+  EXPECT_EQ(skin::PxGetCapture(), &parent_);
 }
 
 TEST_F(ButtonTest, FirstMoveAfterAShapeChangeIsTheSyntheticOne) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton1Id, &parent_);
   QImage canvas(40, 20, QImage::Format_RGB32);
   {
@@ -166,23 +166,23 @@ TEST_F(ButtonTest, FirstMoveAfterAShapeChangeIsTheSyntheticOne) {
     button.Paint(&painter, 0, 0);  // first paint: the shape is set
   }
   test::SendMove(&button, kInside, Qt::NoButton);
-  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);  // taken for the synthetic move
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kNormal);  // taken for the synthetic move
   test::SendMove(&button, kInside, Qt::NoButton);
-  EXPECT_EQ(button.State(), CPXButtonBase::kOver);
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kOver);
   {
     QPainter painter(&canvas);
     button.Paint(&painter, 0, 0);  // region 2 now: a new shape, and its move is posted
   }
   test::Settle();
   test::SendMove(&button, kOutside, Qt::NoButton);
-  EXPECT_EQ(button.State(), CPXButtonBase::kNormal);
+  EXPECT_EQ(button.State(), skin::CPXButtonBase::kNormal);
 }
 
 TEST_F(ButtonTest, AutoRepeatSendsTicksAndTheReleaseIsNoClick) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton3Id, &parent_);
   log_.Listen(button);
-  ASSERT_EQ(button.SetAutoRepeat(5, 5), PX_OK);
+  ASSERT_EQ(button.SetAutoRepeat(5, 5), skin::PX_OK);
   test::Settle();
   QTest::mousePress(&button, Qt::LeftButton, {}, kInside);
   ASSERT_TRUE(test::WaitUntil([&] { return log_.Count(Notice::kRepeat) >= 3; }));
@@ -207,7 +207,7 @@ TEST_F(ButtonTest, AutoRepeatSendsTicksAndTheReleaseIsNoClick) {
 // The owner may drop its callback, or destroy the button, while the button tells it
 // something: the button runs a copy of the callback and stops once it is gone.
 TEST_F(ButtonTest, AnOwnerMayDropItsCallbackOrTheButtonWhileItIsTold) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton3Id, &parent_);
   std::string told;
   button.onClick = [&button, &told, words = std::string("a caption longer than the short-string buffer")] {
@@ -218,7 +218,7 @@ TEST_F(ButtonTest, AnOwnerMayDropItsCallbackOrTheButtonWhileItIsTold) {
   EXPECT_EQ(told, "a caption longer than the short-string buffer");
   EXPECT_FALSE(button.onClick);
 
-  auto* doomed = new CPXButton;
+  auto* doomed = new skin::CPXButton;
   doomed->Create(test::kButton3Id, &parent_);
   int clicks = 0;
   doomed->onPress = [&doomed] {
@@ -232,14 +232,15 @@ TEST_F(ButtonTest, AnOwnerMayDropItsCallbackOrTheButtonWhileItIsTold) {
 }
 
 TEST_F(ButtonTest, CaptionUsesTheSkinFontAndItsShade) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton1Id, &parent_);
-  EXPECT_EQ(button.SetText("Go", "noSuchFont", DT_CENTER, 30, 2), PX_E_NOT_FOUND);
+  EXPECT_EQ(button.SetText("Go", "noSuchFont", skin::DT_CENTER, 30, 2), skin::PX_E_NOT_FOUND);
   EXPECT_EQ(button.Text(), "Go");
   EXPECT_EQ(button.TextColor(), 0u);
-  ASSERT_EQ(button.SetText("Go", test::kFontName, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 30, 2), PX_OK);
+  ASSERT_EQ(button.SetText("Go", test::kFontName, skin::DT_CENTER | skin::DT_VCENTER | skin::DT_SINGLELINE, 30, 2),
+            skin::PX_OK);
   EXPECT_EQ(button.TextColor(), test::kFontColor);
-  EXPECT_EQ(button.DisabledTextColor(), ShadeColor(test::kFontColor, 30, 2));
+  EXPECT_EQ(button.DisabledTextColor(), skin::ShadeColor(test::kFontColor, 30, 2));
   EXPECT_EQ(button.TextFont().family(), QStringLiteral("DejaVu Sans"));
   test::Settle();
   const QImage shown = parent_.grab().toImage().copy(button.geometry());
@@ -251,13 +252,13 @@ TEST_F(ButtonTest, CaptionUsesTheSkinFontAndItsShade) {
 }
 
 TEST_F(ButtonTest, SkinChangeTakesTheNewImage) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton1Id, &parent_);
   EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(1).rgb());
   QTemporaryDir other;
   const std::string folder = other.path().toStdString() + "/";
   test::WriteTestSkin(folder, 20);
-  CPXSkinManager* manager = AcquireSkinManager();
+  skin::CPXSkinManager* manager = skin::AcquireSkinManager();
   ASSERT_TRUE(manager->LoadSkin(folder));
   EXPECT_EQ(ShownColor(parent_, button, {5, 5}), test::RegionColor(21).rgb());
   ASSERT_TRUE(manager->LoadSkin(test::TestSkinFolder()));
@@ -266,7 +267,7 @@ TEST_F(ButtonTest, SkinChangeTakesTheNewImage) {
 }
 
 TEST_F(ButtonTest, PositionedObjectCoversItsPaintedRectangle) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kPlacedButtonId, &parent_);
   EXPECT_EQ(button.geometry(), QRect(test::kPlacedAt, QSize(40, 20)));
 }
@@ -274,13 +275,13 @@ TEST_F(ButtonTest, PositionedObjectCoversItsPaintedRectangle) {
 class CheckBoxTest : public ButtonTest {};
 
 TEST_F(CheckBoxTest, SingleLineCaptionIsCentredOnTheImageHeight) {
-  CPXCheckBox box;
+  skin::CPXCheckBox box;
   box.Create(test::kCheckId, &parent_);
-  ASSERT_EQ(box.SetText("Karaoke", test::kFontName, 40, 0), PX_OK);
+  ASSERT_EQ(box.SetText("Karaoke", test::kFontName, 40, 0), skin::PX_OK);
   EXPECT_TRUE(box.CaptionFont().styleStrategy() & QFont::NoAntialias);
   EXPECT_EQ(box.ValueCount(), 2);
   test::Settle();
-  EXPECT_EQ(box.CaptionFormat(), DT_SINGLELINE | DT_VCENTER);
+  EXPECT_EQ(box.CaptionFormat(), skin::DT_SINGLELINE | skin::DT_VCENTER);
   EXPECT_EQ(box.CaptionRect().left, 16);
   EXPECT_EQ(box.CaptionRect().top, 0);
   EXPECT_EQ(box.CaptionRect().bottom, 16);
@@ -302,9 +303,9 @@ TEST_F(CheckBoxTest, SingleLineCaptionIsCentredOnTheImageHeight) {
 }
 
 TEST_F(CheckBoxTest, CaptionWithALineFeedIsMultiLineFromTheTop) {
-  CPXCheckBox box;
+  skin::CPXCheckBox box;
   box.Create(test::kCheckId, &parent_);
-  ASSERT_EQ(box.SetText("Mask\nleft voice", test::kFontName, 40, 0), PX_OK);
+  ASSERT_EQ(box.SetText("Mask\nleft voice", test::kFontName, 40, 0), skin::PX_OK);
   test::Settle();
   EXPECT_EQ(box.CaptionFormat(), 0u);
   EXPECT_EQ(box.CaptionRect().top, 0);
@@ -313,7 +314,7 @@ TEST_F(CheckBoxTest, CaptionWithALineFeedIsMultiLineFromTheTop) {
   bool secondLine = false;
   for (int x = 16; x < shown.width(); ++x) secondLine |= shown.pixel(x, 18) == qRgb(0xA0, 0xC0, 0xE0);
   EXPECT_TRUE(secondLine);
-  EXPECT_EQ(box.SetText("x", "noSuchFont", 0, 0), PX_E_NOT_FOUND);
+  EXPECT_EQ(box.SetText("x", "noSuchFont", 0, 0), skin::PX_E_NOT_FOUND);
   EXPECT_EQ(box.CaptionColor(), test::kFontColor);
 }
 
@@ -325,7 +326,7 @@ class RadioTest : public ButtonTest {
     for (int i = 0; i < 3; ++i) radios_[i].Create(test::kRadioIds[i], &parent_, 7);
     test::Settle();
   }
-  CPXRadioButton radios_[3];
+  skin::CPXRadioButton radios_[3];
 };
 
 TEST_F(RadioTest, ExactlyOneMemberStaysChecked) {
@@ -336,29 +337,29 @@ TEST_F(RadioTest, ExactlyOneMemberStaysChecked) {
   QTest::mouseClick(&radios_[1], Qt::LeftButton, {}, QPoint(8, 8));  // already checked
   EXPECT_EQ(Values(), (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kPress, Notice::kClick}));
-  ASSERT_EQ(radios_[2].SetValue(1), PX_OK);
+  ASSERT_EQ(radios_[2].SetValue(1), skin::PX_OK);
   EXPECT_EQ(Values(), (std::vector<int>{0, 0, 1}));
-  ASSERT_EQ(radios_[2].SetValue(0), PX_OK);
+  ASSERT_EQ(radios_[2].SetValue(0), skin::PX_OK);
   EXPECT_EQ(Values(), (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(RadioTest, ResetWithAnotherWParamIsIgnoredAndOtherGroupsAreApart) {
-  ASSERT_EQ(radios_[0].SetValue(1), PX_OK);
-  radios_[0].SendPxMessage(WM_PX_GROUP_RESET, 1, 0);
+  ASSERT_EQ(radios_[0].SetValue(1), skin::PX_OK);
+  radios_[0].SendPxMessage(skin::WM_PX_GROUP_RESET, 1, 0);
   EXPECT_EQ(radios_[0].GetValue(), 1);
-  CPXRadioButton other;
+  skin::CPXRadioButton other;
   other.Create(test::kRadioIds[0], &parent_, 8);
   EXPECT_EQ(other.GroupPosition(), 1);
-  ASSERT_EQ(other.SetValue(1), PX_OK);
+  ASSERT_EQ(other.SetValue(1), skin::PX_OK);
   EXPECT_EQ(Values(), (std::vector<int>{1, 0, 0}));
 }
 
 TEST(ShadeColorTest, Examples) {
   struct Case {
-    COLORREF color;
+    skin::COLORREF color;
     int percent;
     int mode;
-    COLORREF expected;
+    skin::COLORREF expected;
   };
   const Case cases[] = {
       {0x00FFFFFF, 30, 2, 0x00B3B3B3},   // bright: darker
@@ -368,8 +369,9 @@ TEST(ShadeColorTest, Examples) {
       {0x00804020, 150, 0, 0x00000000},  // percent clamped to 100
       {0x00804020, -5, 7, 0x00804020},   // unknown mode: unchanged
   };
-  for (const Case& c : cases) EXPECT_EQ(ShadeColor(c.color, c.percent, c.mode), c.expected) << std::hex << c.color;
+  for (const Case& c : cases)
+    EXPECT_EQ(skin::ShadeColor(c.color, c.percent, c.mode), c.expected) << std::hex << c.color;
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

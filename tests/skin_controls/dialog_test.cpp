@@ -14,15 +14,15 @@
 #include "skin/manager/SkinValidators.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
-constexpr PxRect kWorkArea{0, 0, 1024, 738};  // a 1024 x 768 screen, task bar 30 high at the bottom
+constexpr skin::PxRect kWorkArea{0, 0, 1024, 738};  // a 1024 x 768 screen, task bar 30 high at the bottom
 constexpr char kApplication[] = "Skin Controls Test";
 
 TEST(DialogRegions, PageMapExamplesAndTheirValidation) {
   struct Case {
-    PxPageMap pages;
+    skin::PxPageMap pages;
     int page;
     int mode;
     int region;
@@ -32,15 +32,15 @@ TEST(DialogRegions, PageMapExamplesAndTheirValidation) {
       {{{0, 1}, {1, 1}, {2, 1}}, 0, 1, 0, 3}, {{{0, 1}, {1, 1}, {2, 1}}, 2, 1, 2, 3}, {{{0, 3}, {1, 1}}, 0, 2, 1, 3},
       {{{0, 3}, {1, 1}}, 1, 1, 2, 3},         {{{0, 1}, {2, 1}}, 2, 1, 1, 2},
   };
-  SkinLogReference log;
+  skin::SkinLogReference log;
   for (const Case& c : cases) {
-    EXPECT_EQ(CPXDialog::RegionIndexFor(c.pages, c.page, c.mode), c.region);
-    CPXSkinObject object;
+    EXPECT_EQ(skin::CPXDialog::RegionIndexFor(c.pages, c.page, c.mode), c.region);
+    skin::CPXSkinObject object;
     object.name = "MainDlg";
     object.pageMap = c.pages;
     log->Clear();
-    EXPECT_TRUE(ValidateDialog(object, *log, c.expectedCount));
-    EXPECT_FALSE(ValidateDialog(object, *log, c.expectedCount - 1));
+    EXPECT_TRUE(skin::ValidateDialog(object, *log, c.expectedCount));
+    EXPECT_FALSE(skin::ValidateDialog(object, *log, c.expectedCount - 1));
     ASSERT_EQ(log->Entries().size(), 1u);
     EXPECT_EQ(log->Entries()[0].code, 1501);
     EXPECT_EQ(log->Entries()[0].extra, std::to_string(c.expectedCount - 1) +
@@ -52,8 +52,8 @@ TEST(DialogRegions, PageMapExamplesAndTheirValidation) {
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { PxReleaseCapture(); }
-  void TearDown() override { PxReleaseCapture(); }
+  void SetUp() override { skin::PxReleaseCapture(); }
+  void TearDown() override { skin::PxReleaseCapture(); }
   QRgb Shown(QWidget& window, QPoint at) {
     test::Settle();
     return window.grab().toImage().pixel(at);
@@ -62,13 +62,13 @@ class DialogTest : public ::testing::Test {
 };
 
 TEST_F(DialogTest, PagesAndModesSelectRegionsShapeAndChildren) {
-  CPXDialog dialog(CPXDialog::kTemplateId, test::kDialogId);
-  ASSERT_EQ(dialog.CreateModeless(), PX_OK);
-  CPXButton button;
+  skin::CPXDialog dialog(skin::CPXDialog::kTemplateId, test::kDialogId);
+  ASSERT_EQ(dialog.CreateModeless(), skin::PX_OK);
+  skin::CPXButton button;
   button.Create(test::kButton1Id, &dialog);
-  CPXStatic label;
+  skin::CPXStatic label;
   label.Create(test::kStaticId, &dialog, test::kFontName, 0, 0, 0);
-  AcquireSkinManager()->ListChildren(test::kDialogId, dialog.ChildObjects());
+  skin::AcquireSkinManager()->ListChildren(test::kDialogId, dialog.ChildObjects());
 
   dialog.SelectPage(0);
   dialog.SelectMode(1);
@@ -82,7 +82,7 @@ TEST_F(DialogTest, PagesAndModesSelectRegionsShapeAndChildren) {
   dialog.SelectPage(2);
   EXPECT_EQ(dialog.RegionIndex(), 2);
   EXPECT_EQ(dialog.size(), QSize(180, 100));
-  EXPECT_EQ(dialog.RegionSize(), (PxRect{0, 0, 180, 100}));
+  EXPECT_EQ(dialog.RegionSize(), (skin::PxRect{0, 0, 180, 100}));
   EXPECT_FALSE(button.isVisible());
   EXPECT_EQ(Shown(dialog, {150, 90}), test::RegionColor(2).rgb());
 
@@ -96,7 +96,7 @@ TEST_F(DialogTest, PagesAndModesSelectRegionsShapeAndChildren) {
 }
 
 TEST_F(DialogTest, DoubleClickSwitchesModesOnlyWhereThePageHasTwo) {
-  CPXDialog single(CPXDialog::kTemplateId, test::kDialogId);
+  skin::CPXDialog single(skin::CPXDialog::kTemplateId, test::kDialogId);
   single.CreateModeless();
   single.SelectPage(0);
   single.SelectMode(1);
@@ -104,7 +104,7 @@ TEST_F(DialogTest, DoubleClickSwitchesModesOnlyWhereThePageHasTwo) {
   EXPECT_EQ(single.Mode(), 1);
   EXPECT_EQ(single.RegionIndex(), 0);
 
-  CPXDialog twoModes(CPXDialog::kTemplateId, test::kTwoModeDialogId);
+  skin::CPXDialog twoModes(skin::CPXDialog::kTemplateId, test::kTwoModeDialogId);
   twoModes.CreateModeless();
   twoModes.SelectPage(0);
   twoModes.SelectMode(1);
@@ -118,58 +118,58 @@ TEST_F(DialogTest, DoubleClickSwitchesModesOnlyWhereThePageHasTwo) {
 }
 
 TEST_F(DialogTest, DraggingMovesTheWindowAndAMoveWithoutButtonReleasesTheCapture) {
-  CPXDialog dialog(CPXDialog::kTemplateId, test::kDialogId);
+  skin::CPXDialog dialog(skin::CPXDialog::kTemplateId, test::kDialogId);
   dialog.CreateModeless();
   dialog.SelectPage(0);
   dialog.SelectMode(1);
   dialog.MoveWindow(300, 200, 200, 120);
   test::Settle();
 
-  PxSetCapture(&dialog);
+  skin::PxSetCapture(&dialog);
   test::SendMove(&dialog, {20, 20}, Qt::NoButton);
-  EXPECT_EQ(PxGetCapture(), nullptr);
+  EXPECT_EQ(skin::PxGetCapture(), nullptr);
 
   QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_TRUE(dialog.Dragging());
-  EXPECT_EQ(PxGetCapture(), &dialog);
+  EXPECT_EQ(skin::PxGetCapture(), &dialog);
   test::SendMove(&dialog, {60, 40}, Qt::LeftButton);
   EXPECT_EQ(dialog.pos(), QPoint(350, 230));
   EXPECT_EQ(dialog.size(), QSize(200, 120));
-  EXPECT_EQ(PxGetCapture(), &dialog);
+  EXPECT_EQ(skin::PxGetCapture(), &dialog);
   QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(60, 40));
   EXPECT_FALSE(dialog.Dragging());
-  EXPECT_EQ(PxGetCapture(), nullptr);
+  EXPECT_EQ(skin::PxGetCapture(), nullptr);
 }
 
 TEST_F(DialogTest, PositionIsSavedOnDestroyAndRestoredOnCreation) {
   {
-    CPXDialog dialog(CPXDialog::kTemplateId, test::kDialogId);
+    skin::CPXDialog dialog(skin::CPXDialog::kTemplateId, test::kDialogId);
     dialog.CreateModeless();
     dialog.SelectPage(0);
     dialog.SelectMode(1);
     dialog.MoveWindow(700, 100, 200, 120);
   }
-  const std::uint32_t saved = WindowStateStore(workArea_).ReadDword(WindowStateStore::WindowSubkey(kApplication, "dlg"),
-                                                                    WindowStateStore::kValueName, 0);
-  EXPECT_EQ(saved, WindowStateStore::PackPosition(kWorkArea, 700, 100, 200, 120));
+  const std::uint32_t saved = skin::WindowStateStore(workArea_).ReadDword(
+      skin::WindowStateStore::WindowSubkey(kApplication, "dlg"), skin::WindowStateStore::kValueName, 0);
+  EXPECT_EQ(saved, skin::WindowStateStore::PackPosition(kWorkArea, 700, 100, 200, 120));
   std::int32_t x = 0;
   std::int32_t y = 0;
-  WindowStateStore::UnpackPosition(saved, kWorkArea, 200, 120, x, y);
-  CPXDialog again(CPXDialog::kTemplateId, test::kDialogId);
+  skin::WindowStateStore::UnpackPosition(saved, kWorkArea, 200, 120, x, y);
+  skin::CPXDialog again(skin::CPXDialog::kTemplateId, test::kDialogId);
   again.CreateModeless();
   EXPECT_EQ(again.pos(), QPoint(x, y));
   EXPECT_NEAR(x, 700, 1);
 }
 
 TEST_F(DialogTest, SkinChangeTakesTheNewImage) {
-  CPXDialog dialog(CPXDialog::kTemplateId, test::kDialogId);
+  skin::CPXDialog dialog(skin::CPXDialog::kTemplateId, test::kDialogId);
   dialog.CreateModeless();
   dialog.SelectPage(0);
   dialog.SelectMode(1);
   EXPECT_EQ(Shown(dialog, {10, 10}), test::RegionColor(0).rgb());
   QTemporaryDir other;
   test::WriteTestSkin(other.path().toStdString() + "/", 10);
-  CPXSkinManager* manager = AcquireSkinManager();
+  skin::CPXSkinManager* manager = skin::AcquireSkinManager();
   ASSERT_TRUE(manager->LoadSkin(other.path().toStdString() + "/"));
   EXPECT_EQ(Shown(dialog, {10, 10}), test::RegionColor(10).rgb());
   EXPECT_EQ(dialog.GetImage(), manager->GetImage("dlg"));
@@ -187,11 +187,11 @@ class SnapTest : public ::testing::Test {
   }
   void SetUp() override {
     index_ = dialog_.JoinGroup(1);
-    group_ = CPXWindowGroup::Acquire();
+    group_ = skin::CPXWindowGroup::Acquire();
   }
   void TearDown() override { group_->Release(); }
-  CPXDialog dialog_{CPXDialog::kTemplateId, test::kDialogId};
-  CPXWindowGroup* group_ = nullptr;
+  skin::CPXDialog dialog_{skin::CPXDialog::kTemplateId, test::kDialogId};
+  skin::CPXWindowGroup* group_ = nullptr;
   int index_ = 0;
 };
 
@@ -205,7 +205,7 @@ TEST_F(SnapTest, TaskBarAtTheBottom) {
   EXPECT_EQ(Drop(5, 545), QPoint(0, 538));  // both axes
   EXPECT_EQ(Drop(400, -7), QPoint(400, 0));
   EXPECT_EQ(dialog_.size(), QSize(300, 200));
-  EXPECT_EQ(group_->MemberRecord(index_).rect, (PxRect{400, 0, 700, 200}));
+  EXPECT_EQ(group_->MemberRecord(index_).rect, (skin::PxRect{400, 0, 700, 200}));
 }
 
 TEST_F(SnapTest, TaskBarAtTheLeft) {
@@ -239,4 +239,4 @@ TEST_F(SnapTest, DraggingAMemberSnaps) {
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -10,27 +10,27 @@
 #include "skin/controls/RadioButton.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
-constexpr PxRect kWorkArea{0, 0, 1024, 738};
+constexpr skin::PxRect kWorkArea{0, 0, 1024, 738};
 
 class KeyboardFocusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PxReleaseCapture();
-    ASSERT_EQ(dialog_.CreateModeless(), PX_OK);
+    skin::PxReleaseCapture();
+    ASSERT_EQ(dialog_.CreateModeless(), skin::PX_OK);
     dialog_.SelectPage(0);
     dialog_.SelectMode(1);
   }
-  void TearDown() override { PxReleaseCapture(); }
+  void TearDown() override { skin::PxReleaseCapture(); }
   QImage Shown() {
     test::Settle();
     return dialog_.grab().toImage();
   }
 
   test::ScopedWorkArea workArea_{kWorkArea};
-  CPXDialog dialog_{CPXDialog::kTemplateId, test::kDialogId};
+  skin::CPXDialog dialog_{skin::CPXDialog::kTemplateId, test::kDialogId};
 };
 
 // Rows from the top, each from the left; a control whose middle lies within the first of a
@@ -54,24 +54,24 @@ TEST_F(KeyboardFocusTest, TabStopsFollowTheReadingOrder) {
 
   const std::vector<QWidget*> expected = {controls[2].get(), controls[4].get(), controls[1].get(), controls[0].get(),
                                           controls[3].get()};
-  EXPECT_EQ(FocusChain(dialog_).Stops(), expected);
+  EXPECT_EQ(skin::FocusChain(dialog_).Stops(), expected);
   // Round both ends.
   dialog_.activateWindow();
   controls[3]->setFocus();
-  EXPECT_TRUE(FocusChain(dialog_).Move(true));
+  EXPECT_TRUE(skin::FocusChain(dialog_).Move(true));
   EXPECT_EQ(dialog_.focusWidget(), controls[2].get());
-  EXPECT_TRUE(FocusChain(dialog_).Move(false));
+  EXPECT_TRUE(skin::FocusChain(dialog_).Move(false));
   EXPECT_EQ(dialog_.focusWidget(), controls[3].get());
 }
 
 // A radio group is one stop: its checked member, or its first while none is.
 TEST_F(KeyboardFocusTest, ARadioGroupIsOneStopAndTheArrowsChooseWithinIt) {
-  CPXRadioButton radios[3];
+  skin::CPXRadioButton radios[3];
   for (int i = 0; i < 3; ++i) radios[i].Create(test::kRadioIds[i], &dialog_, 7);
   const auto stops = [&] {
     std::vector<QWidget*> radioStops;
-    for (QWidget* stop : FocusChain(dialog_).Stops()) {
-      if (dynamic_cast<CPXRadioButton*>(stop)) radioStops.push_back(stop);
+    for (QWidget* stop : skin::FocusChain(dialog_).Stops()) {
+      if (dynamic_cast<skin::CPXRadioButton*>(stop)) radioStops.push_back(stop);
     }
     return radioStops;
   };
@@ -93,7 +93,7 @@ TEST_F(KeyboardFocusTest, ARadioGroupIsOneStopAndTheArrowsChooseWithinIt) {
 // Nothing shows until a key is used; then a ring around the focused control, outside its
 // picture; a mouse press takes it away.
 TEST_F(KeyboardFocusTest, TheFocusRingShowsOnlyAfterAKey) {
-  CPXButton button;
+  skin::CPXButton button;
   button.Create(test::kButton1Id, &dialog_);
   dialog_.activateWindow();
   button.setFocus();
@@ -127,4 +127,4 @@ TEST_F(KeyboardFocusTest, TheFocusRingShowsOnlyAfterAKey) {
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -16,10 +16,10 @@
 #include "skin/core/WindowStateStore.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
-constexpr PxRect kWorkArea{0, 0, 1024, 738};
+constexpr skin::PxRect kWorkArea{0, 0, 1024, 738};
 constexpr char kTitle[] = "Parser Log Test";
 
 struct Shown {
@@ -36,7 +36,7 @@ struct Shown {
 
 QDialog* FindLogWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->objectName() == QLatin1String(CPXParserLogWindow::kObjectName) && widget->isVisible()) {
+    if (widget->objectName() == QLatin1String(skin::CPXParserLogWindow::kObjectName) && widget->isVisible()) {
       return static_cast<QDialog*>(widget);
     }
   }
@@ -44,12 +44,12 @@ QDialog* FindLogWindow() {
 }
 
 // Runs the log window and, once it is up, records what it shows and lets `act` end it.
-ParserLogResult RunAndAct(const std::vector<SkinLogEntry>& entries, bool defaultSkin, bool previousSkin,
-                          const std::function<void(QDialog&)>& act, Shown& shown, const char* title = kTitle) {
-  CPXSkinLog* log = CPXSkinLog::Acquire();
+skin::ParserLogResult RunAndAct(const std::vector<skin::SkinLogEntry>& entries, bool defaultSkin, bool previousSkin,
+                                const std::function<void(QDialog&)>& act, Shown& shown, const char* title = kTitle) {
+  skin::CPXSkinLog* log = skin::CPXSkinLog::Acquire();
   log->Clear();
-  for (const SkinLogEntry& entry : entries) {
-    if (entry.level == kSkinLogError) {
+  for (const skin::SkinLogEntry& entry : entries) {
+    if (entry.level == skin::kSkinLogError) {
       log->AddError(entry.code, entry.message, entry.extra);
     } else {
       log->AddWarning(entry.code, entry.message, entry.extra);
@@ -79,8 +79,8 @@ ParserLogResult RunAndAct(const std::vector<SkinLogEntry>& entries, bool default
     act(*window);
   };
   QTimer::singleShot(0, poll);
-  CPXParserLogWindow window;
-  const ParserLogResult result = log->ShowParserLog(window, title, defaultSkin, previousSkin, "");
+  skin::CPXParserLogWindow window;
+  const skin::ParserLogResult result = log->ShowParserLog(window, title, defaultSkin, previousSkin, "");
   log->Clear();
   log->Release();
   return result;
@@ -93,10 +93,10 @@ std::function<void(QDialog&)> Click(int number) {
   };
 }
 
-std::vector<SkinLogEntry> Warnings(int count) {
-  std::vector<SkinLogEntry> entries;
+std::vector<skin::SkinLogEntry> Warnings(int count) {
+  std::vector<skin::SkinLogEntry> entries;
   for (int i = 0; i < count; ++i) {
-    entries.push_back({kSkinLogWarning, 1004, "Object not required at line number " + std::to_string(i + 1) + ".",
+    entries.push_back({skin::kSkinLogWarning, 1004, "Object not required at line number " + std::to_string(i + 1) + ".",
                        "extra " + std::to_string(i)});
   }
   return entries;
@@ -109,31 +109,55 @@ class ParserLogWindowTest : public ::testing::Test {
 
 TEST_F(ParserLogWindowTest, EachButtonLayoutGivesItsResult) {
   struct Case {
-    std::vector<SkinLogEntry> entries;
+    std::vector<skin::SkinLogEntry> entries;
     bool defaultSkin;
     bool previousSkin;
     int click;
     std::array<bool, 3> visible;
     std::array<const char*, 3> texts;
-    ParserLogResult result;
+    skin::ParserLogResult result;
   };
   const char* kTry = "Try Skin Anyway";
   const char* kPrevious = "Use Previous Skin";
   const char* kDefault = "Use Default Skin";
-  const std::vector<SkinLogEntry> oneError = {{kSkinLogError, 1504, "Image file \"x\" not found.", ""}};
+  const std::vector<skin::SkinLogEntry> oneError = {{skin::kSkinLogError, 1504, "Image file \"x\" not found.", ""}};
   const Case cases[] = {
-      {Warnings(2), true, true, 1, {true, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::TrySkinAnyway},
-      {Warnings(2), true, true, 2, {true, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::UsePreviousSkin},
-      {Warnings(2), true, true, 3, {true, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::UseDefaultSkin},
-      {Warnings(2), true, false, 2, {false, true, true}, {kTry, kTry, kDefault}, ParserLogResult::TrySkinAnyway},
-      {Warnings(2), true, false, 3, {false, true, true}, {kTry, kTry, kDefault}, ParserLogResult::UseDefaultSkin},
-      {Warnings(2), false, false, 2, {false, true, true}, {kTry, kTry, "Close"}, ParserLogResult::TrySkinAnyway},
-      {oneError, false, false, 3, {false, false, true}, {kTry, kPrevious, "Close"}, ParserLogResult::Close},
-      {oneError, true, true, 2, {false, true, true}, {kTry, kPrevious, kDefault}, ParserLogResult::UsePreviousSkin},
+      {Warnings(2),
+       true,
+       true,
+       1,
+       {true, true, true},
+       {kTry, kPrevious, kDefault},
+       skin::ParserLogResult::TrySkinAnyway},
+      {Warnings(2),
+       true,
+       true,
+       2,
+       {true, true, true},
+       {kTry, kPrevious, kDefault},
+       skin::ParserLogResult::UsePreviousSkin},
+      {Warnings(2),
+       true,
+       true,
+       3,
+       {true, true, true},
+       {kTry, kPrevious, kDefault},
+       skin::ParserLogResult::UseDefaultSkin},
+      {Warnings(2), true, false, 2, {false, true, true}, {kTry, kTry, kDefault}, skin::ParserLogResult::TrySkinAnyway},
+      {Warnings(2), true, false, 3, {false, true, true}, {kTry, kTry, kDefault}, skin::ParserLogResult::UseDefaultSkin},
+      {Warnings(2), false, false, 2, {false, true, true}, {kTry, kTry, "Close"}, skin::ParserLogResult::TrySkinAnyway},
+      {oneError, false, false, 3, {false, false, true}, {kTry, kPrevious, "Close"}, skin::ParserLogResult::Close},
+      {oneError,
+       true,
+       true,
+       2,
+       {false, true, true},
+       {kTry, kPrevious, kDefault},
+       skin::ParserLogResult::UsePreviousSkin},
   };
   for (const Case& c : cases) {
     Shown shown;
-    const ParserLogResult result = RunAndAct(c.entries, c.defaultSkin, c.previousSkin, Click(c.click), shown);
+    const skin::ParserLogResult result = RunAndAct(c.entries, c.defaultSkin, c.previousSkin, Click(c.click), shown);
     EXPECT_EQ(result, c.result) << "click " << c.click << " default " << c.defaultSkin << " previous "
                                 << c.previousSkin;
     for (int i = 0; i < 3; ++i) {
@@ -153,9 +177,9 @@ TEST_F(ParserLogWindowTest, EachButtonLayoutGivesItsResult) {
 TEST_F(ParserLogWindowTest, ListsTotalsAndExtraInformation) {
   Shown shown;
   auto entries = Warnings(69);
-  entries.push_back({kSkinLogError, 1504, "Image file \"a\" not found.", ""});
-  const ParserLogResult result = RunAndAct(entries, false, false, Click(3), shown);
-  EXPECT_EQ(result, ParserLogResult::Close);
+  entries.push_back({skin::kSkinLogError, 1504, "Image file \"a\" not found.", ""});
+  const skin::ParserLogResult result = RunAndAct(entries, false, false, Click(3), shown);
+  EXPECT_EQ(result, skin::ParserLogResult::Close);
   EXPECT_EQ(shown.lines, 60);
   EXPECT_EQ(shown.totals, QStringLiteral("Total log entries: 70 (1 errors, 69 warnings)"));
   EXPECT_EQ(shown.extraBefore, QStringLiteral("Extra info: N/A"));
@@ -166,33 +190,33 @@ TEST_F(ParserLogWindowTest, ClosingTheWindowClosesAndThePositionIsSaved) {
   Shown shown;
   const char* title = "Parser Log Position Test";
   auto close = [](QDialog& window) { window.close(); };
-  EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), ParserLogResult::Close);
+  EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), skin::ParserLogResult::Close);
   EXPECT_EQ(shown.position, QPoint(212, 199));  // centred in its room: nothing saved before
-  const std::uint32_t saved =
-      WindowStateStore(workArea_).ReadDword(WindowStateStore::WindowSubkey("", title), WindowStateStore::kValueName, 0);
+  const std::uint32_t saved = skin::WindowStateStore(workArea_).ReadDword(
+      skin::WindowStateStore::WindowSubkey("", title), skin::WindowStateStore::kValueName, 0);
   EXPECT_EQ(saved, 0x7FFF7FFFu);
-  EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), ParserLogResult::Close);
+  EXPECT_EQ(RunAndAct(Warnings(1), true, true, close, shown, title), skin::ParserLogResult::Close);
   EXPECT_EQ(shown.position, QPoint(212, 199));  // where it was closed
 }
 
 TEST_F(ParserLogWindowTest, AnEmptyLogShowsNothing) {
-  CPXParserLogWindow window;
-  SkinLogReference log;
+  skin::CPXParserLogWindow window;
+  skin::SkinLogReference log;
   log->Clear();
-  EXPECT_EQ(log->ShowParserLog(window, kTitle, true, true, ""), ParserLogResult::NoEntries);
+  EXPECT_EQ(log->ShowParserLog(window, kTitle, true, true, ""), skin::ParserLogResult::NoEntries);
 }
 
 // Script text written on Windows is Windows-1252, not UTF-8: it is shown as such, while
 // valid UTF-8 stays UTF-8. The list scrolls sideways over 5 pixels per character of its
 // longest line, whatever width the font gives the lines.
 TEST_F(ParserLogWindowTest, ShowsWindows1252TextAndScrollsByTheComputedExtent) {
-  const std::vector<SkinLogEntry> entries = {
-      {kSkinLogError, 1002, "Unknown script command \"CAF\xC9\" at line number 3.",
+  const std::vector<skin::SkinLogEntry> entries = {
+      {skin::kSkinLogError, 1002, "Unknown script command \"CAF\xC9\" at line number 3.",
        "Object=\"\", Function=\"CAF\xC9\", Argument=\"\x93x\x94 \x80\"."},
-      {kSkinLogWarning, 1004, "Object not required at line number 4 (caf\xC3\xA9).", ""},
-      {kSkinLogError, 1504, std::string("Image file \"") + std::string(300, 'x') + ".bmp\" not found.", ""},
+      {skin::kSkinLogWarning, 1004, "Object not required at line number 4 (caf\xC3\xA9).", ""},
+      {skin::kSkinLogError, 1504, std::string("Image file \"") + std::string(300, 'x') + ".bmp\" not found.", ""},
   };
-  const ParserLogModel model(entries, false, false);
+  const skin::ParserLogModel model(entries, false, false);
   QStringList texts;
   QString extra;
   int scrollRange = -1;
@@ -216,4 +240,4 @@ TEST_F(ParserLogWindowTest, ShowsWindows1252TextAndScrollsByTheComputedExtent) {
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -11,7 +11,7 @@
 #include "skin/manager/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 constexpr QRgb kBackground = 0xFF102030;
@@ -29,30 +29,30 @@ class PainterTest : public ::testing::Test {
     }
     folder_ = dir_.path().toStdString() + "/";
     ASSERT_TRUE(picture.save(QString::fromStdString(folder_ + "grad.bmp"), "BMP"));
-    image_ = std::make_unique<CPXImage>(folder_, folder_, "bmp", 0x00FF00FF);
-    ASSERT_EQ(image_->Load("grad", true), PX_OK);
-    ASSERT_EQ(image_->CutRegions(), PX_OK);
+    image_ = std::make_unique<skin::CPXImage>(folder_, folder_, "bmp", 0x00FF00FF);
+    ASSERT_EQ(image_->Load("grad", true), skin::PX_OK);
+    ASSERT_EQ(image_->CutRegions(), skin::PX_OK);
     ASSERT_EQ(image_->GetRegionCount(), 2);
     target_.fill(kBackground);
   }
 
   QTemporaryDir dir_;
   std::string folder_;
-  std::unique_ptr<CPXImage> image_;
+  std::unique_ptr<skin::CPXImage> image_;
   QImage target_{60, 40, QImage::Format_RGB32};
   QWidget owner_;
-  CPXSkinPainter painter_;
+  skin::CPXSkinPainter painter_;
 };
 
 TEST_F(PainterTest, RefusesMissingInputsAndIndexAtTheCount) {
   QPainter target(&target_);
-  EXPECT_EQ(painter_.DrawRegion(&target, &owner_, 0, false), PX_E_NOT_FOUND);  // no image
+  EXPECT_EQ(painter_.DrawRegion(&target, &owner_, 0, false), skin::PX_E_NOT_FOUND);  // no image
   painter_.SetImage(image_.get());
-  EXPECT_EQ(painter_.DrawRegion(nullptr, &owner_, 0, false), PX_E_NOT_FOUND);
-  EXPECT_EQ(painter_.DrawRegion(&target, nullptr, 0, false), PX_E_NOT_FOUND);
-  EXPECT_EQ(painter_.DrawRegion(&target, &owner_, 2, false), PX_E_BAD_INDEX);
-  EXPECT_EQ(painter_.DrawRegionPart(&target, &owner_, 2, 0, 0, 1, 1, true), PX_E_BAD_INDEX);
-  EXPECT_EQ(painter_.DrawRegion(&target, &owner_, -1, false), PX_E_BAD_INDEX);
+  EXPECT_EQ(painter_.DrawRegion(nullptr, &owner_, 0, false), skin::PX_E_NOT_FOUND);
+  EXPECT_EQ(painter_.DrawRegion(&target, nullptr, 0, false), skin::PX_E_NOT_FOUND);
+  EXPECT_EQ(painter_.DrawRegion(&target, &owner_, 2, false), skin::PX_E_BAD_INDEX);
+  EXPECT_EQ(painter_.DrawRegionPart(&target, &owner_, 2, 0, 0, 1, 1, true), skin::PX_E_BAD_INDEX);
+  EXPECT_EQ(painter_.DrawRegion(&target, &owner_, -1, false), skin::PX_E_BAD_INDEX);
   target.end();
   for (int y = 0; y < target_.height(); ++y) {
     for (int x = 0; x < target_.width(); ++x) ASSERT_EQ(target_.pixel(x, y), kBackground);
@@ -64,7 +64,7 @@ TEST_F(PainterTest, PartIsCopiedFromItsPlaceInTheRegionShiftedByTheOffset) {
   painter_.SetDrawOffset(10, 5);
   {
     QPainter target(&target_);
-    ASSERT_EQ(painter_.DrawRegionPart(&target, &owner_, 1, 2, 3, 12, 13, false), PX_OK);
+    ASSERT_EQ(painter_.DrawRegionPart(&target, &owner_, 1, 2, 3, 12, 13, false), skin::PX_OK);
   }
   for (int y = 0; y < target_.height(); ++y) {
     for (int x = 0; x < target_.width(); ++x) {
@@ -81,11 +81,11 @@ TEST_F(PainterTest, KeyedBlitWithoutKeyPixelsEqualsOpaqueBlit) {
   QImage opaque = target_.copy();
   {
     QPainter target(&opaque);
-    ASSERT_EQ(painter_.DrawRegion(&target, &owner_, 1, false), PX_OK);
+    ASSERT_EQ(painter_.DrawRegion(&target, &owner_, 1, false), skin::PX_OK);
   }
   {
     QPainter target(&target_);
-    ASSERT_EQ(painter_.DrawRegion(&target, &owner_, 1, true), PX_OK);
+    ASSERT_EQ(painter_.DrawRegion(&target, &owner_, 1, true), skin::PX_OK);
   }
   EXPECT_EQ(target_, opaque);
   EXPECT_EQ(target_.pixel(4 + 7, 6 + 9), Gradient(7, 9));
@@ -95,7 +95,7 @@ TEST_F(PainterTest, KeyedBlitKeepsTheBackgroundExactlyUnderKeyPixels) {
   QImage keyed = test::StripImage({QSize(4, 1)});
   keyed.setPixel(1, 0, 0xFFFF00FF);  // the key
   keyed.setPixel(2, 0, 0xFFFF00FE);  // one step from the key: drawn
-  const QImage copy = KeyedCopy(keyed, QRect(0, 0, 4, 1), CPXSkinPainter::kDefaultTransparentColor);
+  const QImage copy = skin::KeyedCopy(keyed, QRect(0, 0, 4, 1), skin::CPXSkinPainter::kDefaultTransparentColor);
   EXPECT_EQ(qAlpha(copy.pixel(0, 0)), 255);
   EXPECT_EQ(qAlpha(copy.pixel(1, 0)), 0);
   EXPECT_EQ(copy.pixel(2, 0), 0xFFFF00FEu);
@@ -106,13 +106,13 @@ TEST_F(PainterTest, BufferedDrawingReachesTheTargetOnlyAtTheEnd) {
   painter_.SetDrawOffset(0, 0);
   painter_.SetBufferRect(0, 0, 40, 25);
   QPainter target(&target_);
-  ASSERT_EQ(painter_.BeginBuffer(&target), PX_OK);
+  ASSERT_EQ(painter_.BeginBuffer(&target), skin::PX_OK);
   ASSERT_NE(painter_.MemoryDC(), nullptr);
   painter_.DrawRegion(&target, &owner_, 1, false);
   target.end();
   EXPECT_EQ(target_.pixel(3, 3), kBackground);
   target.begin(&target_);
-  ASSERT_EQ(painter_.EndBuffer(&target), PX_OK);
+  ASSERT_EQ(painter_.EndBuffer(&target), skin::PX_OK);
   target.end();
   EXPECT_FALSE(painter_.Buffering());
   EXPECT_EQ(target_.pixel(3, 3), Gradient(3, 3));
@@ -127,7 +127,7 @@ TEST_F(PainterTest, HighDensityTargetsScaleEachPixelToAWholeBlock) {
   dense.fill(kBackground);
   {
     QPainter target(&dense);
-    ASSERT_EQ(painter_.DrawRegion(&target, &owner_, 1, true), PX_OK);
+    ASSERT_EQ(painter_.DrawRegion(&target, &owner_, 1, true), skin::PX_OK);
   }
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 30; ++x) {
@@ -139,32 +139,32 @@ TEST_F(PainterTest, HighDensityTargetsScaleEachPixelToAWholeBlock) {
 
 TEST(PainterTooltip, SecondAddReplacesTextAndDelaysOfTheSameTooltip) {
   QWidget owner;
-  CPXSkinPainter painter;
-  EXPECT_EQ(painter.ActivateTooltip(true), PX_E_NO_TOOLTIP);
-  EXPECT_EQ(painter.SetTooltipText("x"), PX_E_NO_TOOLTIP);
-  ASSERT_EQ(painter.AddTooltip(&owner, "first", 400), PX_OK);
-  CPXTooltip* tooltip = painter.Tooltip();
+  skin::CPXSkinPainter painter;
+  EXPECT_EQ(painter.ActivateTooltip(true), skin::PX_E_NO_TOOLTIP);
+  EXPECT_EQ(painter.SetTooltipText("x"), skin::PX_E_NO_TOOLTIP);
+  ASSERT_EQ(painter.AddTooltip(&owner, "first", 400), skin::PX_OK);
+  skin::CPXTooltip* tooltip = painter.Tooltip();
   ASSERT_NE(tooltip, nullptr);
   painter.ActivateTooltip(false);
-  EXPECT_EQ(painter.AddTooltip(&owner, "second", 250), CPXSkinPainter::PX_W_TOOLTIP_REPLACED);
+  EXPECT_EQ(painter.AddTooltip(&owner, "second", 250), skin::CPXSkinPainter::PX_W_TOOLTIP_REPLACED);
   EXPECT_EQ(painter.Tooltip(), tooltip);
   EXPECT_EQ(tooltip->Text(), "second");
   EXPECT_EQ(tooltip->InitialDelay(), 250);
   EXPECT_EQ(tooltip->ReshowDelay(), 250);
   EXPECT_EQ(tooltip->AutoPopDelay(), 15000);
   EXPECT_TRUE(painter.TooltipActive());
-  EXPECT_EQ(owner.findChildren<CPXTooltip*>().size(), 1);
+  EXPECT_EQ(owner.findChildren<skin::CPXTooltip*>().size(), 1);
 }
 
 TEST(PainterTransparentColor, RefreshTakesTheCurrentSkinsColour) {
-  CPXSkinPainter::SetTransparentColor(0x00123456);
-  CPXSkinPainter painter;
+  skin::CPXSkinPainter::SetTransparentColor(0x00123456);
+  skin::CPXSkinPainter painter;
   painter.RefreshTransparentColor();  // no manager: unchanged
-  EXPECT_EQ(CPXSkinPainter::TransparentColor(), 0x00123456u);
-  painter.SetSkinManager(AcquireSkinManager());
+  EXPECT_EQ(skin::CPXSkinPainter::TransparentColor(), 0x00123456u);
+  painter.SetSkinManager(skin::AcquireSkinManager());
   painter.RefreshTransparentColor();
-  EXPECT_EQ(CPXSkinPainter::TransparentColor(), 0x00FF00FFu);
+  EXPECT_EQ(skin::CPXSkinPainter::TransparentColor(), 0x00FF00FFu);
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

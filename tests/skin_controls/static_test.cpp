@@ -7,7 +7,7 @@
 #include "skin/manager/SkinManager.h"
 #include "skin_controls/support/ControlsTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 int PixelsUnlike(const QImage& image, QRgb background) {
@@ -20,9 +20,10 @@ int PixelsUnlike(const QImage& image, QRgb background) {
 
 TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
   test::OwnerWindow parent;
-  CPXStatic label;
-  ASSERT_EQ(label.Create(test::kStaticId, &parent, test::kFontName, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 30, 2),
-            PX_OK);
+  skin::CPXStatic label;
+  ASSERT_EQ(label.Create(test::kStaticId, &parent, test::kFontName,
+                         skin::DT_LEFT | skin::DT_VCENTER | skin::DT_SINGLELINE, 30, 2),
+            skin::PX_OK);
   EXPECT_EQ(label.geometry(), QRect(10, 150, 100, 20));
   EXPECT_TRUE(label.isEnabled());
   EXPECT_TRUE(label.testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -36,7 +37,9 @@ TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
   test::Settle();
   EXPECT_GT(PixelsUnlike(parent.grab().toImage().copy(label.geometry()), background), 20);
   // Disabled (the console away), the text takes the shaded colour, as a button's caption does.
-  const auto colourOf = [](COLORREF c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+  const auto colourOf = [](skin::COLORREF c) {
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  };
   const auto pixelsOf = [&](QRgb colour) {
     const QImage image = parent.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(label.geometry());
     int count = 0;
@@ -45,7 +48,7 @@ TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
     }
     return count;
   };
-  const QRgb shaded = colourOf(ShadeColor(test::kFontColor, 30, 2));
+  const QRgb shaded = colourOf(skin::ShadeColor(test::kFontColor, 30, 2));
   ASSERT_NE(shaded, colourOf(test::kFontColor));
   EXPECT_GT(pixelsOf(colourOf(test::kFontColor)), 0);
   EXPECT_EQ(pixelsOf(shaded), 0);
@@ -60,26 +63,26 @@ TEST(StaticTest, TextIsDrawnOverTheParentAndClearingItShowsTheParentAgain) {
 }
 
 TEST(SkinFontTest, LookupRules) {
-  CPXSkinManager* manager = AcquireSkinManager();
-  SkinFontCopy copy;
+  skin::CPXSkinManager* manager = skin::AcquireSkinManager();
+  skin::SkinFontCopy copy;
   copy.font = QFont(QStringLiteral("Serif"));
   copy.color = 0x123456;
-  EXPECT_EQ(LoadSkinFont(manager, "", copy), PX_OK);
-  EXPECT_EQ(LoadSkinFont(manager, "noSuchFont", copy), PX_E_NOT_FOUND);
-  EXPECT_EQ(LoadSkinFont(nullptr, test::kFontName, copy), PX_E_NOT_FOUND);
+  EXPECT_EQ(skin::LoadSkinFont(manager, "", copy), skin::PX_OK);
+  EXPECT_EQ(skin::LoadSkinFont(manager, "noSuchFont", copy), skin::PX_E_NOT_FOUND);
+  EXPECT_EQ(skin::LoadSkinFont(nullptr, test::kFontName, copy), skin::PX_E_NOT_FOUND);
   EXPECT_EQ(copy.color, 0x123456u);
   EXPECT_EQ(copy.font.family(), QStringLiteral("Serif"));
 
-  ASSERT_EQ(LoadSkinFont(manager, "TESTFONT", copy), PX_OK);  // script names ignore case
+  ASSERT_EQ(skin::LoadSkinFont(manager, "TESTFONT", copy), skin::PX_OK);  // script names ignore case
   EXPECT_EQ(copy.color, test::kFontColor);
   EXPECT_EQ(copy.font.family(), QStringLiteral("DejaVu Sans"));
   EXPECT_DOUBLE_EQ(copy.font.pointSizeF(), 9.0);
   EXPECT_FALSE(copy.font.styleStrategy() & QFont::NoAntialias);
-  SkinFontCopy plain;
-  ASSERT_EQ(LoadSkinFont(manager, test::kFontName, plain, true), PX_OK);
+  skin::SkinFontCopy plain;
+  ASSERT_EQ(skin::LoadSkinFont(manager, test::kFontName, plain, true), skin::PX_OK);
   EXPECT_TRUE(plain.font.styleStrategy() & QFont::NoAntialias);
   manager->Release();
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -4,13 +4,14 @@
 
 #include <vector>
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
-std::vector<SkinLogEntry> Entries(int warnings, int errors) {
-  std::vector<SkinLogEntry> entries;
-  for (int i = 0; i < warnings; ++i) entries.push_back({kSkinLogWarning, 1004, "warning " + std::to_string(i), ""});
-  for (int i = 0; i < errors; ++i) entries.push_back({kSkinLogError, 1002, "error " + std::to_string(i), ""});
+std::vector<skin::SkinLogEntry> Entries(int warnings, int errors) {
+  std::vector<skin::SkinLogEntry> entries;
+  for (int i = 0; i < warnings; ++i)
+    entries.push_back({skin::kSkinLogWarning, 1004, "warning " + std::to_string(i), ""});
+  for (int i = 0; i < errors; ++i) entries.push_back({skin::kSkinLogError, 1002, "error " + std::to_string(i), ""});
   return entries;
 }
 
@@ -20,10 +21,10 @@ struct ButtonCase {
   int errors;
   bool defaultSkin;
   bool previousSkin;
-  ParserLogButton expected[3];
+  skin::ParserLogButton expected[3];
 };
 
-using R = ParserLogResult;
+using R = skin::ParserLogResult;
 const ButtonCase kButtonCases[] = {
     {"WarningsWithDefaultAndPrevious",
      2,
@@ -80,26 +81,26 @@ class ParserLogButtons : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ParserLogButtons, TextsVisibilityAndResults) {
   const ButtonCase& c = GetParam();
-  const ParserLogModel model(Entries(c.warnings, c.errors), c.defaultSkin, c.previousSkin);
+  const skin::ParserLogModel model(Entries(c.warnings, c.errors), c.defaultSkin, c.previousSkin);
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE("button " + std::to_string(n));
-    const ParserLogButton& expected = c.expected[n - 1];
+    const skin::ParserLogButton& expected = c.expected[n - 1];
     EXPECT_EQ(model.Button(n).text, expected.text);
     EXPECT_EQ(model.Button(n).visible, expected.visible);
     if (expected.visible) {
       EXPECT_EQ(model.Button(n).result, expected.result);
     }
   }
-  EXPECT_EQ(ParserLogModel::kClosedResult, R::Close);
+  EXPECT_EQ(skin::ParserLogModel::kClosedResult, R::Close);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParserLogButtons, ::testing::ValuesIn(kButtonCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParserLogModel, ListsTheFirst60OfManyEntriesAndCountsThemAll) {
-  std::vector<SkinLogEntry> entries = Entries(67, 3);
+  std::vector<skin::SkinLogEntry> entries = Entries(67, 3);
   entries[59].message = "the sixtieth";
-  const ParserLogModel model(entries, true, true);
+  const skin::ParserLogModel model(entries, true, true);
   ASSERT_EQ(model.Lines().size(), 60u);
   EXPECT_EQ(model.Lines()[0], "Warning (#1004) : warning 0");
   EXPECT_EQ(model.Lines()[59], "Warning (#1004) : the sixtieth");
@@ -110,7 +111,7 @@ TEST(ParserLogModel, ListsTheFirst60OfManyEntriesAndCountsThemAll) {
 }
 
 TEST(ParserLogModel, OtherLevelsAreUnknownAndCountOnlyInTheTotal) {
-  const ParserLogModel model({{kSkinLogError, 1002, "bad", ""}, {2, 1013, "odd", ""}}, false, false);
+  const skin::ParserLogModel model({{skin::kSkinLogError, 1002, "bad", ""}, {2, 1013, "odd", ""}}, false, false);
   ASSERT_EQ(model.Lines().size(), 2u);
   EXPECT_EQ(model.Lines()[0], "Error (#1002) : bad");
   EXPECT_EQ(model.Lines()[1], "UNKNOWN (#1013) : odd");
@@ -118,9 +119,9 @@ TEST(ParserLogModel, OtherLevelsAreUnknownAndCountOnlyInTheTotal) {
 }
 
 TEST(ParserLogModel, ExtraInfoOfTheSelectedLine) {
-  const ParserLogModel model(
-      {{kSkinLogWarning, 1004, "w", "Object found \"T\" is not required"}, {kSkinLogError, 1010, "e", ""}}, false,
-      false);
+  const skin::ParserLogModel model(
+      {{skin::kSkinLogWarning, 1004, "w", "Object found \"T\" is not required"}, {skin::kSkinLogError, 1010, "e", ""}},
+      false, false);
   EXPECT_EQ(model.ExtraInfo(std::nullopt), "Extra info: N/A");
   EXPECT_EQ(model.ExtraInfo(0), "Extra info: Object found \"T\" is not required");
   EXPECT_EQ(model.ExtraInfo(1), "Extra info: ");
@@ -128,9 +129,10 @@ TEST(ParserLogModel, ExtraInfoOfTheSelectedLine) {
 }
 
 TEST(ParserLogModel, HorizontalExtentIsFivePixelsPerCharacterOfTheLongestLine) {
-  const ParserLogModel model({{kSkinLogWarning, 1004, "ab", ""}, {kSkinLogError, 1002, "abcdef", ""}}, false, false);
+  const skin::ParserLogModel model({{skin::kSkinLogWarning, 1004, "ab", ""}, {skin::kSkinLogError, 1002, "abcdef", ""}},
+                                   false, false);
   EXPECT_EQ(model.HorizontalExtent(), 5 * static_cast<int>(std::string("Error (#1002) : abcdef").size()));
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -5,14 +5,14 @@
 
 #include "skin/core/ScriptObjectIndex.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 // Enough names to make the table grow many times and to share probe runs: each is found
 // at its own position, and names never added are not found.
 TEST(ScriptObjectIndexTest, FindsEveryNameAddedAndNoOther) {
   std::vector<std::string> names;
-  ScriptObjectIndex index([&](std::size_t position) -> std::string_view { return names[position]; });
+  skin::ScriptObjectIndex index([&](std::size_t position) -> std::string_view { return names[position]; });
   EXPECT_EQ(index.Find("TITLE"), std::nullopt);
   for (int i = 0; i < 5000; ++i) {
     names.push_back("OBJECT" + std::to_string(i));
@@ -25,4 +25,4 @@ TEST(ScriptObjectIndexTest, FindsEveryNameAddedAndNoOther) {
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -5,7 +5,7 @@
 #include "skin/core/ScriptFamilies.h"
 #include "skin/core/SkinScript.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 struct Counted {
@@ -14,36 +14,36 @@ struct Counted {
   ~Counted() { --live; }
 };
 
-bool ParseCounted(CPXSkinScript&, CPXSkinLog&, const std::string&, const std::string&, void*& settings) {
-  SettingsRecord<Counted>(settings);
+bool ParseCounted(skin::CPXSkinScript&, skin::CPXSkinLog&, const std::string&, const std::string&, void*& settings) {
+  skin::SettingsRecord<Counted>(settings);
   return true;
 }
 
 TEST(ScriptRegistry, OneScriptPerFolderUntilTheLastRelease) {
-  CPXSkinScript* first = AcquireScript("/skins/snow/");
-  CPXSkinScript* again = AcquireScript("/skins/snow/");
-  CPXSkinScript* other = AcquireScript("/skins/Snow/");  // folders compare exactly
+  skin::CPXSkinScript* first = skin::AcquireScript("/skins/snow/");
+  skin::CPXSkinScript* again = skin::AcquireScript("/skins/snow/");
+  skin::CPXSkinScript* other = skin::AcquireScript("/skins/Snow/");  // folders compare exactly
   EXPECT_EQ(first, again);
   EXPECT_NE(first, other);
   EXPECT_EQ(first->Folder(), "/skins/snow/");
 
-  first->RegisterObjectFamily("FONT", ParseCounted, ReleasePlainSettings<Counted>);
-  ASSERT_EQ(first->Dispatch("TITLE", "FONTCOLOR", "0"), PX_OK);
+  first->RegisterObjectFamily("FONT", ParseCounted, skin::ReleasePlainSettings<Counted>);
+  ASSERT_EQ(first->Dispatch("TITLE", "FONTCOLOR", "0"), skin::PX_OK);
   ASSERT_EQ(Counted::live, 1);
 
-  ReleaseScript(again);
+  skin::ReleaseScript(again);
   EXPECT_EQ(Counted::live, 1);  // still referenced
-  EXPECT_EQ(AcquireScript("/skins/snow/"), first);
-  ReleaseScript(first);
-  ReleaseScript(first);
+  EXPECT_EQ(skin::AcquireScript("/skins/snow/"), first);
+  skin::ReleaseScript(first);
+  skin::ReleaseScript(first);
   EXPECT_EQ(Counted::live, 0);  // destroyed with its objects' settings
 
-  CPXSkinScript* fresh = AcquireScript("/skins/snow/");
+  skin::CPXSkinScript* fresh = skin::AcquireScript("/skins/snow/");
   EXPECT_EQ(fresh->FindObjectSettings("TITLE"), nullptr);
-  ReleaseScript(fresh);
-  ReleaseScript(other);
-  ReleaseScript(nullptr);
+  skin::ReleaseScript(fresh);
+  skin::ReleaseScript(other);
+  skin::ReleaseScript(nullptr);
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

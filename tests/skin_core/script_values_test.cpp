@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string>
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 TEST(ScriptValues, GetFieldCountsFieldsBetweenSeparators) {
@@ -18,19 +18,19 @@ TEST(ScriptValues, GetFieldCountsFieldsBetweenSeparators) {
       {"abc", 1, ""},    {".b", 0, ""},     {"a.", 1, ""},     {"", 0, ""},      {"a..c", 2, "c"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GetField(c.text, '.', c.index), c.field) << c.text << " #" << c.index;
+    EXPECT_EQ(skin::GetField(c.text, '.', c.index), c.field) << c.text << " #" << c.index;
   }
-  EXPECT_EQ(CountChar("a;b;;c", ';'), 3u);
-  EXPECT_EQ(CountChar("", ';'), 0u);
+  EXPECT_EQ(skin::CountChar("a;b;;c", ';'), 3u);
+  EXPECT_EQ(skin::CountChar("", ';'), 0u);
 }
 
 TEST(ScriptValues, GetFieldNumberTakesTheLongestNumericPrefix) {
-  EXPECT_DOUBLE_EQ(GetFieldNumber("1.0", '.', 0), 1.0);
-  EXPECT_DOUBLE_EQ(GetFieldNumber("1.0", '.', 1), 0.0);
-  EXPECT_DOUBLE_EQ(GetFieldNumber(" 12px,3", ',', 0), 12.0);
-  EXPECT_DOUBLE_EQ(GetFieldNumber("a,-2.5e1", ',', 1), -25.0);
-  EXPECT_DOUBLE_EQ(GetFieldNumber("x", ',', 0), 0.0);
-  EXPECT_DOUBLE_EQ(GetFieldNumber("1", ',', 5), 0.0);
+  EXPECT_DOUBLE_EQ(skin::GetFieldNumber("1.0", '.', 0), 1.0);
+  EXPECT_DOUBLE_EQ(skin::GetFieldNumber("1.0", '.', 1), 0.0);
+  EXPECT_DOUBLE_EQ(skin::GetFieldNumber(" 12px,3", ',', 0), 12.0);
+  EXPECT_DOUBLE_EQ(skin::GetFieldNumber("a,-2.5e1", ',', 1), -25.0);
+  EXPECT_DOUBLE_EQ(skin::GetFieldNumber("x", ',', 0), 0.0);
+  EXPECT_DOUBLE_EQ(skin::GetFieldNumber("1", ',', 5), 0.0);
 }
 
 // A decimal comma in the process's locale must not change how the script reads numbers.
@@ -44,45 +44,45 @@ TEST(ScriptValues, GetFieldNumberIgnoresTheProcessLocale) {
     }
   }
   if (!german) GTEST_SKIP() << "no locale with a decimal comma installed";
-  const double value = GetFieldNumber("2.5;x", ';', 0);
+  const double value = skin::GetFieldNumber("2.5;x", ';', 0);
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_DOUBLE_EQ(value, 2.5) << "under " << german;
 }
 
 TEST(ScriptValues, RemoveSpacesKeepsTabs) {
   std::string text = " font\tcolor  x ";
-  RemoveSpaces(text);
+  skin::RemoveSpaces(text);
   EXPECT_EQ(text, "font\tcolorx");
 }
 
 TEST(ScriptValues, ParseDigitsSkipsWhatIsNotADigitAndWraps) {
-  EXPECT_EQ(ParseDigits("0xFF00FF", 16), 0xFF00FFu);
-  EXPECT_EQ(ParseDigits("ff-00-ff", 16), 0xFF00FFu);
-  EXPECT_EQ(ParseDigits("1 2a3", 10), 123u);
-  EXPECT_EQ(ParseDigits("1012", 2), 0b101u);
-  EXPECT_EQ(ParseDigits("zz", 36), 35u * 36u + 35u);
-  EXPECT_EQ(ParseDigits("100000000", 16), 0u);  // 2^32 wraps
-  EXPECT_EQ(ParseDigits("123", 1), 0u);
-  EXPECT_EQ(ParseDigits("123", 37), 0u);
+  EXPECT_EQ(skin::ParseDigits("0xFF00FF", 16), 0xFF00FFu);
+  EXPECT_EQ(skin::ParseDigits("ff-00-ff", 16), 0xFF00FFu);
+  EXPECT_EQ(skin::ParseDigits("1 2a3", 10), 123u);
+  EXPECT_EQ(skin::ParseDigits("1012", 2), 0b101u);
+  EXPECT_EQ(skin::ParseDigits("zz", 36), 35u * 36u + 35u);
+  EXPECT_EQ(skin::ParseDigits("100000000", 16), 0u);  // 2^32 wraps
+  EXPECT_EQ(skin::ParseDigits("123", 1), 0u);
+  EXPECT_EQ(skin::ParseDigits("123", 37), 0u);
 }
 
 TEST(ScriptValues, ParseColorSwapsRedAndBlue) {
-  EXPECT_EQ(ParseColor("0xFF0000"), 0x000000FFu);
-  EXPECT_EQ(ParseColor("0x0000FF"), 0x00FF0000u);
-  EXPECT_EQ(ParseColor("123456"), 0x00563412u);
-  EXPECT_EQ(ParseColor("AB123456"), 0x00563412u);  // bits above 24 are lost
-  EXPECT_EQ(ParseColor(""), 0u);
+  EXPECT_EQ(skin::ParseColor("0xFF0000"), 0x000000FFu);
+  EXPECT_EQ(skin::ParseColor("0x0000FF"), 0x00FF0000u);
+  EXPECT_EQ(skin::ParseColor("123456"), 0x00563412u);
+  EXPECT_EQ(skin::ParseColor("AB123456"), 0x00563412u);  // bits above 24 are lost
+  EXPECT_EQ(skin::ParseColor(""), 0u);
 }
 
 TEST(ScriptValues, CaseAndWhiteSpaceHelpers) {
-  EXPECT_EQ(ToUpperAscii("Skin name\xe9"), "SKIN NAME\xe9");
-  EXPECT_EQ(TrimWhiteSpace(" \t a b \r\n"), "a b");
-  EXPECT_EQ(TrimWhiteSpace("   "), "");
-  EXPECT_TRUE(StartsWithIgnoringCase("SliderType", "SLIDER"));
-  EXPECT_FALSE(StartsWithIgnoringCase("SLIDE", "SLIDER"));
-  EXPECT_TRUE(EqualsIgnoringCase("blackFont", "BLACKFONT"));
-  EXPECT_FALSE(EqualsIgnoringCase("blackFont", "BLACKFONTS"));
+  EXPECT_EQ(skin::ToUpperAscii("Skin name\xe9"), "SKIN NAME\xe9");
+  EXPECT_EQ(skin::TrimWhiteSpace(" \t a b \r\n"), "a b");
+  EXPECT_EQ(skin::TrimWhiteSpace("   "), "");
+  EXPECT_TRUE(skin::StartsWithIgnoringCase("SliderType", "SLIDER"));
+  EXPECT_FALSE(skin::StartsWithIgnoringCase("SLIDE", "SLIDER"));
+  EXPECT_TRUE(skin::EqualsIgnoringCase("blackFont", "BLACKFONT"));
+  EXPECT_FALSE(skin::EqualsIgnoringCase("blackFont", "BLACKFONTS"));
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -10,26 +10,26 @@
 #include "skin_core/support/SkinTestSupport.h"
 #include "skin_image/support/ImageFiles.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 using test::Picture;
 
-constexpr COLORREF kKey = 0x00FF00FF;
-constexpr COLORREF kInk = 0x00402010;
+constexpr skin::COLORREF kKey = 0x00FF00FF;
+constexpr skin::COLORREF kInk = 0x00402010;
 
 class Regions : public ::testing::Test {
  protected:
-  std::unique_ptr<CPXImage> Loaded(const Picture& picture) {
+  std::unique_ptr<skin::CPXImage> Loaded(const Picture& picture) {
     const std::string path = folder_.Folder() + "image.bmp";
     test::WriteBytes(path, test::EncodeBmp24(picture));
-    auto image = std::make_unique<CPXImage>(folder_.Folder(), folder_.Folder(), "BMP", kKey);
-    EXPECT_EQ(image->LoadFile(path), PX_OK);
+    auto image = std::make_unique<skin::CPXImage>(folder_.Folder(), folder_.Folder(), "BMP", kKey);
+    EXPECT_EQ(image->LoadFile(path), skin::PX_OK);
     return image;
   }
-  std::unique_ptr<CPXImage> Cut(const Picture& picture) {
+  std::unique_ptr<skin::CPXImage> Cut(const Picture& picture) {
     auto image = Loaded(picture);
-    EXPECT_EQ(image->CutRegions(), PX_OK);
+    EXPECT_EQ(image->CutRegions(), skin::PX_OK);
     return image;
   }
 
@@ -50,12 +50,12 @@ Picture ThreePictures() {
 TEST_F(Regions, PicturesBetweenKeyColumnsBecomeRegionsLeftToRight) {
   const auto image = Cut(ThreePictures());
   ASSERT_EQ(image->GetRegionCount(), 3);
-  EXPECT_EQ(image->GetRegionRect(0), (PxRect{0, 0, 3, 6}));
-  EXPECT_EQ(image->GetRegionRect(1), (PxRect{4, 2, 6, 5}));
-  EXPECT_EQ(image->GetRegionRect(2), (PxRect{7, 1, 10, 4}));
-  PxRect size;
-  ASSERT_EQ(image->GetRegionSize(1, size), PX_OK);
-  EXPECT_EQ(size, (PxRect{0, 0, 2, 3}));
+  EXPECT_EQ(image->GetRegionRect(0), (skin::PxRect{0, 0, 3, 6}));
+  EXPECT_EQ(image->GetRegionRect(1), (skin::PxRect{4, 2, 6, 5}));
+  EXPECT_EQ(image->GetRegionRect(2), (skin::PxRect{7, 1, 10, 4}));
+  skin::PxRect size;
+  ASSERT_EQ(image->GetRegionSize(1, size), skin::PX_OK);
+  EXPECT_EQ(size, (skin::PxRect{0, 0, 2, 3}));
   EXPECT_TRUE(image->Pixels().isNull());
 }
 
@@ -73,7 +73,7 @@ TEST_F(Regions, ShapesStartAtTheirRectanglesCornerAndKeepHoles) {
 TEST_F(Regions, ShapeEqualsTheUnionOfEveryColumnsRuns) {
   std::mt19937 random(7);
   Picture picture(37, 23, kKey);
-  for (COLORREF& pixel : picture.pixels) pixel = random() % 3 ? kInk : kKey;
+  for (skin::COLORREF& pixel : picture.pixels) pixel = random() % 3 ? kInk : kKey;
   for (int y = 0; y < picture.height; ++y) picture.At(0, y) = kInk;  // one strip
   for (int y = 8; y < 14; ++y) {
     for (int x = 0; x < picture.width; ++x) picture.At(x, y) = y % 2 ? picture.At(x, 7) : kInk;  // repeated rows
@@ -86,21 +86,21 @@ TEST_F(Regions, ShapeEqualsTheUnionOfEveryColumnsRuns) {
       if (picture.At(x, y) != kKey) expected += QRect(x, y, 1, 1);
     }
   }
-  const PxRect rect = image->GetRegionRect(0);
+  const skin::PxRect rect = image->GetRegionRect(0);
   expected.translate(-rect.left, -rect.top);
   EXPECT_TRUE(image->GetRegionShape(0).xored(expected).isEmpty());
 }
 
 TEST_F(Regions, CuttingFailures) {
   auto blank = Loaded(Picture(5, 4, kKey));
-  EXPECT_EQ(blank->CutRegions(), PX_E_EMPTY_IMAGE);
+  EXPECT_EQ(blank->CutRegions(), skin::PX_E_EMPTY_IMAGE);
   EXPECT_EQ(blank->GetRegionCount(), 0);
 
   auto once = Cut(ThreePictures());
-  EXPECT_EQ(once->CutRegions(), PX_E_NO_PIXELS);  // the pixels are gone after cutting
-  PxRect rect{1, 1, 1, 1};
-  EXPECT_EQ(once->GetRegionSize(3, rect), PX_E_BAD_INDEX);
-  EXPECT_EQ(once->GetRegionRect(7), PxRect{});
+  EXPECT_EQ(once->CutRegions(), skin::PX_E_NO_PIXELS);  // the pixels are gone after cutting
+  skin::PxRect rect{1, 1, 1, 1};
+  EXPECT_EQ(once->GetRegionSize(3, rect), skin::PX_E_BAD_INDEX);
+  EXPECT_EQ(once->GetRegionRect(7), skin::PxRect{});
 }
 
 TEST_F(Regions, MaximumRegionSizeTakesWidthAndHeightSeparately) {
@@ -108,9 +108,9 @@ TEST_F(Regions, MaximumRegionSizeTakesWidthAndHeightSeparately) {
   picture.Fill(0, 0, 9, 39, kInk);    // 10 x 40
   picture.Fill(11, 5, 40, 24, kInk);  // 30 x 20
   const auto image = Cut(picture);
-  PxSize size;
-  EXPECT_EQ(image->GetMaxRegionSize(size), PX_OK);
-  EXPECT_EQ(size, (PxSize{30, 40}));
+  skin::PxSize size;
+  EXPECT_EQ(image->GetMaxRegionSize(size), skin::PX_OK);
+  EXPECT_EQ(size, (skin::PxSize{30, 40}));
 }
 
 TEST_F(Regions, WindowShapeIsTheRegionJoinedWithTheExtraRegion) {
@@ -124,10 +124,10 @@ TEST_F(Regions, WindowShapeIsTheRegionJoinedWithTheExtraRegion) {
   QWidget window;
   window.resize(20, 20);
   const QRegion extra(10, 0, 4, 2);
-  ASSERT_EQ(image->SetWindowShape(&window, 2, extra), PX_OK);
+  ASSERT_EQ(image->SetWindowShape(&window, 2, extra), skin::PX_OK);
   EXPECT_TRUE(window.mask().xored(QRegion(0, 0, 3, 3).united(extra)).isEmpty());
-  EXPECT_EQ(image->SetWindowShape(&window, 3, {}), PX_E_BAD_INDEX);
-  EXPECT_EQ(image->SetWindowShape(nullptr, 0, {}), PX_E_WINDOW_SHAPE);
+  EXPECT_EQ(image->SetWindowShape(&window, 3, {}), skin::PX_E_BAD_INDEX);
+  EXPECT_EQ(image->SetWindowShape(nullptr, 0, {}), skin::PX_E_WINDOW_SHAPE);
 }
 
 // The budgets end exactly at their limits: a checkerboard of the key and ink whose rows
@@ -139,34 +139,35 @@ TEST_F(Regions, ShapeAndColourBudgetsEndAtTheirLimits) {
     int width;
     int height;
     bool positioning;
-    PxResult result;
+    skin::PxResult result;
   };
   const Case cases[] = {
-      {2048, 1024, false, PX_OK},
-      {2050, 1024, false, PX_E_RESOURCE},
-      {256, 256, true, PX_OK},
-      {257, 256, true, PX_E_RESOURCE},
+      {2048, 1024, false, skin::PX_OK},
+      {2050, 1024, false, skin::PX_E_RESOURCE},
+      {256, 256, true, skin::PX_OK},
+      {257, 256, true, skin::PX_E_RESOURCE},
   };
   for (const Case& c : cases) {
     Picture picture(c.width, c.height, kKey);
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
         if (c.positioning)
-          picture.At(x, y) = COLORREF(y * c.width + x);
+          picture.At(x, y) = skin::COLORREF(y * c.width + x);
         else if ((x + y) % 2 == 0)
           picture.At(x, y) = kInk;
       }
     }
     const auto image = Loaded(picture);
-    const PxResult result = c.positioning ? image->ComputePositions(false, 0) : image->CutRegions();
+    const skin::PxResult result = c.positioning ? image->ComputePositions(false, 0) : image->CutRegions();
     EXPECT_EQ(result, c.result) << c.width << " x " << c.height;
-    EXPECT_EQ(image->GetRegionCount(), !c.positioning && c.result == PX_OK ? 1 : 0) << c.width;
-    PxRect rect;
-    const PxResult lastColour = image->GetPositionRect(COLORREF(c.width * c.height - 1), rect);
-    EXPECT_EQ(lastColour, c.positioning && c.result == PX_OK ? PX_OK : PX_E_COLOR_NOT_FOUND) << c.width;
+    EXPECT_EQ(image->GetRegionCount(), !c.positioning && c.result == skin::PX_OK ? 1 : 0) << c.width;
+    skin::PxRect rect;
+    const skin::PxResult lastColour = image->GetPositionRect(skin::COLORREF(c.width * c.height - 1), rect);
+    EXPECT_EQ(lastColour, c.positioning && c.result == skin::PX_OK ? skin::PX_OK : skin::PX_E_COLOR_NOT_FOUND)
+        << c.width;
     EXPECT_TRUE(image->Pixels().isNull()) << c.width;
   }
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -21,16 +21,16 @@ std::string readAll(const fs::path& path) {
 
 TEST(SkffContainer, PacksWithAValidCheckAndUnpacksTheSameBytes) {
   const std::string bitmap = std::string("BM") + std::string(300, '\x7f') + std::string(40, '\0') + "\xff\x01";
-  std::string packed = vxt::PackSkff(bitmap, "label");
+  std::string packed = vxt::skin::PackSkff(bitmap, "label");
   EXPECT_EQ(packed.size(), 2 + 5 + 8 + bitmap.size());
   std::string error;
-  auto unpacked = vxt::UnpackSkff(packed, &error);
+  auto unpacked = vxt::skin::UnpackSkff(packed, &error);
   ASSERT_TRUE(unpacked) << error;
   EXPECT_EQ(*unpacked, bitmap);
 }
 
 TEST(SkffContainer, RefusesBrokenFiles) {
-  std::string good = vxt::PackSkff("BM0123456789");
+  std::string good = vxt::skin::PackSkff("BM0123456789");
   std::string changedByte = good;
   changedByte.back() ^= 0x01;
   struct Case {
@@ -45,7 +45,7 @@ TEST(SkffContainer, RefusesBrokenFiles) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(vxt::UnpackSkff(c.file, &error)) << c.name;
+    EXPECT_FALSE(vxt::skin::UnpackSkff(c.file, &error)) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
   }
 }

@@ -13,7 +13,7 @@
 #include "skin_image/support/ImageFiles.h"
 #include "skin_manager/support/TestSkin.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 std::vector<std::string> ScriptExamples(const std::string& guidePath) {
@@ -43,7 +43,7 @@ TEST(SkinGuideTest, EveryScriptExampleLoadsWithAnEmptyLog) {
 
     test::LogFixture log;
     test::ScriptedDialog dialog({});
-    CPXSkinManager* manager = AcquireSkinManager();
+    skin::CPXSkinManager* manager = skin::AcquireSkinManager();
     manager->SetScriptFileName(cpl::kScriptFileName);
     manager->SetSkinPaletteFile(cpl::kPaletteFileName);
     manager->SetDefaultPaletteFile(cpl::kPaletteFileName);
@@ -57,4 +57,4 @@ TEST(SkinGuideTest, EveryScriptExampleLoadsWithAnEmptyLog) {
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

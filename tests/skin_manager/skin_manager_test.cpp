@@ -17,7 +17,7 @@
 #include "skin_image/support/ImageFiles.h"
 #include "skin_manager/support/TestSkin.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 using test::kButtonId;
@@ -29,7 +29,7 @@ using test::kSliderId;
 // "default" under one temporary folder.
 class SkinManagerTest : public ::testing::Test {
  protected:
-  SkinManagerTest() : manager_(AcquireSkinManager()) {
+  SkinManagerTest() : manager_(skin::AcquireSkinManager()) {
     manager_->SetTitle("Test Panel", "");
     manager_->SetScriptFileName("vxt_script.txt");
     manager_->SetSkinPaletteFile("def256c.bmp");
@@ -45,9 +45,9 @@ class SkinManagerTest : public ::testing::Test {
     test::WriteTestSkin(folder, options);
     return folder;
   }
-  void Answer(std::vector<ParserLogResult> answers) { dialog_ = test::ScriptedDialog(std::move(answers)); }
-  CPXSkinObject Object(std::int32_t id) const {
-    CPXSkinObject object;
+  void Answer(std::vector<skin::ParserLogResult> answers) { dialog_ = test::ScriptedDialog(std::move(answers)); }
+  skin::CPXSkinObject Object(std::int32_t id) const {
+    skin::CPXSkinObject object;
     EXPECT_TRUE(manager_->GetObject(id, object));
     return object;
   }
@@ -64,7 +64,7 @@ class SkinManagerTest : public ::testing::Test {
   }
   std::vector<std::string> ButtonTexts(std::size_t shown) const {
     std::vector<std::string> texts;
-    for (const ParserLogButton& button : dialog_.ShownLogs().at(shown).buttons) {
+    for (const skin::ParserLogButton& button : dialog_.ShownLogs().at(shown).buttons) {
       if (button.visible) texts.push_back(button.text);
     }
     return texts;
@@ -73,7 +73,7 @@ class SkinManagerTest : public ::testing::Test {
   test::TempFolder root_;
   test::LogFixture log_;
   test::ScriptedDialog dialog_{{}};
-  CPXSkinManager* manager_;
+  skin::CPXSkinManager* manager_;
 };
 
 TEST_F(SkinManagerTest, CleanSkinBecomesCurrentWithPositionedObjects) {
@@ -92,17 +92,17 @@ TEST_F(SkinManagerTest, CleanSkinBecomesCurrentWithPositionedObjects) {
   EXPECT_EQ(Object(kButtonId).rect, test::PaintedRect(test::kButtonColor));
   EXPECT_EQ(Object(kMuteIds[1]).rect, test::PaintedRect(test::kMuteColors[1]));
   EXPECT_EQ(Object(kSliderId).positioningImage, "DlgPos");
-  EXPECT_EQ(Object(kDialogId).rect, (PxRect{0, 0, 0, 0}));
+  EXPECT_EQ(Object(kDialogId).rect, (skin::PxRect{0, 0, 0, 0}));
 
   ASSERT_NE(manager_->GetScript(), nullptr);
-  const auto* slider = FindFamilySettings<CPXSliderSettings>(*manager_->GetScript(), "vol");
+  const auto* slider = skin::FindFamilySettings<skin::CPXSliderSettings>(*manager_->GetScript(), "vol");
   ASSERT_NE(slider, nullptr);
   EXPECT_EQ(slider->type, 1);
 }
 
 TEST_F(SkinManagerTest, ObjectsSharingANameShareOneImageLoadedOnce) {
   Skin("a", test::TestSkinOptions().WithoutMute());
-  Answer({ParserLogResult::TrySkinAnyway});
+  Answer({skin::ParserLogResult::TrySkinAnyway});
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
   // Two buttons name the missing image: it is looked for, and reported, for each of them.
@@ -135,7 +135,7 @@ TEST_F(SkinManagerTest, OffersDefaultAndPreviousSkinsOnlyWhereTheyDiffer) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     manager_->SetDefaultSkinFolder(cases[i].defaultFolder);
     manager_->SetCurrentSkinFolder(cases[i].currentFolder);
-    Answer({ParserLogResult::Close});
+    Answer({skin::ParserLogResult::Close});
     EXPECT_FALSE(manager_->LoadSkin(cases[i].load));
     ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
     EXPECT_EQ(ButtonTexts(0), cases[i].buttons) << i;
@@ -148,13 +148,13 @@ TEST_F(SkinManagerTest, OffersDefaultAndPreviousSkinsOnlyWhereTheyDiffer) {
 TEST_F(SkinManagerTest, MissingPositioningColourKeepsTheUnitRectangle) {
   Skin("a", test::TestSkinOptions().Unpainted(test::kMuteColors[0]));
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
-  Answer({ParserLogResult::Close});
+  Answer({skin::ParserLogResult::Close});
   EXPECT_FALSE(manager_->LoadSkin(root_.Folder() + "a"));
   ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
   EXPECT_EQ(dialog_.ShownLogs()[0].lines,
             std::vector<std::string>{"Error (#1503) : The color 0x0000ff00 is not found in the positionning image "
                                      "\"DlgPos\"."});
-  EXPECT_EQ(Object(kMuteIds[0]).rect, (PxRect{0, 0, 1, 1}));
+  EXPECT_EQ(Object(kMuteIds[0]).rect, (skin::PxRect{0, 0, 1, 1}));
   EXPECT_EQ(Object(kMuteIds[1]).rect, test::PaintedRect(test::kMuteColors[1]));
   EXPECT_EQ(ButtonTexts(0), std::vector<std::string>{"Close"});  // errors: no "Try Skin Anyway"
 }
@@ -162,7 +162,7 @@ TEST_F(SkinManagerTest, MissingPositioningColourKeepsTheUnitRectangle) {
 TEST_F(SkinManagerTest, WrongRegionCountIsReportedByValidatorAndManager) {
   Skin("a", test::TestSkinOptions().MuteRegions(7));
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
-  Answer({ParserLogResult::TrySkinAnyway});
+  Answer({skin::ParserLogResult::TrySkinAnyway});
   EXPECT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
   ASSERT_EQ(dialog_.ShownLogs().size(), 1u);
   const auto& lines = dialog_.ShownLogs()[0].lines;
@@ -176,7 +176,7 @@ TEST_F(SkinManagerTest, WrongRegionCountIsReportedByValidatorAndManager) {
 TEST_F(SkinManagerTest, WarningsTriedAnywayMakeTheSkinCurrent) {
   const std::string a = Skin("a", test::TestSkinOptions().Script("Dlg.SkinAuthor = me;"));
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
-  Answer({ParserLogResult::TrySkinAnyway});
+  Answer({skin::ParserLogResult::TrySkinAnyway});
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
   EXPECT_EQ(dialog_.ShownLogs()[0].lines,
             std::vector<std::string>{"Warning (#1004) : Object not required at line number 6."});
@@ -193,20 +193,20 @@ TEST_F(SkinManagerTest, FallsBackToTheSkinTheUserChooses) {
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
 
-  Answer({ParserLogResult::UseDefaultSkin});
+  Answer({skin::ParserLogResult::UseDefaultSkin});
   EXPECT_TRUE(manager_->LoadSkin(root_.Folder() + "broken"));
   EXPECT_EQ(manager_->CurrentSkinFolder(), def);
   EXPECT_NE(manager_->GetImage("mute"), nullptr);
 
-  Answer({ParserLogResult::UsePreviousSkin});
+  Answer({skin::ParserLogResult::UsePreviousSkin});
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
   EXPECT_TRUE(manager_->LoadSkin(root_.Folder() + "broken"));
   EXPECT_EQ(manager_->CurrentSkinFolder(), root_.Folder() + "a/");
 
   // A fallback that fails too leaves the skin that was current.
   std::filesystem::remove(root_.Folder() + "default/btn.bmp");
-  Answer({ParserLogResult::UseDefaultSkin, ParserLogResult::Close});
-  const CPXImage* before = manager_->GetImage("btn");
+  Answer({skin::ParserLogResult::UseDefaultSkin, skin::ParserLogResult::Close});
+  const skin::CPXImage* before = manager_->GetImage("btn");
   EXPECT_FALSE(manager_->LoadSkin(root_.Folder() + "broken"));
   EXPECT_EQ(dialog_.ShownLogs().size(), 2u);
   EXPECT_EQ(manager_->CurrentSkinFolder(), root_.Folder() + "a/");
@@ -224,12 +224,12 @@ TEST_F(SkinManagerTest, SecondLoadNotifiesWindowsBeforeDeletingOldImages) {
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
   EXPECT_TRUE(button.messages.empty());  // the first load notifies nobody
-  const CPXImage* oldMute = manager_->GetImage("mute");
+  const skin::CPXImage* oldMute = manager_->GetImage("mute");
 
-  Answer({ParserLogResult::TrySkinAnyway});  // 4 regions for 2 values: errors, tried anyway
+  Answer({skin::ParserLogResult::TrySkinAnyway});  // 4 regions for 2 values: errors, tried anyway
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "b"));
-  EXPECT_EQ(button.messages, std::vector<std::uint32_t>{WM_PX_SKIN_CHANGED});
-  EXPECT_EQ(mute.messages, std::vector<std::uint32_t>{WM_PX_SKIN_CHANGED});
+  EXPECT_EQ(button.messages, std::vector<std::uint32_t>{skin::WM_PX_SKIN_CHANGED});
+  EXPECT_EQ(mute.messages, std::vector<std::uint32_t>{skin::WM_PX_SKIN_CHANGED});
   EXPECT_EQ(mute.currentWhenChanged, oldMute);
   EXPECT_EQ(mute.regionsOfCurrentWhenChanged, 8);  // the old image was still alive
   ASSERT_NE(mute.newWhenChanged, nullptr);
@@ -241,7 +241,7 @@ TEST_F(SkinManagerTest, RegistryQueries) {
   EXPECT_FALSE(manager_->LoadSkin(""));
   EXPECT_TRUE(log_.Log().Entries().empty());
 
-  std::vector<CPXSkinObject> children;
+  std::vector<skin::CPXSkinObject> children;
   manager_->ListChildren(kDialogId, children);
   EXPECT_EQ(children.size(), 4u);
   children.clear();
@@ -249,23 +249,23 @@ TEST_F(SkinManagerTest, RegistryQueries) {
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(children[0].name, "Dlg");
 
-  CPXSkinObject object;
+  skin::CPXSkinObject object;
   EXPECT_FALSE(manager_->GetObject(12345, object));
-  const std::vector<COLORREF> extra{test::kSliderColor, 0x00123456, test::kButtonColor};
+  const std::vector<skin::COLORREF> extra{test::kSliderColor, 0x00123456, test::kButtonColor};
   manager_->RegisterControl(200, "CPXTAKEANDDROP", "", true, 0x00ABCDEF, "Dlg", nullptr, 1, &extra);
   manager_->RegisterControl(201, "CPXBUTTON", "", true, 0x00ABCDEF, "Dlg", nullptr, 1, &extra);
   EXPECT_EQ(Object(200).extraColors, extra);
   EXPECT_EQ(Object(200).extraData, &extra);
   EXPECT_TRUE(Object(201).extraColors.empty());
   EXPECT_TRUE(Object(201).needsPosition);
-  EXPECT_EQ(Object(201).rect, (PxRect{0, 0, 1, 1}));
+  EXPECT_EQ(Object(201).rect, (skin::PxRect{0, 0, 1, 1}));
 
   Skin("a");
   manager_->SetCurrentSkinFolder(root_.Folder() + "a");
   ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a"));
-  EXPECT_EQ(Object(200).extraRects, (std::vector<PxRect>{test::PaintedRect(test::kSliderColor), PxRect{},
-                                                         test::PaintedRect(test::kButtonColor)}));
-  EXPECT_EQ(Object(200).rect, (PxRect{0, 0, 1, 1}));
+  EXPECT_EQ(Object(200).extraRects, (std::vector<skin::PxRect>{test::PaintedRect(test::kSliderColor), skin::PxRect{},
+                                                               test::PaintedRect(test::kButtonColor)}));
+  EXPECT_EQ(Object(200).rect, (skin::PxRect{0, 0, 1, 1}));
 
   manager_->RegisterObject(kButtonId, "CPXSTATIC", "", true, {1, 2, 3, 4}, "Other", nullptr, 1, nullptr);
   EXPECT_EQ(Object(kButtonId).parent, "Other");
@@ -340,12 +340,12 @@ TEST_F(SkinManagerTest, HandMadeSkinFoldersLoadAsOnACaseInsensitiveSystem) {
     c.make(Skin("a"));
     manager_->SetCurrentSkinFolder(root_.Folder() + "a");
     for (int load = 0; load < c.loads; ++load) {
-      Answer({ParserLogResult::TrySkinAnyway});
+      Answer({skin::ParserLogResult::TrySkinAnyway});
       ASSERT_TRUE(manager_->LoadSkin(root_.Folder() + "a")) << c.fault;
     }
     EXPECT_EQ(LastLines(), c.lines) << c.fault;
     EXPECT_NE(manager_->GetImage("btn"), nullptr) << c.fault;
-    const CPXImage* mute = manager_->GetImage("mute");
+    const skin::CPXImage* mute = manager_->GetImage("mute");
     EXPECT_EQ(mute ? mute->GetRegionCount() : 0, c.muteRegions) << c.fault;
     EXPECT_EQ(Object(kButtonId).rect, test::PaintedRect(test::kButtonColor)) << c.fault;
   }
@@ -422,7 +422,7 @@ TEST_F(SkinManagerTest, ImagesBeyondTheBudgetAreReportedAndTheLoadGoesOn) {
         {
           test::WriteBytes(folder + c.image, c.bytes());
           LimitAddressSpace(4 * c.pixelBytes);
-          Answer({ParserLogResult::Close});
+          Answer({skin::ParserLogResult::Close});
           manager_->LoadSkin(folder);
           const std::vector<std::string> lines = LastLines();
           for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
@@ -434,4 +434,4 @@ TEST_F(SkinManagerTest, ImagesBeyondTheBudgetAreReportedAndTheLoadGoesOn) {
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -4,13 +4,13 @@
 #include "skin/manager/SkinValidators.h"
 #include "skin_core/support/SkinTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 TEST(Validators, RegionCountsPerTypeTag) {
-  SkinValidatorMap validators;
-  RegisterValidators(validators);
-  const PxPageMap threePages{{0, 1}, {1, 3}, {2, 4}};  // bits 0 and 1 count: 1 + 2 + 0
+  skin::SkinValidatorMap validators;
+  skin::RegisterValidators(validators);
+  const skin::PxPageMap threePages{{0, 1}, {1, 3}, {2, 4}};  // bits 0 and 1 count: 1 + 2 + 0
   const struct {
     const char* tag;
     int valueCount;
@@ -29,7 +29,7 @@ TEST(Validators, RegionCountsPerTypeTag) {
   };
   for (const auto& c : cases) {
     test::LogFixture log;
-    CPXSkinObject object;
+    skin::CPXSkinObject object;
     object.typeTag = c.tag;
     object.name = "pic";
     object.valueCount = c.valueCount;
@@ -44,13 +44,13 @@ TEST(Validators, RegionCountsPerTypeTag) {
 }
 
 TEST(Validators, EntryTexts) {
-  SkinValidatorMap validators;
-  RegisterValidators(validators);
-  CPXSkinObject button;
+  skin::SkinValidatorMap validators;
+  skin::RegisterValidators(validators);
+  skin::CPXSkinObject button;
   button.typeTag = "CPXBUTTON";
   button.name = "mute";
   button.valueCount = 2;
-  CPXSkinObject slider = button;
+  skin::CPXSkinObject slider = button;
   slider.name = "volume";
   test::LogFixture log;
   validators["CPXBUTTON"](button, log.Log(), 7);
@@ -59,8 +59,8 @@ TEST(Validators, EntryTexts) {
   EXPECT_EQ(log.Log().Entries()[0].message, "The image file \"mute\" contain a wrong number of regions.");
   EXPECT_EQ(log.Log().Entries()[0].extra, "7 regions were found, while it should be 8.");
   EXPECT_EQ(log.Log().Entries()[1].extra, "5 regions were found, while it should be 16, 12, 8, 6 or 4.");
-  EXPECT_EQ(log.Log().Entries()[1].level, kSkinLogError);
+  EXPECT_EQ(log.Log().Entries()[1].level, skin::kSkinLogError);
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

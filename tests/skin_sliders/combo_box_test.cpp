@@ -11,16 +11,16 @@
 #include "skin/controls/ScreenWorkArea.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 using test::Notice;
 using test::SendMouse;
 
-class FixedWorkArea : public WorkAreaProvider {
+class FixedWorkArea : public skin::WorkAreaProvider {
  public:
-  PxRect GetWorkArea() const override { return area; }
-  PxRect area;
+  skin::PxRect GetWorkArea() const override { return area; }
+  skin::PxRect area;
 };
 
 // The list is 150 x 200 with borders of 5; its font makes 13-pixel lines, 8 pixels apart.
@@ -28,13 +28,13 @@ class ComboBoxTest : public ::testing::Test {
  protected:
   ComboBoxTest() {
     box_.Create(test::kComboId, &parent_, test::kListId, test::kComboScrollId, test::kUpId, test::kDownId,
-                CPXDialog::kTemplateId, test::kListFont, "", "", DT_SINGLELINE | DT_VCENTER);
+                skin::CPXDialog::kTemplateId, test::kListFont, "", "", skin::DT_SINGLELINE | skin::DT_VCENTER);
     log_.Listen(box_);
     test::Settle();
   }
-  ~ComboBoxTest() override { SetWorkAreaProvider(nullptr); }
+  ~ComboBoxTest() override { skin::SetWorkAreaProvider(nullptr); }
 
-  CPXComboList& List() { return *box_.List(); }
+  skin::CPXComboList& List() { return *box_.List(); }
   void AddItems(int count) {
     for (int i = 0; i < count; ++i) box_.AddString("Item " + std::to_string(i), false);
   }
@@ -50,7 +50,7 @@ class ComboBoxTest : public ::testing::Test {
 
   test::OwnerWindow parent_;
   test::NoticeLog log_;
-  CPXComboBox box_;
+  skin::CPXComboBox box_;
 };
 
 TEST_F(ComboBoxTest, SettingsAndLayoutApplied) {
@@ -59,7 +59,7 @@ TEST_F(ComboBoxTest, SettingsAndLayoutApplied) {
   EXPECT_EQ(List().Borders(), (std::array<int, 4>{5, 5, 5, 5}));
   EXPECT_EQ(List().HighlightBackColor(), test::kHighlightBack);
   EXPECT_EQ(List().HighlightTextColor(), 0u);
-  EXPECT_EQ(List().ListRect(), (PxRect{0, 0, 150, 200}));
+  EXPECT_EQ(List().ListRect(), (skin::PxRect{0, 0, 150, 200}));
   EXPECT_EQ(List().size(), QSize(150, 200));
   EXPECT_EQ(List().VisibleRows(), 7);  // (200 - 13) / 21 - 1
   EXPECT_EQ(List().UpButton()->geometry(), QRect(133, 5, 12, 10));
@@ -104,7 +104,7 @@ TEST_F(ComboBoxTest, SelectionScrollsIntoView) {
     int index, first, last, highlight;
   } cases[] = {{9, 9, 16, 0}, {18, 12, 19, 6}, {13, 12, 19, 1}, {0, 0, 7, 0}};
   for (const auto& c : cases) {
-    ASSERT_EQ(box_.SetSelection(c.index), PX_OK);
+    ASSERT_EQ(box_.SetSelection(c.index), skin::PX_OK);
     EXPECT_EQ(List().First(), c.first) << c.index;
     EXPECT_EQ(List().Last(), c.last) << c.index;
     EXPECT_EQ(List().Highlight(), c.highlight) << c.index;
@@ -112,8 +112,8 @@ TEST_F(ComboBoxTest, SelectionScrollsIntoView) {
     EXPECT_EQ(box_.Text(), "Item " + std::to_string(c.index));
   }
   EXPECT_TRUE(log_.notices.empty());
-  CPXComboBox unmade;
-  EXPECT_EQ(unmade.SetSelection(0), PX_E_NOT_FOUND);
+  skin::CPXComboBox unmade;
+  EXPECT_EQ(unmade.SetSelection(0), skin::PX_E_NOT_FOUND);
 }
 
 TEST_F(ComboBoxTest, ItemsArePaddedToAHundredCharacters) {
@@ -136,7 +136,7 @@ TEST_F(ComboBoxTest, DraggingTheScrollBarKeepsTheHighlightedItem) {
   box_.SetSelection(9);
   Open();
   List().grab();  // the bar measures its thumb when it is drawn
-  CPXScrollBar* bar = List().ScrollBar();
+  skin::CPXScrollBar* bar = List().ScrollBar();
   SendMouse(bar, QEvent::MouseButtonPress, {6, 0}, Qt::LeftButton);
   EXPECT_EQ(List().First(), 0);
   EXPECT_EQ(List().Highlight(), 9);
@@ -151,14 +151,14 @@ TEST_F(ComboBoxTest, OpensBelowOrAboveWithinTheWorkArea) {
   FixedWorkArea work;
   const QPoint top = box_.mapToGlobal(QPoint(0, 0));
   work.area = {-5000, -5000, 5000, top.y() + 20 + 200};
-  SetWorkAreaProvider(&work);
+  skin::SetWorkAreaProvider(&work);
   EXPECT_EQ(box_.ListPosition(), QPoint(top.x(), top.y() + 20));
   work.area.bottom -= 1;
   EXPECT_EQ(box_.ListPosition(), QPoint(top.x(), top.y() - 200));
   Open();
   EXPECT_EQ(List().pos(), QPoint(top.x(), top.y() - 200));
   EXPECT_EQ(QWidget::mouseGrabber(), &List());
-  EXPECT_EQ(box_.State(), CPXButtonBase::kNormal);
+  EXPECT_EQ(box_.State(), skin::CPXButtonBase::kNormal);
 }
 
 TEST_F(ComboBoxTest, MouseChoiceNotifiesTheOwnerOnce) {
@@ -205,7 +205,7 @@ TEST_F(ComboBoxTest, KeysMoveTheHighlightAndReturnChooses) {
 TEST_F(ComboBoxTest, ArrowsStepAndRepeat) {
   AddItems(20);
   Open();
-  CPXButton* down = List().DownButton();
+  skin::CPXButton* down = List().DownButton();
   EXPECT_TRUE(down->AutoRepeat());
   EXPECT_EQ(down->RepeatDelay(), 500);
   EXPECT_EQ(down->RepeatInterval(), 100);
@@ -228,10 +228,10 @@ TEST_F(ComboBoxTest, ArrowsStepAndRepeat) {
 TEST_F(ComboBoxTest, CaptureTakenByAnotherWindowClosesTheList) {
   AddItems(3);
   Open();
-  PxSetCapture(&parent_);
+  skin::PxSetCapture(&parent_);
   EXPECT_FALSE(List().isVisible());
   EXPECT_EQ(Choices(), 0);
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

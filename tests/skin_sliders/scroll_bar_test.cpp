@@ -9,7 +9,7 @@
 #include "skin/controls/ScrollBar.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 using test::Notice;
@@ -45,7 +45,7 @@ class ScrollBarTest : public ::testing::Test {
 
   test::OwnerWindow parent_;
   test::NoticeLog log_;
-  CPXScrollBar bar_;
+  skin::CPXScrollBar bar_;
 };
 
 TEST_F(ScrollBarTest, LayoutFromSettingsAndImage) {
@@ -85,7 +85,7 @@ TEST_F(ScrollBarTest, DragsBeyondBothEnds) {
   EXPECT_EQ(log_.notices,
             (std::vector<Notice>{{Notice::kScroll, pressed}, {Notice::kScroll, 15}, {Notice::kScroll, 0}}));
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);  // the owner has it back
-  PxReleaseCapture();
+  skin::PxReleaseCapture();
 }
 
 TEST_F(ScrollBarTest, PositionIsLimitedAtTheNextPaint) {
@@ -156,12 +156,12 @@ TEST_F(ScrollBarTest, CaptureGoesBackToTheOwner) {
   EXPECT_EQ(QWidget::mouseGrabber(), &bar_);
   SendMouse(&bar_, QEvent::MouseMove, {40, 10}, Qt::NoButton);
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);
-  PxSetCapture(&bar_);
+  skin::PxSetCapture(&bar_);
   test::OwnerWindow other;
-  PxSetCapture(&other);
+  skin::PxSetCapture(&other);
   EXPECT_EQ(QWidget::mouseGrabber(), &parent_);
-  PxReleaseCapture();
+  skin::PxReleaseCapture();
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

@@ -10,7 +10,7 @@
 #include "skin/controls/Slider.h"
 #include "skin_sliders/support/SliderTestSupport.h"
 
-namespace vxt {
+namespace vxt::test {
 namespace {
 
 using test::Notice;
@@ -20,8 +20,8 @@ using test::Settle;
 
 class SliderTest : public ::testing::Test {
  protected:
-  CPXSlider& Make(std::int32_t id) {
-    slider_ = std::make_unique<CPXSlider>();
+  skin::CPXSlider& Make(std::int32_t id) {
+    slider_ = std::make_unique<skin::CPXSlider>();
     slider_->Create(id, &parent_);
     log_.Listen(*slider_);
     Settle();
@@ -32,11 +32,11 @@ class SliderTest : public ::testing::Test {
 
   test::OwnerWindow parent_;
   test::NoticeLog log_;
-  std::unique_ptr<CPXSlider> slider_;
+  std::unique_ptr<skin::CPXSlider> slider_;
 };
 
 TEST(SliderRegionTable, FillsMissingPartsAndStates) {
-  using T = CPXSlider::RegionTable;
+  using T = skin::CPXSlider::RegionTable;
   const T none{{{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}};
   const struct {
     int regions;
@@ -50,23 +50,23 @@ TEST(SliderRegionTable, FillsMissingPartsAndStates) {
       {5, none},
       {0, none},
   };
-  for (const auto& c : cases) EXPECT_EQ(CPXSlider::RegionTableFor(c.regions), c.table) << c.regions << " regions";
+  for (const auto& c : cases) EXPECT_EQ(skin::CPXSlider::RegionTableFor(c.regions), c.table) << c.regions << " regions";
 }
 
 TEST_F(SliderTest, LayoutFollowsImageAndSettings) {
-  CPXSlider& h = Make(test::kHSliderId);
+  skin::CPXSlider& h = Make(test::kHSliderId);
   EXPECT_FALSE(h.Vertical());
   EXPECT_EQ(h.MaxPx(), 200);
   EXPECT_FALSE(h.HasMarkRegions());
   EXPECT_EQ(h.windowTitle(), "CPXSlider");
 
-  CPXSlider v;
+  skin::CPXSlider v;
   v.Create(test::kVSliderId, &parent_);
   EXPECT_TRUE(v.Vertical());
   EXPECT_EQ(v.MaxPx(), 100);
 
   // "SliderThumbOffset = 3" holds no comma: logged, and x = 3, y = 0 taken anyway.
-  CPXSlider offset;
+  skin::CPXSlider offset;
   offset.Create(test::kOffsetSliderId, &parent_);
   EXPECT_TRUE(offset.HasMarkRegions());
   EXPECT_EQ(offset.Settings().thumbOffsetX, 3);
@@ -79,7 +79,7 @@ TEST_F(SliderTest, LayoutFollowsImageAndSettings) {
 }
 
 TEST_F(SliderTest, ThumbOffsetMovesTheDrawnThumb) {
-  CPXSlider& slider = Make(test::kOffsetSliderId);
+  skin::CPXSlider& slider = Make(test::kOffsetSliderId);
   slider.SetRange(0, 100);
   slider.SetValue(0);
   const QImage face = slider.grab().toImage();
@@ -96,16 +96,16 @@ TEST_F(SliderTest, FiveRegionsFailTheCheckAndDrawNothing) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
     return line.find("#1507") != std::string::npos && line.find("badslider") != std::string::npos;
   }));
-  CPXSlider& slider = Make(test::kBadSliderId);
+  skin::CPXSlider& slider = Make(test::kBadSliderId);
   for (int part = 0; part < 4; ++part) {
-    for (int state = 0; state < 4; ++state) EXPECT_EQ(slider.Region(CPXSlider::Part(part), state), -1);
+    for (int state = 0; state < 4; ++state) EXPECT_EQ(slider.Region(skin::CPXSlider::Part(part), state), -1);
   }
   const QImage face = slider.grab().toImage();
   for (int i = 0; i < 5; ++i) EXPECT_NE(face.pixelColor(10, 5), RegionColor(i));
 }
 
 TEST_F(SliderTest, FullRangeAtHalfWay) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   SendMouse(&slider, QEvent::MouseButtonPress, AtPosition(100), Qt::LeftButton);
   EXPECT_EQ(slider.ThumbPos(), 100);
   EXPECT_EQ(slider.Percent(), 50.0);
@@ -117,7 +117,7 @@ TEST_F(SliderTest, FullRangeAtHalfWay) {
 }
 
 TEST_F(SliderTest, NegativeRangeReportsTheNegativeValue) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(-12, 12);
   slider.SetValue(-12);
   EXPECT_EQ(slider.ThumbPos(), 0);
@@ -134,7 +134,7 @@ TEST_F(SliderTest, NegativeRangeReportsTheNegativeValue) {
 }
 
 TEST_F(SliderTest, VerticalPlacementBeforeAndAfterLayout) {
-  CPXSlider& slider = Make(test::kVSliderId);
+  skin::CPXSlider& slider = Make(test::kVSliderId);
   slider.SetRange(0, 100);
   slider.SetValue(100);
   EXPECT_EQ(slider.ThumbPos(), 0);  // 100 + truncate(-99.5) = 1, minus 1
@@ -153,14 +153,14 @@ TEST_F(SliderTest, VerticalPlacementBeforeAndAfterLayout) {
 }
 
 TEST_F(SliderTest, PressAndReleaseWithoutMovingReportsTheEnd) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(0, 100);
   SendMouse(&slider, QEvent::MouseButtonPress, AtPosition(50), Qt::LeftButton);
   EXPECT_TRUE(slider.Tracking());
   Settle();
   EXPECT_EQ(log_.Kinds(), std::vector<Notice::Kind>{Notice::kTrack});
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(50), Qt::NoButton);
-  EXPECT_EQ(slider.State(), CPXSlider::kOver);
+  EXPECT_EQ(slider.State(), skin::CPXSlider::kOver);
   Settle();
   EXPECT_EQ(log_.Kinds(), (std::vector<Notice::Kind>{Notice::kTrack, Notice::kTrack, Notice::kTrackEnd}));
   for (const auto& m : log_.notices) EXPECT_EQ(m.value, 25);
@@ -169,7 +169,7 @@ TEST_F(SliderTest, PressAndReleaseWithoutMovingReportsTheEnd) {
 }
 
 TEST_F(SliderTest, DragReportsEachNewValueOnce) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(0, 200);
   SendMouse(&slider, QEvent::MouseButtonPress, AtPosition(10), Qt::LeftButton);
   Settle();
@@ -181,12 +181,12 @@ TEST_F(SliderTest, DragReportsEachNewValueOnce) {
   std::vector<int> values;
   for (const auto& m : log_.notices) values.push_back(m.value);
   EXPECT_EQ(values, (std::vector<int>{10, 20, 30, 200}));
-  EXPECT_EQ(slider.State(), CPXSlider::kPressed);
+  EXPECT_EQ(slider.State(), skin::CPXSlider::kPressed);
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(400), Qt::NoButton);
 }
 
 TEST_F(SliderTest, SetValueNeverNotifies) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(0, 10);
   for (int value : {3, 7, 10, -5}) {
     slider.SetValue(value);
@@ -204,7 +204,7 @@ TEST_F(SliderTest, SetValueNeverNotifies) {
 }
 
 TEST_F(SliderTest, DrawsValueTrackRemainingTrackAndThumb) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(0, 100);
   slider.SetValue(50);  // thumb 100..109, centre 105
   QImage face = slider.grab().toImage();
@@ -221,7 +221,7 @@ TEST_F(SliderTest, DrawsValueTrackRemainingTrackAndThumb) {
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(150), Qt::NoButton);
 
   slider.setEnabled(false);
-  EXPECT_EQ(slider.State(), CPXSlider::kDisabled);
+  EXPECT_EQ(slider.State(), skin::CPXSlider::kDisabled);
   face = slider.grab().toImage();
   EXPECT_EQ(face.pixelColor(149, 10), RegionColor(4));
   EXPECT_EQ(face.pixelColor(150, 10), RegionColor(8));
@@ -229,16 +229,16 @@ TEST_F(SliderTest, DrawsValueTrackRemainingTrackAndThumb) {
 }
 
 TEST_F(SliderTest, PointerStatesAndCapture) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   SendMouse(&slider, QEvent::MouseMove, {50, 10}, Qt::NoButton);
-  EXPECT_EQ(slider.State(), CPXSlider::kOver);
+  EXPECT_EQ(slider.State(), skin::CPXSlider::kOver);
   EXPECT_EQ(QWidget::mouseGrabber(), &slider);
   SendMouse(&slider, QEvent::MouseMove, {300, 10}, Qt::NoButton);
-  EXPECT_EQ(slider.State(), CPXSlider::kNormal);
+  EXPECT_EQ(slider.State(), skin::CPXSlider::kNormal);
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   // A drag that enters with the button held moves the thumb but reports nothing.
   SendMouse(&slider, QEvent::MouseMove, AtPosition(60), Qt::LeftButton);
-  EXPECT_EQ(slider.State(), CPXSlider::kPressed);
+  EXPECT_EQ(slider.State(), skin::CPXSlider::kPressed);
   EXPECT_EQ(slider.ThumbPos(), 60);
   Settle();
   EXPECT_TRUE(log_.notices.empty());
@@ -246,15 +246,15 @@ TEST_F(SliderTest, PointerStatesAndCapture) {
 }
 
 TEST_F(SliderTest, MagnetSpanSnapsToItsPercent) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(0, 1000);
-  ASSERT_EQ(slider.AddMagnet(50, 10, false, "centre"), PX_OK);
+  ASSERT_EQ(slider.AddMagnet(50, 10, false, "centre"), skin::PX_OK);
   ASSERT_EQ(slider.Magnets().size(), 1u);
   EXPECT_EQ(slider.Magnets()[0].lo, 90);
   EXPECT_EQ(slider.Magnets()[0].hi, 110);
   EXPECT_EQ(slider.Magnets()[0].centre, 100);
-  EXPECT_EQ(slider.AddMagnet(101, 1, false, ""), PX_E_INVALID_ARGUMENT);
-  EXPECT_EQ(slider.AddMagnet(10, -1, false, ""), PX_E_INVALID_ARGUMENT);
+  EXPECT_EQ(slider.AddMagnet(101, 1, false, ""), skin::PX_E_INVALID_ARGUMENT);
+  EXPECT_EQ(slider.AddMagnet(10, -1, false, ""), skin::PX_E_INVALID_ARGUMENT);
   EXPECT_EQ(slider.Magnets().size(), 1u);
 
   SendMouse(&slider, QEvent::MouseButtonPress, AtPosition(80), Qt::LeftButton);
@@ -273,14 +273,14 @@ TEST_F(SliderTest, MagnetSpanSnapsToItsPercent) {
   SendMouse(&slider, QEvent::MouseButtonRelease, AtPosition(111), Qt::NoButton);
 
   // A neighbour that overlaps splits the shared pixels.
-  ASSERT_EQ(slider.AddMagnet(55, 10, false, ""), PX_OK);
+  ASSERT_EQ(slider.AddMagnet(55, 10, false, ""), skin::PX_OK);
   EXPECT_EQ(slider.Magnets()[0].hi, 104);
   EXPECT_EQ(slider.Magnets()[1].lo, 105);
   EXPECT_EQ(slider.PositionOfPercent(55), slider.Magnets()[1].centre);
 }
 
 TEST_F(SliderTest, WheelMovesATwentiethOfTheRange) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   slider.SetRange(0, 100);
   slider.SetValue(50);
   EXPECT_EQ(slider.WheelStep(), 5);
@@ -304,7 +304,7 @@ TEST_F(SliderTest, WheelMovesATwentiethOfTheRange) {
 // Each key moves from `from` and is reported as the end of a drag; a disabled slider keeps
 // its value and says nothing.
 TEST_F(SliderTest, KeysStepByALineAPageOrToTheEnds) {
-  CPXSlider& slider = Make(test::kHSliderId);
+  skin::CPXSlider& slider = Make(test::kHSliderId);
   const struct {
     int min, max, from;
     Qt::Key key;
@@ -343,4 +343,4 @@ TEST_F(SliderTest, KeysStepByALineAPageOrToTheEnds) {
 }
 
 }  // namespace
-}  // namespace vxt
+}  // namespace vxt::test

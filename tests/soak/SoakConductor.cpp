@@ -21,7 +21,7 @@
 #include "platform/shared/NamedMutex.h"
 #include "platform/shared/SharedBlock.h"
 
-namespace vxt::soak {
+namespace vxt::test::soak {
 
 namespace {
 
@@ -621,4 +621,4 @@ int SoakConductor::run() {
   return violations_ == 0 ? 0 : 1;
 }
 
-}  // namespace vxt::soak
+}  // namespace vxt::test::soak

@@ -19,7 +19,7 @@ class NamedMutex;
 class SharedBlock;
 }  // namespace vxt::platform
 
-namespace vxt::soak {
+namespace vxt::test::soak {
 
 struct SoakOptions {
   int seconds = 20;
@@ -114,4 +114,4 @@ class SoakConductor {
   int64_t tornMicItems_ = 0, hiveLockHolds_ = 0, deepHiveSwaps_ = 0;
 };
 
-}  // namespace vxt::soak
+}  // namespace vxt::test::soak

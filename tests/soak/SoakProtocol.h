@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vxt::soak {
+namespace vxt::test::soak {
 
 // Microseconds of the monotonic clock: one time line for every process of the machine,
 // so the conductor can order the events that its workers report.
@@ -28,4 +28,4 @@ enum class Role { Random, Tagger };
 
 int runWorker(int id, Role role, uint32_t seed);
 
-}  // namespace vxt::soak
+}  // namespace vxt::test::soak

@@ -28,7 +28,7 @@
 #include "platform/shared/SharedBlock.h"
 #include "soak/SoakProtocol.h"
 
-namespace vxt::soak {
+namespace vxt::test::soak {
 
 namespace {
 
@@ -361,4 +361,4 @@ int Worker::run() {
 
 int runWorker(int id, Role role, uint32_t seed) { return Worker(id, role, seed).run(); }
 
-}  // namespace vxt::soak
+}  // namespace vxt::test::soak

@@ -44,9 +44,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  vxt::soak::SoakOptions options;
+  vxt::test::soak::SoakOptions options;
   long workerId = -1, value = 0;
-  vxt::soak::Role role = vxt::soak::Role::Random;
+  vxt::test::soak::Role role = vxt::test::soak::Role::Random;
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
     if (i + 1 >= argc) return usage();
@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
     } else if (flag == "--worker" && number(arg, 0, 1 << 20, value)) {
       workerId = value;
     } else if (flag == "--role" && (!std::strcmp(arg, "random") || !std::strcmp(arg, "tagger"))) {
-      role = std::strcmp(arg, "tagger") ? vxt::soak::Role::Random : vxt::soak::Role::Tagger;
+      role = std::strcmp(arg, "tagger") ? vxt::test::soak::Role::Random : vxt::test::soak::Role::Tagger;
     } else {
       return usage();
     }
   }
-  if (workerId >= 0) return vxt::soak::runWorker(static_cast<int>(workerId), role, options.seed);
+  if (workerId >= 0) return vxt::test::soak::runWorker(static_cast<int>(workerId), role, options.seed);
 
   std::error_code ec;
   options.self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
@@ -75,5 +75,5 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGALRM, onWatchdog);
   ::alarm(static_cast<unsigned>(options.seconds + kWatchdogGraceSeconds));
-  return vxt::soak::SoakConductor(options).run();
+  return vxt::test::soak::SoakConductor(options).run();
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace vxt::sounds {
+namespace vxt::tools::sounds {
 
 namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -188,4 +188,4 @@ std::vector<uint8_t> toPcm16(const Stereo& sound) {
   return pcm;
 }
 
-}  // namespace vxt::sounds
+}  // namespace vxt::tools::sounds

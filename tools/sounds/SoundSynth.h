@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-namespace vxt::sounds {
+namespace vxt::tools::sounds {
 
 inline constexpr int kRate = 44100;
 
@@ -48,4 +48,4 @@ Stereo explosion();
 // 16-bit PCM interleaved little-endian.
 std::vector<uint8_t> toPcm16(const Stereo& sound);
 
-}  // namespace vxt::sounds
+}  // namespace vxt::tools::sounds

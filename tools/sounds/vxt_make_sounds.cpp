@@ -15,15 +15,15 @@ int main(int argc, char** argv) {
   std::filesystem::path folder = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const std::pair<const char*, std::function<vxt::sounds::Stereo()>> effects[] = {
-      {"applause.wav", vxt::sounds::applause},
-      {"shriek.wav", vxt::sounds::shriek},
-      {"laughter.wav", vxt::sounds::laughter},
-      {"boo.wav", vxt::sounds::boo},
-      {"explosion.wav", vxt::sounds::explosion}};
-  vxt::api::WavFormat format{1, 2, vxt::sounds::kRate, vxt::sounds::kRate * 4, 4, 16};
+  const std::pair<const char*, std::function<vxt::tools::sounds::Stereo()>> effects[] = {
+      {"applause.wav", vxt::tools::sounds::applause},
+      {"shriek.wav", vxt::tools::sounds::shriek},
+      {"laughter.wav", vxt::tools::sounds::laughter},
+      {"boo.wav", vxt::tools::sounds::boo},
+      {"explosion.wav", vxt::tools::sounds::explosion}};
+  vxt::api::WavFormat format{1, 2, vxt::tools::sounds::kRate, vxt::tools::sounds::kRate * 4, 4, 16};
   for (const auto& [name, make] : effects) {
-    std::vector<uint8_t> pcm = vxt::sounds::toPcm16(make());
+    std::vector<uint8_t> pcm = vxt::tools::sounds::toPcm16(make());
     auto header = vxt::api::makeWavHeader(format, static_cast<uint32_t>(pcm.size()));
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()), header.size());

@@ -69,20 +69,20 @@ const std::map<std::int32_t, const char*> kTabs = {
     {cpl::kTabKaraoke, "Karaoke"}, {cpl::kTabMixer, "Mixer"}, {cpl::kTabAbout, "About"}};
 const std::int32_t kDisabledId = cpl::kAttenuationCheck;
 
-vxt::PxPageMap PagesOf(const SkinObjectEntry& entry) {
-  vxt::PxPageMap pages;
+vxt::skin::PxPageMap PagesOf(const SkinObjectEntry& entry) {
+  vxt::skin::PxPageMap pages;
   for (int page = 0; page < cpl::kMainPageCount; ++page) {
     if (entry.pages & (1u << page)) pages[page] = 1;
   }
   return pages;
 }
 
-void RegisterObjects(vxt::CPXSkinManager& manager) {
+void RegisterObjects(vxt::skin::CPXSkinManager& manager) {
   for (const SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
-    const vxt::PxPageMap pages = PagesOf(entry);
+    const vxt::skin::PxPageMap pages = PagesOf(entry);
     const std::string text = std::string(entry.typeTag) == "CPXDIALOG" ? entry.positioningImage : entry.parent;
     if (entry.call == vxt::cpl::SkinCall::Object) {
-      const vxt::PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
+      const vxt::skin::PxRect rect{entry.rect[0], entry.rect[1], entry.rect[2], entry.rect[3]};
       manager.RegisterObject(entry.id, entry.typeTag, entry.name, true, rect, text, &pages, entry.valueCount, nullptr);
     } else {
       manager.RegisterControl(entry.id, entry.typeTag, entry.name, true, entry.positioningColour, text, &pages,
@@ -92,13 +92,13 @@ void RegisterObjects(vxt::CPXSkinManager& manager) {
 }
 
 // One page of the main dialog with the controls of that page.
-class PageDialog : public vxt::CPXDialog {
+class PageDialog : public vxt::skin::CPXDialog {
  public:
-  explicit PageDialog(int page) : CPXDialog(kTemplateId, cpl::kMainDialog), page_(page) {}
+  explicit PageDialog(int page) : vxt::skin::CPXDialog(kTemplateId, cpl::kMainDialog), page_(page) {}
 
  protected:
   bool OnInitDialog() override {
-    CPXDialog::OnInitDialog();
+    vxt::skin::CPXDialog::OnInitDialog();
     for (const SkinObjectEntry& entry : vxt::cpl::skinObjectTable()) {
       if (std::string(entry.parent) == cpl::kMainDialogName && (entry.pages & (1u << page_))) Create(entry);
     }
@@ -112,49 +112,50 @@ class PageDialog : public vxt::CPXDialog {
     const std::string tag = entry.typeTag;
     const auto caption = kCaptions.find(entry.id);
     const auto value = kValues.find(entry.id);
-    vxt::CPXButtonBase* button = nullptr;
+    vxt::skin::CPXButtonBase* button = nullptr;
     if (tag == "CPXBUTTON") {
-      auto* push = Own<vxt::CPXButton>();
+      auto* push = Own<vxt::skin::CPXButton>();
       push->Create(entry.id, this);
       button = push;
     } else if (tag == "CPXCHECKBOX") {
-      auto* box = Own<vxt::CPXCheckBox>();
+      auto* box = Own<vxt::skin::CPXCheckBox>();
       box->Create(entry.id, this);
       box->SetText(caption != kCaptions.end() ? caption->second : "", cpl::kCaptionFontName, kShadePercent,
                    kShadeDarker);
       button = box;
     } else if (tag == "CPXRADIOBUTTON") {
-      auto* radio = Own<vxt::CPXRadioButton>();
+      auto* radio = Own<vxt::skin::CPXRadioButton>();
       radio->Create(entry.id, this, entry.id < cpl::kStandardVoice ? 1 : 2);
       if (caption != kCaptions.end()) {
         radio->SetText(caption->second, cpl::kCaptionFontName, kShadePercent, kShadeDarker);
       }
       button = radio;
     } else if (tag == "CPXSLIDER") {
-      auto* slider = Own<vxt::CPXSlider>();
+      auto* slider = Own<vxt::skin::CPXSlider>();
       slider->Create(entry.id, this);
       slider->SetRange(0, 100);
       slider->SetValue(30 + entry.id % 5 * 10);
     } else if (tag == "CPXCOMBOBOX") {
-      auto* combo = Own<vxt::CPXComboBox>();
+      auto* combo = Own<vxt::skin::CPXComboBox>();
       combo->Create(entry.id, this, cpl::kSourceList, cpl::kSourceListScroll, cpl::kSourceListUp, cpl::kSourceListDown,
-                    kTemplateId, cpl::kCaptionFontName, "", "", vxt::DT_SINGLELINE | vxt::DT_VCENTER);
+                    kTemplateId, cpl::kCaptionFontName, "", "", vxt::skin::DT_SINGLELINE | vxt::skin::DT_VCENTER);
       for (const char* line :
            {"Microphone", "Line in", "CD player", "Stereo mix", "Wave", "MIDI", "Aux", "Phone", "Video", "Mono mix"}) {
         combo->AddString(line, false);
       }
       combo->SetSelection(0);
     } else if (tag == "CPXSTATIC") {
-      auto* label = Own<vxt::CPXStatic>();
-      label->Create(entry.id, this, cpl::kCaptionFontName, vxt::DT_CENTER | vxt::DT_VCENTER | vxt::DT_SINGLELINE, 0, 0);
+      auto* label = Own<vxt::skin::CPXStatic>();
+      label->Create(entry.id, this, cpl::kCaptionFontName,
+                    vxt::skin::DT_CENTER | vxt::skin::DT_VCENTER | vxt::skin::DT_SINGLELINE, 0, 0);
       const auto text = kTexts.find(entry.id);
       if (text != kTexts.end()) label->SetText(text->second);
     }
     if (!button) return;
     if (value != kValues.end()) button->SetValue(value->second);
     if (const auto tab = kTabs.find(entry.id); tab != kTabs.end()) {
-      button->SetText(std::string("    ") + tab->second, cpl::kCaptionFontName, vxt::DT_SINGLELINE | vxt::DT_VCENTER,
-                      kShadePercent, kShadeDarker);
+      button->SetText(std::string("    ") + tab->second, cpl::kCaptionFontName,
+                      vxt::skin::DT_SINGLELINE | vxt::skin::DT_VCENTER, kShadePercent, kShadeDarker);
       button->SetValue(entry.id - cpl::kTabKaraoke == page_ ? 0 : 1);
     }
     if (entry.id == kDisabledId) button->Enable(false);
@@ -175,7 +176,7 @@ class PageDialog : public vxt::CPXDialog {
 }  // namespace
 
 int main(int argc, char** argv) {
-  vxt::UseWholeSkinScaleFactors();
+  vxt::skin::UseWholeSkinScaleFactors();
   QApplication app(argc, argv);
   app.setApplicationVersion(VXT_FILE_VERSION);
   QCommandLineParser parser;
@@ -198,8 +199,8 @@ int main(int argc, char** argv) {
   }
   const std::string folder = parser.positionalArguments().front().toStdString();
 
-  vxt::CPXParserLogWindow logWindow;
-  vxt::CPXSkinManager* manager = vxt::AcquireSkinManager();
+  vxt::skin::CPXParserLogWindow logWindow;
+  vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
   manager->SetTitle("Skin Gallery", "");
   manager->SetScriptFileName(cpl::kScriptFileName);
   manager->SetSkinPaletteFile(cpl::kPaletteFileName);

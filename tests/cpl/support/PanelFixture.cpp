@@ -34,7 +34,7 @@ class PanelEnvironment : public ::testing::Environment {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);
-    manager_ = AcquireSkinManager();
+    manager_ = skin::AcquireSkinManager();
     manager_->SetTitle(cpl::kPanelTitle, "");
     manager_->SetScriptFileName(cpl::kScriptFileName);
     manager_->SetSkinPaletteFile(cpl::kPaletteFileName);
@@ -54,7 +54,7 @@ class PanelEnvironment : public ::testing::Environment {
   char name_[8] = "cpl";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
-  CPXSkinManager* manager_ = nullptr;
+  skin::CPXSkinManager* manager_ = nullptr;
 };
 
 const bool registered = [] {
@@ -110,8 +110,8 @@ cpl::CMainDlg& PanelFixture::StartPanel(bool hide, bool readable) {
 }
 
 QWidget* PanelFixture::window(int32_t id) {
-  CPXSkinManager* manager = AcquireSkinManager();
-  CPXSkinObject object;
+  skin::CPXSkinManager* manager = skin::AcquireSkinManager();
+  skin::CPXSkinObject object;
   manager->GetObject(id, object);
   manager->Release();
   return dynamic_cast<QWidget*>(object.window);

@@ -7,7 +7,7 @@ namespace vxt::test {
 namespace {
 
 // Values in memory; a write of the wrong size fails, as it does on a device.
-class SharedValueStore : public MixerValueStore {
+class SharedValueStore : public mixer::MixerValueStore {
  public:
   SharedValueStore(std::shared_ptr<std::vector<std::vector<uint32_t>>> slots, uint32_t* writes)
       : slots_(std::move(slots)), writes_(writes) {}
@@ -23,7 +23,7 @@ class SharedValueStore : public MixerValueStore {
     return true;
   }
   std::vector<int> pollDescriptors() const override { return {}; }
-  MixerChanges takeChanges() override { return {}; }
+  mixer::MixerChanges takeChanges() override { return {}; }
 
  private:
   std::shared_ptr<std::vector<std::vector<uint32_t>>> slots_;
@@ -32,22 +32,22 @@ class SharedValueStore : public MixerValueStore {
 
 }  // namespace
 
-uint32_t LayoutBackend::add(MixerLayout layout, uint32_t initial) {
+uint32_t LayoutBackend::add(mixer::MixerLayout layout, uint32_t initial) {
   Device device;
-  auto assign = [&](LayoutLine& l) {
-    for (LayoutControl& c : l.controls) {
+  auto assign = [&](mixer::LayoutLine& l) {
+    for (mixer::LayoutControl& c : l.controls) {
       c.slot = static_cast<uint32_t>(device.values->slots.size());
-      std::vector<uint32_t> values(controlValueCount(l, c), initial);
-      if (c.type == kMixerControlMux) {
+      std::vector<uint32_t> values(mixer::controlValueCount(l, c), initial);
+      if (c.type == mixer::kMixerControlMux) {
         std::fill(values.begin(), values.end(), 0);
         if (!values.empty()) values[0] = 1;
       }
       device.values->slots.push_back(values);
     }
   };
-  for (LayoutDestination& d : layout.destinations) {
+  for (mixer::LayoutDestination& d : layout.destinations) {
     assign(d.line);
-    for (LayoutLine& s : d.sources) assign(s);
+    for (mixer::LayoutLine& s : d.sources) assign(s);
   }
   device.layout = std::move(layout);
   devices_.push_back(std::move(device));
@@ -56,42 +56,42 @@ uint32_t LayoutBackend::add(MixerLayout layout, uint32_t initial) {
 
 uint32_t LayoutBackend::writeCount(uint32_t device) const { return devices_.at(device).values->writes; }
 
-std::optional<MixerCaps> LayoutBackend::caps(uint32_t device) {
+std::optional<mixer::MixerCaps> LayoutBackend::caps(uint32_t device) {
   if (device >= devices_.size()) return std::nullopt;
-  const MixerLayout& l = devices_[device].layout;
-  return MixerCaps{l.productName, static_cast<uint32_t>(l.destinations.size())};
+  const mixer::MixerLayout& l = devices_[device].layout;
+  return mixer::MixerCaps{l.productName, static_cast<uint32_t>(l.destinations.size())};
 }
 
-std::unique_ptr<MixerDevice> LayoutBackend::open(uint32_t device, MixerNotify notify) {
+std::unique_ptr<mixer::MixerDevice> LayoutBackend::open(uint32_t device, mixer::MixerNotify notify) {
   if (device >= devices_.size()) return nullptr;
   Device& d = devices_[device];
   std::shared_ptr<std::vector<std::vector<uint32_t>>> slots(d.values, &d.values->slots);
   auto store = std::make_unique<SharedValueStore>(std::move(slots), &d.values->writes);
-  return LayoutMixerDevice::create(d.layout, std::move(store), std::move(notify));
+  return mixer::LayoutMixerDevice::create(d.layout, std::move(store), std::move(notify));
 }
 
-LayoutControl ctl(uint32_t type, std::vector<uint32_t> sources) {
-  LayoutControl c;
+mixer::LayoutControl ctl(uint32_t type, std::vector<uint32_t> sources) {
+  mixer::LayoutControl c;
   c.type = type;
   c.name = "control";
   c.sources = std::move(sources);
   return c;
 }
 
-LayoutLine line(std::string name, uint32_t channels, std::vector<LayoutControl> controls) {
+mixer::LayoutLine line(std::string name, uint32_t channels, std::vector<mixer::LayoutControl> controls) {
   return {std::move(name), 0, channels, std::move(controls)};
 }
 
-MixerLayout consoleLike(std::string name, uint32_t playback, uint32_t masterChannels) {
-  LayoutDestination play;
-  play.line = line("Speakers", masterChannels, {ctl(kMixerControlVolume), ctl(kMixerControlMute)});
+mixer::MixerLayout consoleLike(std::string name, uint32_t playback, uint32_t masterChannels) {
+  mixer::LayoutDestination play;
+  play.line = line("Speakers", masterChannels, {ctl(mixer::kMixerControlVolume), ctl(mixer::kMixerControlMute)});
   for (uint32_t i = 0; i < playback; ++i)
-    play.sources.push_back(line("Source", 2, {ctl(kMixerControlVolume), ctl(kMixerControlMute)}));
-  LayoutDestination rec;
-  rec.line = line("Recording", 2, {ctl(kMixerControlMux, {2, 1, 0})});
-  rec.sources = {line("A", 2, {ctl(kMixerControlVolume)}),
-                 line("B", 2, {ctl(kMixerControlVolume), ctl(kMixerControlOnOff)}),
-                 line("C", 2, {ctl(kMixerControlVolume)})};
+    play.sources.push_back(line("Source", 2, {ctl(mixer::kMixerControlVolume), ctl(mixer::kMixerControlMute)}));
+  mixer::LayoutDestination rec;
+  rec.line = line("Recording", 2, {ctl(mixer::kMixerControlMux, {2, 1, 0})});
+  rec.sources = {line("A", 2, {ctl(mixer::kMixerControlVolume)}),
+                 line("B", 2, {ctl(mixer::kMixerControlVolume), ctl(mixer::kMixerControlOnOff)}),
+                 line("C", 2, {ctl(mixer::kMixerControlVolume)})};
   return {std::move(name), {play, rec}};
 }
 

@@ -42,10 +42,10 @@ QImage PositioningImage() {
   return image;
 }
 
-PxPageMap Pages(std::initializer_list<std::pair<const std::int32_t, std::uint32_t>> entries) { return entries; }
+skin::PxPageMap Pages(std::initializer_list<std::pair<const std::int32_t, std::uint32_t>> entries) { return entries; }
 
-void RegisterTestObjects(CPXSkinManager& manager) {
-  const PxPageMap page0 = Pages({{0, 1}});
+void RegisterTestObjects(skin::CPXSkinManager& manager) {
+  const skin::PxPageMap page0 = Pages({{0, 1}});
   manager.RegisterObject(kButton1Id, "CPXBUTTON", "btn1", true, {10, 10, 49, 29}, "dlg", &page0, 1, nullptr);
   manager.RegisterObject(kButton3Id, "CPXBUTTON", "btn3", true, {60, 10, 99, 29}, "dlg", &page0, 3, nullptr);
   manager.RegisterControl(kPlacedButtonId, "CPXBUTTON", "btn1", true, kPlacedColor, "dlg", &page0, 1, nullptr);
@@ -54,11 +54,11 @@ void RegisterTestObjects(CPXSkinManager& manager) {
     manager.RegisterObject(kRadioIds[i], "CPXRADIOBUTTON", "radio", true, {10, 70 + 24 * i, 129, 93 + 24 * i}, "dlg",
                            &page0, 2, nullptr);
   }
-  const PxPageMap page1 = Pages({{1, 1}});
+  const skin::PxPageMap page1 = Pages({{1, 1}});
   manager.RegisterObject(kStaticId, "CPXSTATIC", "", true, {10, 150, 109, 169}, "dlg", &page1, 1, nullptr);
-  const PxPageMap three = Pages({{0, 1}, {1, 1}, {2, 1}});
+  const skin::PxPageMap three = Pages({{0, 1}, {1, 1}, {2, 1}});
   manager.RegisterObject(kDialogId, "CPXDIALOG", "dlg", true, {}, "dlgPos", &three, 3, nullptr);
-  const PxPageMap twoModes = Pages({{0, 3}, {1, 1}});
+  const skin::PxPageMap twoModes = Pages({{0, 3}, {1, 1}});
   manager.RegisterObject(kTwoModeDialogId, "CPXDIALOG", "dlg2", true, {}, "dlgPos", &twoModes, 3, nullptr);
 }
 
@@ -83,12 +83,12 @@ class ControlsEnvironment : public ::testing::Environment {
     home_ = std::make_unique<QTemporaryDir>();
     ::setenv("VXT_REGISTRY_USER", (home_->path() + "/user.reg").toStdString().c_str(), 1);
     ::setenv("VXT_REGISTRY_MACHINE", (home_->path() + "/system.reg").toStdString().c_str(), 1);
-    UseWholeSkinScaleFactors();
+    skin::UseWholeSkinScaleFactors();
     app_ = std::make_unique<QApplication>(argc_, argv_);
     skin_ = std::make_unique<QTemporaryDir>();
     folder_ = skin_->path().toStdString() + "/";
     WriteTestSkin(folder_, 0);
-    manager_ = AcquireSkinManager();
+    manager_ = skin::AcquireSkinManager();
     manager_->SetScriptFileName("vxt_script.txt");
     manager_->SetTitle("Skin Controls Test", "");
     RegisterTestObjects(*manager_);
@@ -108,7 +108,7 @@ class ControlsEnvironment : public ::testing::Environment {
   std::unique_ptr<QTemporaryDir> home_;
   std::unique_ptr<QTemporaryDir> skin_;
   std::unique_ptr<QApplication> app_;
-  CPXSkinManager* manager_ = nullptr;
+  skin::CPXSkinManager* manager_ = nullptr;
 };
 
 std::string ControlsEnvironment::folder_;
@@ -160,10 +160,10 @@ OwnerWindow::OwnerWindow() {
 }
 
 void OwnerWindow::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() == Qt::NoButton) PxReleaseCapture();
+  if (event->buttons() == Qt::NoButton) skin::PxReleaseCapture();
 }
 
-void NoticeLog::Listen(CPXButtonBase& button) {
+void NoticeLog::Listen(skin::CPXButtonBase& button) {
   const std::int32_t id = button.ControlId();
   button.onHover = [this, id] { notices.push_back({Notice::kHover, id}); };
   button.onLeave = [this, id] { notices.push_back({Notice::kLeave, id}); };
@@ -182,9 +182,9 @@ std::size_t NoticeLog::Count(Notice::Kind kind) const {
   return std::size_t(std::count_if(notices.begin(), notices.end(), [kind](const Notice& n) { return n.kind == kind; }));
 }
 
-ScopedWorkArea::ScopedWorkArea(PxRect area) : area_(area) { SetWorkAreaProvider(this); }
+ScopedWorkArea::ScopedWorkArea(skin::PxRect area) : area_(area) { skin::SetWorkAreaProvider(this); }
 
-ScopedWorkArea::~ScopedWorkArea() { SetWorkAreaProvider(nullptr); }
+ScopedWorkArea::~ScopedWorkArea() { skin::SetWorkAreaProvider(nullptr); }
 
 void Settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

@@ -31,8 +31,8 @@ inline constexpr std::int32_t kDialogId = 200;         // "dlg": pages {0: 1, 1:
 inline constexpr std::int32_t kTwoModeDialogId = 201;  // "dlg2": pages {0: 3, 1: 1}
 inline constexpr std::int32_t kUnknownId = 999;
 inline constexpr char kFontName[] = "testFont";
-inline constexpr COLORREF kFontColor = 0x00E0C0A0;  // text of "testFont"
-inline constexpr COLORREF kPlacedColor = 0x00336699;
+inline constexpr skin::COLORREF kFontColor = 0x00E0C0A0;  // text of "testFont"
+inline constexpr skin::COLORREF kPlacedColor = 0x00336699;
 inline constexpr QPoint kPlacedAt{20, 30};
 
 // The colour of region `index` of the test images: every region a different solid colour.
@@ -69,21 +69,21 @@ struct Notice {
 // Takes the callbacks of the buttons it listens to and keeps what they tell, in order.
 class NoticeLog {
  public:
-  void Listen(CPXButtonBase& button);
+  void Listen(skin::CPXButtonBase& button);
   std::vector<Notice::Kind> Kinds() const;
   std::size_t Count(Notice::Kind kind) const;
   std::vector<Notice> notices;
 };
 
 // A fixed work area for the windows of the skin library while it lives.
-class ScopedWorkArea : public WorkAreaProvider {
+class ScopedWorkArea : public skin::WorkAreaProvider {
  public:
-  explicit ScopedWorkArea(PxRect area);
+  explicit ScopedWorkArea(skin::PxRect area);
   ~ScopedWorkArea() override;
-  PxRect GetWorkArea() const override { return area_; }
+  skin::PxRect GetWorkArea() const override { return area_; }
 
  private:
-  PxRect area_;
+  skin::PxRect area_;
 };
 
 // Lets posted events (paints, the move a shape change produces) run.

@@ -39,7 +39,7 @@ ScopedEnv::~ScopedEnv() {
 
 std::vector<std::int32_t> LogFixture::Codes() const {
   std::vector<std::int32_t> codes;
-  for (const SkinLogEntry& entry : log_->Entries()) codes.push_back(entry.code);
+  for (const skin::SkinLogEntry& entry : log_->Entries()) codes.push_back(entry.code);
   return codes;
 }
 

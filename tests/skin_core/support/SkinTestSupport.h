@@ -44,11 +44,11 @@ class LogFixture {
  public:
   LogFixture() { log_->Clear(); }
   ~LogFixture() { log_->Clear(); }
-  CPXSkinLog& Log() { return *log_; }
+  skin::CPXSkinLog& Log() { return *log_; }
   std::vector<std::int32_t> Codes() const;
 
  private:
-  SkinLogReference log_;
+  skin::SkinLogReference log_;
 };
 
 }  // namespace vxt::test

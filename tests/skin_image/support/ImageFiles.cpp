@@ -26,14 +26,14 @@ std::size_t Stride(int width, int bits) { return std::size_t((width * bits + 31)
 
 }  // namespace
 
-void Picture::Fill(int left, int top, int right, int bottom, COLORREF color) {
+void Picture::Fill(int left, int top, int right, int bottom, skin::COLORREF color) {
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) At(x, y) = color;
   }
 }
 
 std::string EncodeBmpRaw(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel, std::uint32_t compression,
-                         const std::vector<COLORREF>& table, const std::string& rows) {
+                         const std::vector<skin::COLORREF>& table, const std::string& rows) {
   const std::uint32_t dataOffset = 14 + 40 + std::uint32_t(table.size()) * 4;
   std::string out = "BM";
   PutU32(out, dataOffset + std::uint32_t(rows.size()));
@@ -50,7 +50,7 @@ std::string EncodeBmpRaw(std::int32_t width, std::int32_t height, std::uint16_t 
   PutU32(out, 2835);
   PutU32(out, std::uint32_t(table.size()));
   PutU32(out, 0);
-  for (const COLORREF c : table) {
+  for (const skin::COLORREF c : table) {
     out.push_back(char((c >> 16) & 0xFF));
     out.push_back(char((c >> 8) & 0xFF));
     out.push_back(char(c & 0xFF));
@@ -65,7 +65,7 @@ std::string EncodeBmp24(const Picture& picture) {
   for (int y = picture.height - 1; y >= 0; --y) {
     std::string row;
     for (int x = 0; x < picture.width; ++x) {
-      const COLORREF c = picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
+      const skin::COLORREF c = picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
       row.push_back(char((c >> 16) & 0xFF));
       row.push_back(char((c >> 8) & 0xFF));
       row.push_back(char(c & 0xFF));
@@ -77,13 +77,13 @@ std::string EncodeBmp24(const Picture& picture) {
 }
 
 std::string EncodeBmp8(const Picture& picture) {
-  std::vector<COLORREF> table;
+  std::vector<skin::COLORREF> table;
   std::string rows;
   const std::size_t stride = Stride(picture.width, 8);
   for (int y = picture.height - 1; y >= 0; --y) {
     std::string row;
     for (int x = 0; x < picture.width; ++x) {
-      const COLORREF c = picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
+      const skin::COLORREF c = picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
       auto found = std::find(table.begin(), table.end(), c);
       if (found == table.end()) {
         if (table.size() == 256) throw std::runtime_error("more than 256 colours");

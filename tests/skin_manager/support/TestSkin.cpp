@@ -10,8 +10,8 @@ namespace vxt::test {
 
 namespace {
 
-constexpr COLORREF kInk = 0x00303030;
-constexpr COLORREF kPage = 0x00808080;
+constexpr skin::COLORREF kInk = 0x00303030;
+constexpr skin::COLORREF kPage = 0x00808080;
 constexpr int kPageWidth = 120;
 constexpr int kPageHeight = 60;
 
@@ -32,8 +32,8 @@ void WriteStripsBmp(const std::string& path, int count, int width, int height) {
   WriteBytes(path, EncodeBmp24(Strips(count, width, height)));
 }
 
-PxRect PaintedRect(COLORREF color) {
-  const COLORREF colors[] = {kButtonColor, kMuteColors[0], kMuteColors[1], kSliderColor};
+skin::PxRect PaintedRect(skin::COLORREF color) {
+  const skin::COLORREF colors[] = {kButtonColor, kMuteColors[0], kMuteColors[1], kSliderColor};
   const int i = int(std::find(std::begin(colors), std::end(colors), color) - std::begin(colors));
   return {5 + 20 * i, 5 + 10 * i, 5 + 20 * i + 11, 5 + 10 * i + 4};
 }
@@ -45,10 +45,10 @@ void WriteTestSkin(const std::string& folder, const TestSkinOptions& options) {
                  options.script + "\n");
   WriteBmp(folder, "Dlg", Strips(3, kPageWidth, kPageHeight));
   Picture positions = Strips(3, kPageWidth, kPageHeight);
-  for (COLORREF& pixel : positions.pixels) pixel = pixel == kKey ? kKey : kPage;
-  for (const COLORREF color : {kButtonColor, kMuteColors[0], kMuteColors[1], kSliderColor}) {
+  for (skin::COLORREF& pixel : positions.pixels) pixel = pixel == kKey ? kKey : kPage;
+  for (const skin::COLORREF color : {kButtonColor, kMuteColors[0], kMuteColors[1], kSliderColor}) {
     if (std::count(options.unpainted.begin(), options.unpainted.end(), color)) continue;
-    const PxRect r = PaintedRect(color);
+    const skin::PxRect r = PaintedRect(color);
     positions.Fill(r.left, r.top, r.right, r.bottom, color);
   }
   WriteBmp(folder, "DlgPos", positions);
@@ -57,9 +57,9 @@ void WriteTestSkin(const std::string& folder, const TestSkinOptions& options) {
   WriteBmp(folder, "vol", Strips(4, 8, 30));
 }
 
-void RegisterTestObjects(CPXSkinManager& manager) {
-  const PxPageMap pages{{0, 1}, {1, 1}, {2, 1}};
-  const PxPageMap page0{{0, 1}};
+void RegisterTestObjects(skin::CPXSkinManager& manager) {
+  const skin::PxPageMap pages{{0, 1}, {1, 1}, {2, 1}};
+  const skin::PxPageMap page0{{0, 1}};
   manager.RegisterObject(kDialogId, "CPXDIALOG", "Dlg", true, {0, 0, 0, 0}, "DlgPos", &pages, 3, nullptr);
   manager.RegisterControl(kButtonId, "CPXBUTTON", "btn", true, kButtonColor, "Dlg", &pages, 1, nullptr);
   for (int i = 0; i < 2; ++i) {
@@ -68,15 +68,16 @@ void RegisterTestObjects(CPXSkinManager& manager) {
   manager.RegisterControl(kSliderId, "CPXSLIDER", "vol", true, kSliderColor, "Dlg", &page0, 1, nullptr);
 }
 
-ParserLogResult ScriptedDialog::Run(const ParserLogModel& model, const std::string& title, const std::string&) {
+skin::ParserLogResult ScriptedDialog::Run(const skin::ParserLogModel& model, const std::string& title,
+                                          const std::string&) {
   shown_.push_back({title, model.Lines(), {model.Buttons().begin(), model.Buttons().end()}});
-  if (shown_.size() > answers_.size()) return ParserLogResult::Close;
+  if (shown_.size() > answers_.size()) return skin::ParserLogResult::Close;
   return answers_[shown_.size() - 1];
 }
 
 std::intptr_t RecordingWindow::SendPxMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) {
   messages.push_back(message);
-  if (message == WM_PX_SKIN_CHANGED) {
+  if (message == skin::WM_PX_SKIN_CHANGED) {
     currentWhenChanged = manager_.GetImage(name_);
     newWhenChanged = manager_.GetNewImage(name_);
     regionsOfCurrentWhenChanged = currentWhenChanged ? currentWhenChanged->GetRegionCount() : -1;

@@ -8,21 +8,21 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/manager/PxWindow.h"
 
-namespace vxt {
+namespace vxt::skin {
 class CPXImage;
 class CPXSkinManager;
-}  // namespace vxt
+}  // namespace vxt::skin
 
 namespace vxt::test {
 
-inline constexpr COLORREF kKey = 0x00FF00FF;
+inline constexpr skin::COLORREF kKey = 0x00FF00FF;
 inline constexpr std::int32_t kDialogId = 100;
 inline constexpr std::int32_t kButtonId = 101;
 inline constexpr std::int32_t kMuteIds[] = {102, 103};
 inline constexpr std::int32_t kSliderId = 104;
-inline constexpr COLORREF kButtonColor = 0x000000FF;
-inline constexpr COLORREF kMuteColors[] = {0x0000FF00, 0x00FF0000};
-inline constexpr COLORREF kSliderColor = 0x0000FFFF;
+inline constexpr skin::COLORREF kButtonColor = 0x000000FF;
+inline constexpr skin::COLORREF kMuteColors[] = {0x0000FF00, 0x00FF0000};
+inline constexpr skin::COLORREF kSliderColor = 0x0000FFFF;
 
 // A small skin: dialog "Dlg" with three pages and its positioning image "DlgPos", a button
 // "btn" (one value), the image "mute" shared by two buttons (two values each) and a slider
@@ -30,7 +30,7 @@ inline constexpr COLORREF kSliderColor = 0x0000FFFF;
 // `unpainted` gets no rectangle in the positioning image.
 struct TestSkinOptions {
   std::string script;
-  std::vector<COLORREF> unpainted;
+  std::vector<skin::COLORREF> unpainted;
   int muteRegions = 8;
   bool withMute = true;
 
@@ -38,7 +38,7 @@ struct TestSkinOptions {
     script = std::move(text);
     return *this;
   }
-  TestSkinOptions& Unpainted(COLORREF color) {
+  TestSkinOptions& Unpainted(skin::COLORREF color) {
     unpainted.push_back(color);
     return *this;
   }
@@ -56,43 +56,44 @@ void WriteTestSkin(const std::string& folder, const TestSkinOptions& options = {
 void WriteStripsBmp(const std::string& path, int count, int width, int height);
 
 // Registers the test skin's objects as the control panel would.
-void RegisterTestObjects(CPXSkinManager& manager);
+void RegisterTestObjects(skin::CPXSkinManager& manager);
 
 // Where the test skin paints each control: page 0, 20 x 10 pixels apart.
-PxRect PaintedRect(COLORREF color);
+skin::PxRect PaintedRect(skin::COLORREF color);
 
 // The parser log as the user answers it: each Run returns the next answer (Close after the
 // last) and remembers what the dialog showed.
-class ScriptedDialog : public ParserLogDialog {
+class ScriptedDialog : public skin::ParserLogDialog {
  public:
   struct Shown {
     std::string title;
     std::vector<std::string> lines;
-    std::vector<ParserLogButton> buttons;
+    std::vector<skin::ParserLogButton> buttons;
   };
-  explicit ScriptedDialog(std::vector<ParserLogResult> answers) : answers_(std::move(answers)) {}
-  ParserLogResult Run(const ParserLogModel& model, const std::string& title, const std::string& icon) override;
+  explicit ScriptedDialog(std::vector<skin::ParserLogResult> answers) : answers_(std::move(answers)) {}
+  skin::ParserLogResult Run(const skin::ParserLogModel& model, const std::string& title,
+                            const std::string& icon) override;
   const std::vector<Shown>& ShownLogs() const { return shown_; }
 
  private:
-  std::vector<ParserLogResult> answers_;
+  std::vector<skin::ParserLogResult> answers_;
   std::vector<Shown> shown_;
 };
 
 // A created window: records the messages it is sent and, for WM_PX_SKIN_CHANGED, which
 // images the manager offered at that moment.
-class RecordingWindow : public PxWindow {
+class RecordingWindow : public skin::PxWindow {
  public:
-  RecordingWindow(CPXSkinManager& manager, std::string name) : manager_(manager), name_(std::move(name)) {}
+  RecordingWindow(skin::CPXSkinManager& manager, std::string name) : manager_(manager), name_(std::move(name)) {}
   std::intptr_t SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
   std::vector<std::uint32_t> messages;
-  const CPXImage* currentWhenChanged = nullptr;
-  const CPXImage* newWhenChanged = nullptr;
+  const skin::CPXImage* currentWhenChanged = nullptr;
+  const skin::CPXImage* newWhenChanged = nullptr;
   int regionsOfCurrentWhenChanged = -1;
 
  private:
-  CPXSkinManager& manager_;
+  skin::CPXSkinManager& manager_;
   std::string name_;
 };
 

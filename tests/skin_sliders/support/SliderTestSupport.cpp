@@ -60,10 +60,10 @@ void Save(const QImage& image, const std::string& path) {
 // Tenths of a point at which "DejaVu Sans" measures 13 pixels per line here.
 int ThirteenPixelFontSize() {
   for (int tenths = 60; tenths <= 140; ++tenths) {
-    CPXFont font;
+    skin::CPXFont font;
     font.logFont.face = "DejaVu Sans";
     font.logFont.pointSizeTenths = tenths;
-    if (PxCalcTextRect(font.CreateFont(), QRect(), "Testing", 0x424).height() == 13) return tenths;
+    if (skin::PxCalcTextRect(font.CreateFont(), QRect(), "Testing", 0x424).height() == 13) return tenths;
   }
   ADD_FAILURE() << "no font size gives 13-pixel lines";
   return 80;
@@ -94,8 +94,8 @@ void WriteSkin(const std::string& folder) {
   Save(StripImage(Repeat({{QSize(12, 10), 4}}), 34), folder + "combodown.bmp");
 }
 
-void Register(CPXSkinManager& manager) {
-  const PxPageMap page0{{0, 1}};
+void Register(skin::CPXSkinManager& manager) {
+  const skin::PxPageMap page0{{0, 1}};
   manager.RegisterObject(kHSliderId, "CPXSLIDER", "hslider", true, {10, 10, 219, 29}, "", &page0, 1, nullptr);
   manager.RegisterObject(kVSliderId, "CPXSLIDER", "vslider", true, {10, 40, 29, 149}, "", &page0, 1, nullptr);
   manager.RegisterObject(kOffsetSliderId, "CPXSLIDER", "offslider", true, {10, 160, 109, 179}, "", &page0, 1, nullptr);
@@ -109,11 +109,11 @@ void Register(CPXSkinManager& manager) {
 }
 
 // Keeps what the first load logged and tries the skin anyway (it holds deliberate faults).
-class RecordingLogDialog : public ParserLogDialog {
+class RecordingLogDialog : public skin::ParserLogDialog {
  public:
-  ParserLogResult Run(const ParserLogModel& model, const std::string&, const std::string&) override {
+  skin::ParserLogResult Run(const skin::ParserLogModel& model, const std::string&, const std::string&) override {
     if (lines.empty()) lines = model.Lines();
-    return ParserLogResult::TrySkinAnyway;
+    return skin::ParserLogResult::TrySkinAnyway;
   }
   std::vector<std::string> lines;
 };
@@ -129,7 +129,7 @@ class SliderEnvironment : public ::testing::Environment {
     skin_ = std::make_unique<QTemporaryDir>();
     folder_ = skin_->path().toStdString() + "/";
     WriteSkin(folder_);
-    manager_ = AcquireSkinManager();
+    manager_ = skin::AcquireSkinManager();
     manager_->SetScriptFileName("vxt_script.txt");
     manager_->SetTitle("Slider Test", "");
     manager_->SetParserLogDialog(&dialog_);
@@ -143,7 +143,7 @@ class SliderEnvironment : public ::testing::Environment {
 
   static std::string folder_;
   static RecordingLogDialog dialog_;
-  static CPXSkinManager* manager_;
+  static skin::CPXSkinManager* manager_;
 
  private:
   int argc_ = 1;
@@ -156,7 +156,7 @@ class SliderEnvironment : public ::testing::Environment {
 
 std::string SliderEnvironment::folder_;
 RecordingLogDialog SliderEnvironment::dialog_;
-CPXSkinManager* SliderEnvironment::manager_ = nullptr;
+skin::CPXSkinManager* SliderEnvironment::manager_ = nullptr;
 
 const bool registered = [] {
   ::testing::AddGlobalTestEnvironment(new SliderEnvironment);
@@ -180,16 +180,16 @@ OwnerWindow::OwnerWindow() {
   show();
 }
 
-void NoticeLog::Listen(CPXSlider& slider) {
+void NoticeLog::Listen(skin::CPXSlider& slider) {
   slider.onTrack = [this](int value) { notices.push_back({Notice::kTrack, value}); };
   slider.onTrackEnd = [this](int value) { notices.push_back({Notice::kTrackEnd, value}); };
 }
 
-void NoticeLog::Listen(CPXScrollBar& bar) {
+void NoticeLog::Listen(skin::CPXScrollBar& bar) {
   bar.onScroll = [this](unsigned position) { notices.push_back({Notice::kScroll, int(position)}); };
 }
 
-void NoticeLog::Listen(CPXComboBox& box) {
+void NoticeLog::Listen(skin::CPXComboBox& box) {
   box.onChange = [this](int index) { notices.push_back({Notice::kChange, index}); };
 }
 

@@ -13,11 +13,11 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/manager/PxWindow.h"
 
-namespace vxt {
+namespace vxt::skin {
 class CPXComboBox;
 class CPXScrollBar;
 class CPXSlider;
-}  // namespace vxt
+}  // namespace vxt::skin
 
 namespace vxt::test {
 
@@ -35,8 +35,8 @@ inline constexpr std::int32_t kComboScrollId = 302;
 inline constexpr std::int32_t kUpId = 303;  // "comboup" / "combodown": 12 x 10
 inline constexpr std::int32_t kDownId = 304;
 inline constexpr char kListFont[] = "listFont";  // a font whose line is 13 pixels high
-inline constexpr COLORREF kListTextColor = 0x00102030;
-inline constexpr COLORREF kHighlightBack = 0x0000FFFF;
+inline constexpr skin::COLORREF kListTextColor = 0x00102030;
+inline constexpr skin::COLORREF kHighlightBack = 0x0000FFFF;
 
 // The colour of region `index` of the test images; every region its own solid colour.
 QColor RegionColor(int index);
@@ -51,7 +51,7 @@ bool ReloadSkin();
 
 // The window the controls are created in, a window of the skin library that ignores the
 // messages it is sent.
-class OwnerWindow : public QWidget, public PxWindow {
+class OwnerWindow : public QWidget, public skin::PxWindow {
  public:
   OwnerWindow();
   std::intptr_t SendPxMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
@@ -68,9 +68,9 @@ struct Notice {
 // Takes the callbacks of the controls it listens to and keeps what they tell, in order.
 class NoticeLog {
  public:
-  void Listen(CPXSlider& slider);
-  void Listen(CPXScrollBar& bar);
-  void Listen(CPXComboBox& box);
+  void Listen(skin::CPXSlider& slider);
+  void Listen(skin::CPXScrollBar& bar);
+  void Listen(skin::CPXComboBox& box);
   std::vector<Notice::Kind> Kinds() const;
   std::vector<Notice> notices;
 };
