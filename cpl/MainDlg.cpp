@@ -1,3 +1,12 @@
+// Index of this file:
+// [SECTION] Life of the dialog
+// [SECTION] Creating and connecting the controls
+// [SECTION] The about page and the device API
+// [SECTION] Messages, tabs and notifications
+// [SECTION] The mixer
+// [SECTION] Tray icon and menu
+// [SECTION] Qt event handlers and keys
+
 #include "cpl/MainDlg.h"
 
 #include <algorithm>
@@ -63,6 +72,8 @@ CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
                             std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
 }
 
+// [SECTION] Life of the dialog
+
 CMainDlg::~CMainDlg() {
   if (mixerOpening_.valid()) mixerOpening_.wait();
   tray_.Remove();
@@ -103,6 +114,8 @@ bool CMainDlg::OnInitDialog() {
   OpenDeviceApi();
   return true;
 }
+
+// [SECTION] Creating and connecting the controls
 
 void CMainDlg::CreateButtons() {
   CreateAll(tabs_, kTabKaraoke, this);
@@ -209,6 +222,8 @@ void CMainDlg::ConnectPages() {
   for (skin::CPXSlider& slider : effects_) slider.onTrackEnd = [this](int) { mixerPage_.OnDragEnd(); };
 }
 
+// [SECTION] The about page and the device API
+
 void CMainDlg::FillAboutPage() {
   about_ = ReadAboutInfo();
   aboutStatics_[5].SetText(VersionLine(PxGetMLString(1120), about_.driverVersion));
@@ -283,6 +298,8 @@ void CMainDlg::ApplyEnableRule() {
     ActivateTooltip(false);
 }
 
+// [SECTION] Messages, tabs and notifications
+
 std::intptr_t CMainDlg::SendPxMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
     case WM_VXT_NOTIFY:
@@ -339,6 +356,8 @@ void CMainDlg::OnApiNotify(uintptr_t code) {
   }
 }
 
+// [SECTION] The mixer
+
 void CMainDlg::OpenMixer() {
   OpenMixerDevice();
   WatchMixer();
@@ -355,6 +374,8 @@ void CMainDlg::CloseMixer() {
   mixerWatch_.Watch({});
   mixerPage_.Close();
 }
+
+// [SECTION] Tray icon and menu
 
 void CMainDlg::ShowPanel() {
   hidden_ = false;
@@ -402,6 +423,8 @@ void CMainDlg::OnTrayCommand(uint32_t command) {
       break;
   }
 }
+
+// [SECTION] Qt event handlers and keys
 
 void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
   // Without a notification area the tray menu is the window's own.

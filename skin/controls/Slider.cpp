@@ -1,3 +1,11 @@
+// Index of this file:
+// [SECTION] Creation, regions and layout
+// [SECTION] Range, value and magnets
+// [SECTION] Painting
+// [SECTION] Dragging and telling the owner
+// [SECTION] Wheel and keyboard
+// [SECTION] Qt event handlers and messages
+
 #include "skin/controls/Slider.h"
 
 #include <algorithm>
@@ -37,6 +45,8 @@ int Height(const PxRect& rect) { return rect.bottom - rect.top; }
 double RangeSpan(int min, int max) { return double(std::uint32_t(max) - std::uint32_t(min)); }
 
 }  // namespace
+
+// [SECTION] Creation, regions and layout
 
 CPXSlider::CPXSlider() {
   setAttribute(Qt::WA_MouseTracking);
@@ -153,6 +163,8 @@ void CPXSlider::Layout() {
   }
   rawPos_ = thumbPos_;
 }
+
+// [SECTION] Range, value and magnets
 
 void CPXSlider::SetRange(int min, int max) {
   rangeMin_ = min;
@@ -289,6 +301,8 @@ int CPXSlider::Snap(int coordinate) const {
   return snapped;
 }
 
+// [SECTION] Painting
+
 void CPXSlider::Paint(QPainter* target, int x, int y) {
   const int state = std::clamp(state_, 0, 3);
   const int trackWidth = Width(trackRect_);
@@ -336,6 +350,8 @@ void CPXSlider::paintEvent(QPaintEvent*) {
   }
   NotifyStep();
 }
+
+// [SECTION] Dragging and telling the owner
 
 void CPXSlider::NotifyStep() {
   const int value = GetValue();
@@ -403,6 +419,8 @@ void CPXSlider::OnRelease() {
 
 int CPXSlider::WheelStep() const { return std::max(1, int(RangeSpan(rangeMin_, rangeMax_) / kWheelFraction)); }
 
+// [SECTION] Wheel and keyboard
+
 // A notch moves the value by WheelStep toward the wheel's direction (up: larger), and the
 // owner hears of it as of the end of a drag.
 void CPXSlider::wheelEvent(QWheelEvent* event) {
@@ -457,6 +475,8 @@ void CPXSlider::keyPressEvent(QKeyEvent* event) {
       event->ignore();
   }
 }
+
+// [SECTION] Qt event handlers and messages
 
 void CPXSlider::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) OnPress(event->position().toPoint());

@@ -1,3 +1,10 @@
+// Index of this file:
+// [SECTION] The fixture
+// [SECTION] Loading, sharing and falling back
+// [SECTION] Registry queries
+// [SECTION] Skin folders made by hand
+// [SECTION] Images beyond the budgets
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +31,8 @@ using test::kButtonId;
 using test::kDialogId;
 using test::kMuteIds;
 using test::kSliderId;
+
+// [SECTION] The fixture
 
 // A fresh manager per test with the test objects registered; skin folders "a", "b" and
 // "default" under one temporary folder.
@@ -75,6 +84,8 @@ class SkinManagerTest : public ::testing::Test {
   test::ScriptedDialog dialog_{{}};
   skin::CPXSkinManager* manager_;
 };
+
+// [SECTION] Loading, sharing and falling back
 
 TEST_F(SkinManagerTest, CleanSkinBecomesCurrentWithPositionedObjects) {
   const std::string a = Skin("a");
@@ -237,6 +248,8 @@ TEST_F(SkinManagerTest, SecondLoadNotifiesWindowsBeforeDeletingOldImages) {
   EXPECT_EQ(manager_->GetImage("mute")->GetRegionCount(), 4);
 }
 
+// [SECTION] Registry queries
+
 TEST_F(SkinManagerTest, RegistryQueries) {
   EXPECT_FALSE(manager_->LoadSkin(""));
   EXPECT_TRUE(log_.Log().Entries().empty());
@@ -282,6 +295,8 @@ void ReplaceInFile(const std::string& path, const std::string& from, const std::
   text.replace(text.find(from), from.size(), to);
   test::WriteBytes(path, text);
 }
+
+// [SECTION] Skin folders made by hand
 
 // Skin folders as authors make them by hand, each with the fault that once kept it from
 // loading as it should. The folder is the test skin "a", changed by `make`; it is loaded
@@ -358,6 +373,8 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
+
+// [SECTION] Images beyond the budgets
 
 // Limits the address space to what the process uses now plus `headroom` bytes. Under
 // AddressSanitizer, whose shadow memory cannot live under such a limit, nothing is limited.

@@ -1,3 +1,10 @@
+// Index of this file:
+// [SECTION] What the run uses: bursts, the deep key
+// [SECTION] Workers and the console
+// [SECTION] Checks: the block, the registry, the tagged stream, the device
+// [SECTION] Faults and button bursts
+// [SECTION] The run
+
 #include "soak/SoakConductor.h"
 #include "api_e2e/support/ConsoleEnvironment.h"
 
@@ -37,6 +44,8 @@ constexpr int64_t kReplyTimeoutUs = 30'000'000;
 constexpr int64_t kRefreshTimeoutUs = 15'000'000;
 constexpr int32_t kMaskedGain = -40 * 65536;
 
+// [SECTION] What the run uses: bursts, the deep key
+
 // Buttons of the bursts: every one but the voice attenuation pair, whose setting carries
 // the tagged stream.
 const char* const kBurstButtons[] = {
@@ -74,6 +83,8 @@ std::string withTooDeepKey(const std::string& text) {
   for (int level = 0; level < 20000; ++level) section += "\\d";
   return text + section + "]\n";
 }
+
+// [SECTION] Workers and the console
 
 void SoakConductor::violation(const std::string& text) {
   ++violations_;
@@ -249,6 +260,8 @@ void SoakConductor::idle(int64_t us) {
   pump();
   std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
+
+// [SECTION] Checks: the block, the registry, the tagged stream, the device
 
 api::SharedState SoakConductor::snapshot() {
   api::SharedState copy{};
@@ -474,6 +487,8 @@ void SoakConductor::quietCheck() {
     if (w->diedUs == 0) w->program->writeLine("resume");
 }
 
+// [SECTION] Faults and button bursts
+
 void SoakConductor::startRegistryFault() {
   const std::filesystem::path hive = platform::Registry::fromEnvironment().hivePath(platform::Hive::User);
   const std::filesystem::path lock = hive.string() + ".lock";
@@ -523,6 +538,8 @@ void SoakConductor::pressBurst() {
     pump();
   }
 }
+
+// [SECTION] The run
 
 int SoakConductor::run() {
   if (!prepare()) {

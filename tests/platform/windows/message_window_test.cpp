@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] The serving child and the fixture
+// [SECTION] Records, posts and sends
+// [SECTION] Peers, titles and dead windows
+// [SECTION] Limits, threads and descriptors
+
 #include "platform/windows/MessageWindow.h"
 
 #include "platform/windows/DeadWindows.h"
@@ -44,6 +50,8 @@ using vxt::test::IdleWindowProcess;
 using vxt::test::makeWindow;
 
 namespace {
+
+// [SECTION] The serving child and the fixture
 
 // Messages understood by the serving child.
 constexpr uint32_t kCounted = 0x500;  // counted, answers 0
@@ -104,6 +112,8 @@ class MessageWindowTest : public ::testing::Test {
 };
 
 }  // namespace
+
+// [SECTION] Records, posts and sends
 
 TEST(MessageRecord, IsLittleEndianAndExactlyOneRecord) {
   const MessageRecord record{0x11223344u, 0x8877665544332211ull, -2, MessageRecord::kReplyRequested, 7};
@@ -252,6 +262,8 @@ TEST_F(MessageWindowTest, AReceiverThatNeverReadsMakesPostsFailWithoutBlocking) 
   EXPECT_EQ(sendMessage(target, kEcho, 0, 0, 120s, result), std::errc::resource_unavailable_try_again);
 }
 
+// [SECTION] Peers, titles and dead windows
+
 TEST_F(MessageWindowTest, ConnectionOfAnotherUserIsDroppedUnread) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   auto window = makeWindow();
@@ -369,6 +381,8 @@ TEST_F(MessageWindowTest, DeadWindowsAreRemovedAndLiveOnesKept) {
   EXPECT_EQ(after[4].substr(after[4].size() - 8), liveNode);
   EXPECT_FALSE(postMessage(live->handle(), kCounted, 0, 0));
 }
+
+// [SECTION] Limits, threads and descriptors
 
 TEST_F(MessageWindowTest, AFloodPastTheDescriptorLimitNeitherSpinsNorLosesAMessage) {
   constexpr rlim_t kDescriptors = 48;
