@@ -8,6 +8,8 @@
 #include <cerrno>
 
 #include "platform/core/SystemLog.h"
+#include "platform/sockets/PacketSocket.h"
+#include "platform/sockets/SameUserPeer.h"
 #include "platform/windows/EpollWatch.h"
 
 namespace vxt::platform {
@@ -15,14 +17,6 @@ namespace {
 
 // How long accepting rests when the process is out of descriptors.
 constexpr long kPauseMs = 100;
-
-// The peer's process id when it runs as this process's user, else -1.
-long sameUserPeerPid(int fd) {
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) return -1;
-  return long(peer.pid);
-}
 
 }  // namespace
 
@@ -50,7 +44,7 @@ bool ListeningSocket::acceptPending(std::vector<Accepted>& accepted, std::error_
       return any;
     }
     any = true;
-    const long sender = sameUserPeerPid(fd.get());
+    const long sender = peerIsCurrentUser(fd.get()) ? peerPid(fd.get()) : -1;
     if (sender >= 0) accepted.push_back(Accepted{std::move(fd), sender});
   }
 }
