@@ -1,10 +1,9 @@
 #include "api/Versions.h"
 
-#include <cstdlib>
-
 #include "platform/core/SystemLog.h"
 #include "platform/modules/InstallationLayout.h"
 #include "platform/modules/ModuleResources.h"
+#include "platform/process/Environment.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/process/VersionNote.h"
 #include "product/ProductRegistry.h"
@@ -24,8 +23,7 @@ VXTRESULT packedVersionOf(const std::filesystem::path& file, uint32_t* version) 
 }  // namespace
 
 std::filesystem::path systemDirectory() {
-  const char* dir = std::getenv("VXT_SYSTEM_DIR");
-  if (dir && *dir) return dir;
+  if (std::optional<std::string> dir = platform::environmentVariable("VXT_SYSTEM_DIR")) return *dir;
   static const char anchor = 0;
   static const std::filesystem::path installed =
       platform::installationLibDir(platform::moduleFileOf(&anchor)).value_or(VXT_INSTALL_LIBDIR);

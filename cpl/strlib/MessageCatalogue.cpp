@@ -1,9 +1,10 @@
 #include "cpl/strlib/MessageCatalogue.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <optional>
 
 #include "platform/files/FileContents.h"
+#include "platform/process/Environment.h"
 
 namespace vxt::strlib {
 
@@ -82,9 +83,9 @@ const std::string* MessageCatalogue::find(int32_t id) const {
 
 std::string userLanguage() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string locale = value;
+    std::optional<std::string> value = platform::environmentVariable(name);
+    if (!value) continue;
+    const std::string& locale = *value;
     std::string language = locale.substr(0, locale.find_first_of("_.@"));
     if (language == "C" || language == "POSIX") return {};
     return language;
