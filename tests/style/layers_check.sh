@@ -14,10 +14,14 @@ declare -A below=(
   [skin/image]="platform skin/core"
   [skin/manager]="platform skin/core skin/image"
   [skin/controls]="platform skin/core skin/image skin/manager"
-  [cpl]="platform product mixer skin/core skin/image skin/manager skin/controls"
+  [cpl/objects]="platform skin/core skin/image skin/manager"
+  [cpl/strlib]="platform"
+  [cpl]="platform product mixer skin/core skin/image skin/manager skin/controls cpl/objects cpl/strlib"
   [applet]="platform product"
   [virtual-console]="platform mixer api"
   [alsa-plugin]="platform virtual-console"
+  [skins]="platform skin/core skin/image skin/manager skin/controls cpl/objects"
+  [tools]="platform product mixer api skin/core skin/image skin/manager skin/controls cpl/objects"
 )
 
 # The facilities each platform library links, directly and through the others.
@@ -40,11 +44,13 @@ for facility in "${!links[@]}"; do
   below[platform/$facility]=$(reach "$facility" | sed -E 's#(^| )([a-z]+)#\1platform/\2#g')
 done
 
-# The layer of a path, into `layer`: platform/<facility>, skin/<part>, or its top folder.
+# The layer of a path, into `layer`: platform/<facility>, skin/<part>, the panel's
+# libraries cpl/objects and cpl/strlib, or its top folder.
 layer_of() {
   local top=${1%%/*} rest=${1#*/}
   case $top in
     platform | skin) layer="$top/${rest%%/*}" ;;
+    cpl) [[ $rest == objects/* || $rest == strlib/* ]] && layer="cpl/${rest%%/*}" || layer=cpl ;;
     *) layer=$top ;;
   esac
 }
