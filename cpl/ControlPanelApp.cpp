@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -54,10 +53,6 @@ ControlPanelApp::ControlPanelApp(int& argc, char** argv) : QApplication(argc, ar
   // the end of its run ends the program.
   setQuitOnLastWindowClosed(false);
   skin::InstallSkinAccessibility();
-  // The first text measured (the combo box's list) would otherwise wait for Qt's font
-  // list to be read from fontconfig's configuration; the font database is thread-safe,
-  // so it is read on another thread while the skin loads.
-  fontList_ = std::async(std::launch::async, [] { QFontDatabase::families(); });
 }
 
 bool CheckDisplayDepth(int bitsPerPixel) {

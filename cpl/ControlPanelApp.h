@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include <future>
-
 namespace vxt::cpl {
 
 // The program's application object. All its work is the instance initialisation: the
@@ -21,8 +19,6 @@ class ControlPanelApp : public QApplication {
 
  private:
   int exitCode_ = 0;
-  // The font list read from fontconfig while the skin loads (see the constructor).
-  std::future<void> fontList_;
 };
 
 // The display check: below 16 bits per pixel the user is told to switch and the start

@@ -240,6 +240,16 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
         return Tree()["frame|Velmora Voxtrel Control Panel"].active;
       },
       seconds(10)));
+  // Where the window manager put the window is where an assistive client finds it (the
+  // toolkit may learn it a moment after the window is mapped).
+  const QPoint placed = desktop_.Geometry(window_).topLeft();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        int frameX = 0, frameY = 0;
+        std::istringstream(AskLine("extents frame|Velmora Voxtrel Control Panel")) >> frameX >> frameY;
+        return QPoint(frameX, frameY) == placed;
+      },
+      seconds(10)));
   int x = 0, y = 0, width = 0, height = 0;
   std::istringstream(AskLine("extents check box|Karaoke")) >> x >> y >> width >> height;
   const QRect around = QRect(x, y, width, height).adjusted(-4, -4, 4, 4);
