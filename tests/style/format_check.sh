@@ -5,12 +5,10 @@
 set -euo pipefail
 src=$1
 clang_format=${2:-clang-format}
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$src"
-if [ -d .git ] || [ -f .git ]; then
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.c')
-else
-  mapfile -t files < <(find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print)
-fi
+# shellcheck source=sources.sh
+source "$here/sources.sh"
 if ! report=$("$clang_format" --dry-run -Werror "${files[@]}" 2>&1); then
   grep -E '^[^ ]+:[0-9]+:[0-9]+: error' <<<"$report" | cut -d: -f1 | sort -u | sed 's/^/not formatted: /'
   echo "run: clang-format -i on the files above"

@@ -4,6 +4,7 @@
 # (platform/CMakeLists.txt, followed through); above it, the table below.
 # Usage: layers_check.sh SOURCE_DIR
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
 
 declare -A below=(
@@ -55,12 +56,8 @@ layer_of() {
   esac
 }
 
-if [ -d .git ] || [ -f .git ]; then
-  mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c')
-else
-  mapfile -t files < <(find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
-                       sed 's|^\./||')
-fi
+# shellcheck source=sources.sh
+source "$here/sources.sh"
 status=0
 while IFS=: read -r file line target; do
   layer_of "$file"

@@ -4,6 +4,7 @@
 # The standard C and C++ headers, Qt and zlib are not the operating system.
 # Usage: os_headers_check.sh SOURCE_DIR
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
 
 # Where OS headers belong, each with its reason (docs/architecture.md, "Layering").
@@ -21,15 +22,10 @@ os_headers='sys/|linux/|asm/|alsa/|pulse/|libudev\.h|libevdev|fuse|xcb/|X11/|sys
 os_headers+='|pthread\.h|dlfcn\.h|link\.h|elf\.h|pwd\.h|grp\.h|dirent\.h|spawn\.h|malloc\.h|termios\.h|sched\.h'
 os_headers+='|semaphore\.h|netinet/|arpa/|net/|netdb\.h|ifaddrs\.h|mqueue\.h|getopt\.h|libgen\.h|execinfo\.h|locale\.h'
 
-if [ -d .git ] || [ -f .git ]; then
-  mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c')
-else
-  mapfile -t files < <(find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
-                       sed 's|^\./||')
-fi
+# shellcheck source=sources.sh
+source "$here/sources.sh"
 checked=()
 for file in "${files[@]}"; do
-  [ -f "$file" ] || continue
   excepted=false
   for prefix in "${exceptions[@]}"; do [[ $file == "$prefix"* ]] && excepted=true; done
   $excepted || checked+=("$file")
