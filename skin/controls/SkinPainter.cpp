@@ -7,6 +7,7 @@
 #include "skin/controls/SkinTooltip.h"
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
+#include "skin/image/PixelStore.h"
 #include "skin/manager/SkinManager.h"
 
 namespace vxt::skin {
@@ -15,13 +16,11 @@ namespace {
 
 COLORREF transparentColor = CPXSkinPainter::kDefaultTransparentColor;
 
-QRgb RgbOf(COLORREF color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
-
 }  // namespace
 
 QImage KeyedCopy(const QImage& image, const QRect& source, COLORREF key) {
   QImage keyed = image.copy(source).convertToFormat(QImage::Format_ARGB32);
-  const QRgb keyRgb = RgbOf(key) & RGB_MASK;
+  const QRgb keyRgb = StoredColor(key) & RGB_MASK;
   for (int y = 0; y < keyed.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
     for (int x = 0; x < keyed.width(); ++x) {
