@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include <QKeyEvent>
@@ -64,38 +65,21 @@ CPXSlider::~CPXSlider() {
 CPXSlider::RegionTable CPXSlider::RegionTableFor(int regionCount) {
   RegionTable table;
   for (auto& part : table) part.fill(-1);
-  auto fill = [&table](Part part, int first, int states) {
-    for (int state = 0; state < states; ++state) table[part][state] = first + state;
+  // The image layouts: the remaining part, the value part where there is one, the thumb,
+  // and the mark where there is one, in that order, `states` regions each.
+  struct Layout {
+    int regions, states;
+    bool value, mark;
   };
-  switch (regionCount) {
-    case 4:
-      fill(kRemaining, 0, 2);
-      fill(kThumb, 2, 2);
-      break;
-    case 6:
-      fill(kRemaining, 0, 2);
-      fill(kValue, 2, 2);
-      fill(kThumb, 4, 2);
-      break;
-    case 8:
-      fill(kRemaining, 0, 2);
-      fill(kValue, 2, 2);
-      fill(kThumb, 4, 2);
-      fill(kMark, 6, 2);
-      break;
-    case 12:
-      fill(kRemaining, 0, 4);
-      fill(kValue, 4, 4);
-      fill(kThumb, 8, 4);
-      break;
-    case 16:
-      fill(kRemaining, 0, 4);
-      fill(kValue, 4, 4);
-      fill(kThumb, 8, 4);
-      fill(kMark, 12, 4);
-      break;
-    default:
-      return table;
+  static constexpr Layout kLayouts[] = {
+      {4, 2, false, false}, {6, 2, true, false}, {8, 2, true, true}, {12, 4, true, false}, {16, 4, true, true}};
+  const Layout* layout =
+      std::find_if(std::begin(kLayouts), std::end(kLayouts), [&](const Layout& l) { return l.regions == regionCount; });
+  if (layout == std::end(kLayouts)) return table;
+  int next = 0;
+  for (Part part : {kRemaining, kValue, kThumb, kMark}) {
+    if ((part == kValue && !layout->value) || (part == kMark && !layout->mark)) continue;
+    for (int state = 0; state < layout->states; ++state) table[part][state] = next++;
   }
   auto inherit = [&table](Part part, int state, Part fromPart, int fromState) {
     if (table[part][state] == -1) table[part][state] = table[fromPart][fromState];
