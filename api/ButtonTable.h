@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "api/vxtapi.h"
 
@@ -59,12 +61,25 @@ inline constexpr uint32_t kResetWithEventCode = 0x11088000;
 inline constexpr uint32_t kHoldReleaseCode = 0x00000000;
 inline constexpr uint32_t kHoldReleaseCodeAlt = 0x10000000;
 
-// One input report that starts an action, by the name vxt-console gives its button; a hold
-// button's press is followed by its release.
+// The keys a shortcut button presses, in order, as virtual-key codes; released in reverse.
+struct Chord {
+  std::array<uint16_t, 3> keys{};
+  std::size_t count = 0;
+
+  std::span<const uint16_t> pressed() const { return {keys.data(), count}; }
+};
+
+inline constexpr uint16_t kVkShift = 0x10, kVkControl = 0x11;
+constexpr Chord ctrl(char letter) { return {{kVkControl, static_cast<uint16_t>(letter)}, 2}; }
+constexpr Chord ctrlShift(char letter) { return {{kVkControl, kVkShift, static_cast<uint16_t>(letter)}, 3}; }
+
+// One input report that starts an action, by the name vxt-console gives its button; a
+// shortcut button's chord; a hold button's press is followed by its release.
 struct ButtonReport {
   uint32_t code;
   ButtonAction action;
   const char* name;
+  Chord chord = {};
   std::optional<uint32_t> release = std::nullopt;
 };
 
@@ -75,20 +90,20 @@ inline constexpr std::array<ButtonReport, 37> kButtonReports = {{
     {0x03088000, ButtonAction::EchoReverbUp, "echo-up"},
     {0x10088000, ButtonAction::VoiceAttenuationDown, "attenuation-down"},
     {0x0F088000, ButtonAction::VoiceAttenuationUp, "attenuation-up"},
-    {0x03098000, ButtonAction::KeyCtrlShiftS, "ctrl-shift-s"},
-    {0x02098000, ButtonAction::KeyCtrlShiftG, "ctrl-shift-g"},
-    {0x04098000, ButtonAction::KeyCtrlShiftN, "ctrl-shift-n"},
+    {0x03098000, ButtonAction::KeyCtrlShiftS, "ctrl-shift-s", ctrlShift('S')},
+    {0x02098000, ButtonAction::KeyCtrlShiftG, "ctrl-shift-g", ctrlShift('G')},
+    {0x04098000, ButtonAction::KeyCtrlShiftN, "ctrl-shift-n", ctrlShift('N')},
     {0x00038000, ButtonAction::PlaybackMute, "mute"},
     {0x05098000, ButtonAction::MaskLeftVoice, "mask-left-voice"},
     {0x0D088000, ButtonAction::PitchDown, "pitch-down"},
     {0x0C088000, ButtonAction::PitchUp, "pitch-up"},
     {0x01098000, ButtonAction::PitchReset, "pitch-reset"},
-    {0x00000200, ButtonAction::HoldAPressed, "hold-a", kHoldReleaseCode},
-    {0x10000200, ButtonAction::HoldAPressed, "hold-a-alt", kHoldReleaseCodeAlt},
-    {0x00000100, ButtonAction::HoldBPressed, "hold-b", kHoldReleaseCode},
-    {0x10000100, ButtonAction::HoldBPressed, "hold-b-alt", kHoldReleaseCodeAlt},
-    {0x07098000, ButtonAction::KeyCtrlShiftD, "ctrl-shift-d"},
-    {0x06098000, ButtonAction::KeyCtrlShiftU, "ctrl-shift-u"},
+    {0x00000200, ButtonAction::HoldAPressed, "hold-a", {}, kHoldReleaseCode},
+    {0x10000200, ButtonAction::HoldAPressed, "hold-a-alt", {}, kHoldReleaseCodeAlt},
+    {0x00000100, ButtonAction::HoldBPressed, "hold-b", {}, kHoldReleaseCode},
+    {0x10000100, ButtonAction::HoldBPressed, "hold-b-alt", {}, kHoldReleaseCodeAlt},
+    {0x07098000, ButtonAction::KeyCtrlShiftD, "ctrl-shift-d", ctrlShift('D')},
+    {0x06098000, ButtonAction::KeyCtrlShiftU, "ctrl-shift-u", ctrlShift('U')},
     {kResetCode, ButtonAction::ResetVoiceEffects, "reset"},
     {kResetWithEventCode, ButtonAction::ResetVoiceEffects, "reset-event"},
     {kResetCodeAlt, ButtonAction::ResetVoiceEffects, "reset-alt"},
@@ -96,18 +111,25 @@ inline constexpr std::array<ButtonReport, 37> kButtonReports = {{
     {0x09088000, ButtonAction::MagicVoice2, "magic-2"},
     {0x0A088000, ButtonAction::MagicVoice3, "magic-3"},
     {0x08088000, ButtonAction::MagicVoice4, "magic-4"},
-    {0x09098000, ButtonAction::KeyCtrlB, "ctrl-b"},
-    {0x0B098000, ButtonAction::KeyCtrlC, "ctrl-c"},
-    {0x0D098000, ButtonAction::KeyCtrlF, "ctrl-f"},
-    {0x08098000, ButtonAction::KeyCtrlShiftB, "ctrl-shift-b"},
-    {0x0A098000, ButtonAction::KeyCtrlShiftF, "ctrl-shift-f"},
-    {0x0C098000, ButtonAction::KeyCtrlP, "ctrl-p"},
-    {0x0E098000, ButtonAction::KeyCtrlS, "ctrl-s"},
+    {0x09098000, ButtonAction::KeyCtrlB, "ctrl-b", ctrl('B')},
+    {0x0B098000, ButtonAction::KeyCtrlC, "ctrl-c", ctrl('C')},
+    {0x0D098000, ButtonAction::KeyCtrlF, "ctrl-f", ctrl('F')},
+    {0x08098000, ButtonAction::KeyCtrlShiftB, "ctrl-shift-b", ctrlShift('B')},
+    {0x0A098000, ButtonAction::KeyCtrlShiftF, "ctrl-shift-f", ctrlShift('F')},
+    {0x0C098000, ButtonAction::KeyCtrlP, "ctrl-p", ctrl('P')},
+    {0x0E098000, ButtonAction::KeyCtrlS, "ctrl-s", ctrl('S')},
     {0x050A8000, ButtonAction::SoundApplause, "applause"},
     {0x040A8000, ButtonAction::SoundShriek, "shriek"},
     {0x030A8000, ButtonAction::SoundLaughter, "laughter"},
     {0x020A8000, ButtonAction::SoundBoo, "boo"},
     {0x010A8000, ButtonAction::SoundExplosion, "explosion"},
 }};
+
+// The chord of a shortcut action; none for the other actions.
+constexpr std::optional<Chord> chordOf(ButtonAction action) {
+  for (const ButtonReport& button : kButtonReports)
+    if (button.action == action && button.chord.count != 0) return button.chord;
+  return std::nullopt;
+}
 
 }  // namespace vxt::api

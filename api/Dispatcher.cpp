@@ -6,7 +6,6 @@
 #include "api/Notifications.h"
 #include "api/ProcessServices.h"
 #include "api/ReportProtocol.h"
-#include "platform/core/MonotonicClock.h"
 #include "product/ProductRegistry.h"
 
 namespace vxt::api {
@@ -15,17 +14,12 @@ using product::writeProductDword;
 
 namespace {
 
-constexpr uint32_t kDoublePressWindowMs = 2000;
 constexpr int32_t kEchoReverbStep = 1;
 constexpr int32_t kVoiceAttenuationStep = 5;
 constexpr int32_t kPitchShiftStep = 1;
 // The recording multiplexer's inputs the effect buttons and the reset select.
 constexpr int kEffectsRecordingSource = 1;
 constexpr int kResetRecordingSource = 2;
-
-constexpr uint16_t kVkShift = 0x10, kVkControl = 0x11;
-
-bool isResetCode(uint32_t code) { return code == kResetCode || code == kResetCodeAlt; }
 
 intptr_t buttonLParam(ButtonAction action) { return static_cast<intptr_t>(action); }
 
@@ -34,6 +28,8 @@ int32_t offsetFrom(ButtonAction first, ButtonAction action) {
 }
 
 }  // namespace
+
+Dispatcher::Dispatcher(ApiProcess& process, Clock clock) : process_(process), clock_(clock) {}
 
 void Dispatcher::onInputReport(uint32_t code) {
   {
@@ -49,7 +45,7 @@ void Dispatcher::onInputReport(uint32_t code) {
     }
     if (std::optional<ButtonAction> action = lookupAction(code)) {
       carryOut(*action);
-      if (!filteredAsDoublePress(code)) broadcast(code, *action);
+      if (!doublePress_.swallows(code, clock_())) broadcast(code, *action);
     }
   }
   posts_.send();
@@ -59,23 +55,12 @@ void Dispatcher::onInputReport(uint32_t code) {
   }
 }
 
-bool Dispatcher::filteredAsDoublePress(uint32_t code) {
-  // The clock wraps every 49.7 days; the distance, not the sum, stays right across it.
-  if (isResetCode(code) && isResetCode(lastBroadcastCode_) &&
-      platform::monotonicMilliseconds32() - lastBroadcastTime_ < kDoublePressWindowMs) {
-    lastBroadcastCode_ = 0xFFFFFFFFu;
-    return true;
-  }
-  return false;
-}
-
 void Dispatcher::broadcast(uint32_t code, ButtonAction action) {
   SharedState& b = process_.block();
   for (int slot = 0; slot < kClientSlots; ++slot) {
     if (b.clientWindow[slot] == 0) continue;
     if (reachesFullEventClientsOnly(action) && b.clientMessage[slot] != VXT_FULL_EVENT_MESSAGE) continue;
-    lastBroadcastCode_ = code;
-    lastBroadcastTime_ = platform::monotonicMilliseconds32();
+    doublePress_.told(code, clock_());
     posts_.add(b.clientWindow[slot], b.clientMessage[slot], VXT_NOTIFY_BUTTON, buttonLParam(action));
     if (action == ButtonAction::HoldAPressed) holdAPending_ = true;
     if (action == ButtonAction::HoldBPressed) holdBPending_ = true;
@@ -107,15 +92,6 @@ void Dispatcher::carryOut(ButtonAction action) {
     case VoiceAttenuationUp:
       stepVoiceAttenuation(+kVoiceAttenuationStep);
       break;
-    case KeyCtrlShiftS:
-      keystroke({kVkControl, kVkShift, 'S'});
-      break;
-    case KeyCtrlShiftG:
-      keystroke({kVkControl, kVkShift, 'G'});
-      break;
-    case KeyCtrlShiftN:
-      keystroke({kVkControl, kVkShift, 'N'});
-      break;
     case PlaybackMute:
       togglePlaybackMute(process_);
       break;
@@ -131,12 +107,6 @@ void Dispatcher::carryOut(ButtonAction action) {
     case PitchReset:
       resetPitchShift();
       break;
-    case KeyCtrlShiftD:
-      keystroke({kVkControl, kVkShift, 'D'});
-      break;
-    case KeyCtrlShiftU:
-      keystroke({kVkControl, kVkShift, 'U'});
-      break;
     case ResetVoiceEffects:
       resetVoiceEffects();
       break;
@@ -146,33 +116,26 @@ void Dispatcher::carryOut(ButtonAction action) {
     case MagicVoice4:
       selectMagicVoice(1 + offsetFrom(MagicVoice1, action));  // magic voices 1 to 4
       break;
-    case KeyCtrlB:
-      keystroke({kVkControl, 'B'});
-      break;
-    case KeyCtrlC:
-      keystroke({kVkControl, 'C'});
-      break;
-    case KeyCtrlF:
-      keystroke({kVkControl, 'F'});
-      break;
-    case KeyCtrlShiftB:
-      keystroke({kVkControl, kVkShift, 'B'});
-      break;
-    case KeyCtrlShiftF:
-      keystroke({kVkControl, kVkShift, 'F'});
-      break;
-    case KeyCtrlP:
-      keystroke({kVkControl, 'P'});
-      break;
-    case KeyCtrlS:
-      keystroke({kVkControl, 'S'});
-      break;
     case SoundApplause:
     case SoundShriek:
     case SoundLaughter:
     case SoundBoo:
     case SoundExplosion:
       playSound(process_, offsetFrom(SoundApplause, action));
+      break;
+    case KeyCtrlShiftS:
+    case KeyCtrlShiftG:
+    case KeyCtrlShiftN:
+    case KeyCtrlShiftD:
+    case KeyCtrlShiftU:
+    case KeyCtrlB:
+    case KeyCtrlC:
+    case KeyCtrlF:
+    case KeyCtrlShiftB:
+    case KeyCtrlShiftF:
+    case KeyCtrlP:
+    case KeyCtrlS:
+      keystroke(*chordOf(action));
       break;
     case HoldAPressed:
     case HoldBPressed:
@@ -263,9 +226,9 @@ void Dispatcher::toggleMaskLeftVoice() {
   change(kMaskLeftVoice, loadSetting(process_.block(), kMaskLeftVoice) == 0 ? 1 : 0);
 }
 
-void Dispatcher::keystroke(std::initializer_list<uint16_t> keys) {
+void Dispatcher::keystroke(const Chord& chord) {
   if (process_.block().keyboardShortcutsOff != 0) return;
-  sendKeystroke(process_, keys);
+  sendKeystroke(process_, chord.pressed());
 }
 
 }  // namespace vxt::api

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 
 #include "api/ButtonTable.h"
+#include "api/DoublePressFilter.h"
 #include "api/EffectSettingTable.h"
 #include "api/Notifications.h"
 
@@ -14,14 +14,16 @@ class ApiProcess;
 // mutex held for the whole action, and tells the clients once it is released.
 class Dispatcher {
  public:
-  explicit Dispatcher(ApiProcess& process) : process_(process) {}
+  // Milliseconds of a 32-bit monotonic clock, for the double-press window.
+  using Clock = uint32_t (*)();
+
+  explicit Dispatcher(ApiProcess& process, Clock clock);
 
   void onInputReport(uint32_t code);
 
  private:
   void carryOut(ButtonAction action);
   void broadcast(uint32_t code, ButtonAction action);
-  bool filteredAsDoublePress(uint32_t code);
   void postHoldRelease(bool& pending, ButtonAction action);
 
   // Building blocks of the actions; each notifies every client of what it changed.
@@ -38,12 +40,12 @@ class Dispatcher {
   void resetVoiceEffects();
   void selectMagicVoice(int32_t type);
   void toggleMaskLeftVoice();
-  void keystroke(std::initializer_list<uint16_t> keys);
+  void keystroke(const Chord& chord);
 
   ApiProcess& process_;
+  Clock clock_;
   ClientPosts posts_;  // of the action under way
-  uint32_t lastBroadcastCode_ = 0xFFFFFFFFu;
-  uint32_t lastBroadcastTime_ = 0;
+  DoublePressFilter doublePress_;
   bool holdAPending_ = false;
   bool holdBPending_ = false;
 };

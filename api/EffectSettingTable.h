@@ -42,7 +42,10 @@ inline constexpr uint32_t kMicEffectItems[] = {0, 2, 5};
 inline constexpr uint32_t kLeftGain = 0;
 inline constexpr uint32_t kRightGain = 1;
 inline constexpr int32_t kMaskedGain = -40;
-inline constexpr int32_t kMaskedBelow = -35;  // a left gain below this reads as masked
+inline constexpr int32_t kMaskedBelow = -35;
+
+// A left gain (whole units) below -35 reads as the left voice masked.
+constexpr bool readsAsMasked(int32_t leftGain) { return leftGain < kMaskedBelow; }
 
 inline constexpr EffectSetting kKaraokeEffect{.field = &SharedState::karaokeEffect,
                                               .encoding = Encoding::LowByte,

@@ -94,7 +94,7 @@ bool refreshMicEffect(DriverControl& d, SharedState& b) {
 bool refreshMaskLeftVoice(DriverControl& d, SharedState& b) {
   int32_t left = 0, right = 0;
   if (!d.readGainElement(kLeftGain, left) || !d.readGainElement(kRightGain, right)) return false;
-  b.maskLeftVoice = left < kMaskedBelow ? 1 : 0;
+  b.maskLeftVoice = readsAsMasked(left) ? 1 : 0;
   return true;
 }
 

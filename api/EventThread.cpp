@@ -7,6 +7,7 @@
 #include "api/ProcessServices.h"
 #include "api/ReportProtocol.h"
 #include "platform/core/DeviceRoot.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/hid/DeviceChangeMonitor.h"
 #include "platform/process/ProcessHandle.h"
 #include "platform/sockets/PacketSocket.h"
@@ -25,7 +26,8 @@ constexpr auto kTakeDeviceTimeout = std::chrono::milliseconds(kMutexWaitMs);
 
 }  // namespace
 
-EventThread::EventThread(ApiProcess& process) : process_(process), dispatcher_(process) {
+EventThread::EventThread(ApiProcess& process)
+    : process_(process), dispatcher_(process, platform::monotonicMilliseconds32) {
   thread_ = std::thread([this] { run(); });
 }
 

@@ -99,7 +99,7 @@ void openKeyboard(ApiProcess& p) {
   }
 }
 
-void sendKeystroke(ApiProcess& p, std::initializer_list<uint16_t> keys) {
+void sendKeystroke(ApiProcess& p, std::span<const uint16_t> keys) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!p.keyboard) openKeyboard(p);
     if (!p.keyboard) return;

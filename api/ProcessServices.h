@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 
 namespace vxt::api {
 
@@ -32,6 +32,6 @@ void playSound(ApiProcess& p, int effect);
 void openKeyboard(ApiProcess& p);
 // Presses the keys in order, then releases them in reverse order (virtual-key codes). A
 // keyboard that no longer takes keys is made again once.
-void sendKeystroke(ApiProcess& p, std::initializer_list<uint16_t> keys);
+void sendKeystroke(ApiProcess& p, std::span<const uint16_t> keys);
 
 }  // namespace vxt::api

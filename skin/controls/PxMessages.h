@@ -9,8 +9,8 @@ class QWidget;
 
 namespace vxt::skin {
 
-// The notification router's group messages, with the numbers of the window protocol the
-// skin library was designed around. A control tells its owner through callbacks.
+// The notification router's group messages, numbered as the panel's other window messages
+// are. A control tells its owner through callbacks.
 inline constexpr std::uint32_t WM_PX_GROUP_RESET = 0x1400;
 inline constexpr std::uint32_t WM_PX_GROUP_NOTIFY = 0x1005;
 

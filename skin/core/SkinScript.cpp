@@ -65,10 +65,10 @@ void CPXSkinScript::RegisterObjectFamily(std::string keyword, ObjectParseHandler
   families_.push_back({std::move(keyword), true, nullptr, parse, release});
 }
 
-// Lines are read whole, whatever their length: the original 1023-character line buffer is
-// not imposed, so a longer line is read exactly like a short one (its "#" still drops the
-// rest of it, its statements keep their line number). The pending text never holds a ";"
-// or a "#", so each line is scanned once and a long file without ";" stays linear.
+// Lines are read whole, whatever their length: a line longer than 1023 characters is read
+// exactly like a short one (its "#" still drops the rest of it, its statements keep their
+// line number). The pending text never holds a ";" or a "#", so each line is scanned once
+// and a long file without ";" stays linear.
 PxResult CPXSkinScript::Parse(const std::string& fileName) {
   SkinLogReference log;
   settings_ = ScriptSettings{};

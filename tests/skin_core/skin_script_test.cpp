@@ -1,9 +1,15 @@
+// Index of this file:
+// [SECTION] Records and the fixture
+// [SECTION] The table of scripts
+// [SECTION] Files, defaults and parsing again
+
 #include "skin/core/SkinScript.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +19,8 @@
 
 namespace vxt::test {
 namespace {
+
+// [SECTION] Records and the fixture
 
 // Two object families as the control Parts register them: FONT accepts FONTCOLOR, SLIDER
 // accepts SLIDERTYPE. Both allocate their record before looking at the command, as a
@@ -82,6 +90,8 @@ class SkinScriptTest : public ::testing::Test {
   std::unique_ptr<skin::CPXSkinScript> script_;
 };
 
+// [SECTION] The table of scripts
+
 struct ScriptCase {
   const char* name;
   std::string text;
@@ -89,6 +99,13 @@ struct ScriptCase {
   std::vector<std::int32_t> codes;
   std::function<void(const skin::CPXSkinScript&, const std::vector<skin::SkinLogEntry>&)> check;
 };
+
+// A failing case names itself and shows its script, not the record's raw bytes; the
+// longest scripts are cut.
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+  constexpr std::size_t kShown = 200;
+  *os << c.name << " (script \"" << c.text.substr(0, kShown) << (c.text.size() > kShown ? "...\"" : "\"") << ")";
+}
 
 const FontRecord* Font(const skin::CPXSkinScript& script, const char* name) {
   return static_cast<const FontRecord*>(script.FindObjectSettings(name));
@@ -320,6 +337,8 @@ TEST_P(SkinScriptCases, SettingsAndLogEntries) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SkinScriptCases, ::testing::ValuesIn(ScriptCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// [SECTION] Files, defaults and parsing again
 
 TEST_F(SkinScriptTest, MissingScriptFileIsLoggedWithItsPath) {
   skin::CPXSkinScript script(folder_.Folder());

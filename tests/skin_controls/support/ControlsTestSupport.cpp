@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "skin/controls/MouseCapture.h"
 #include "skin/controls/ScreenWorkArea.h"
@@ -193,17 +191,6 @@ void Settle() {
 void SendMove(QWidget* widget, QPoint point, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, buttons, modifiers);
   QCoreApplication::sendEvent(widget, &move);
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
 }
 
 }  // namespace vxt::test

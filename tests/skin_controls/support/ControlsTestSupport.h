@@ -17,6 +17,7 @@
 #include "skin/core/SkinTypes.h"
 #include "skin/core/WorkAreaProvider.h"
 #include "skin/manager/PxWindow.h"
+#include "support/EventWait.h"
 
 namespace vxt::test {
 
@@ -90,8 +91,6 @@ class ScopedWorkArea : public skin::WorkAreaProvider {
 void Settle();
 // A mouse move with exactly these buttons and modifiers, delivered to `widget`.
 void SendMove(QWidget* widget, QPoint point, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {});
-// Pumps events until `done` or `timeoutMs` passed; the result of `done`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 }  // namespace vxt::test
 

@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/DrawTextFormat.h"
@@ -207,17 +205,6 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &event);
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
 }
 
 }  // namespace vxt::test

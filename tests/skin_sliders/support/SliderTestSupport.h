@@ -12,6 +12,7 @@
 
 #include "skin/core/SkinTypes.h"
 #include "skin/manager/PxWindow.h"
+#include "support/EventWait.h"
 
 namespace vxt::skin {
 class CPXComboBox;
@@ -79,6 +80,5 @@ class NoticeLog {
 void Settle();
 // A mouse event delivered straight to `widget`.
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButtons buttons);
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 }  // namespace vxt::test
