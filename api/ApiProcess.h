@@ -75,7 +75,6 @@ class ApiProcess {
   bool isOwner() { return serial() != 0 && loadFlag(block_->ownerSerial) == serial(); }
 
   int clientCount = 0;                                    // gate
-  bool windows2000 = false;                               // gate
   std::unique_ptr<EventThread> eventThread;               // gate
   HidDevice hid;                                          // the event thread while it runs; gate otherwise
   std::unique_ptr<mixer::ConsoleMixer> mixer;             // as hid

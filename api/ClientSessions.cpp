@@ -7,7 +7,6 @@
 #include "api/EventThread.h"
 #include "api/ProcessLiveness.h"
 #include "api/ProcessServices.h"
-#include "platform/process/OsVersion.h"
 #include "platform/windows/DeadWindows.h"
 
 namespace vxt::api {
@@ -101,14 +100,10 @@ void closeRemainingClients(ApiProcess& p) {
 
 VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
   ApiProcess& p = ApiProcess::instance();
-  platform::OsVersion os = platform::osVersion();
-  if (os.major < 5) return VXT_E_OLD_WINDOWS;
   if (window == 0 || message < kFirstClientMessage || message > kLastClientMessage || !index) return VXT_E_INVALIDARG;
   GateHold change(p.gate, true);
 
   if (!p.isOpen() || p.serial() == 0) {
-    // Read by the event thread, which does not run yet.
-    p.windows2000 = os.major == 5 && os.minor == 0;
     if (VXTRESULT r = openProcess(p); r != VXT_OK) return r;
   }
 

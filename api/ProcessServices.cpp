@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kMixerName = "Velmora Voxtrel";
 // How long a desktop takes to pick up a new input device; keys sent sooner are lost.
 constexpr auto kKeyboardPickUp = std::chrono::milliseconds(250);
-constexpr int kPlaybackConnections = 5, kPlaybackConnections2000 = 4, kRecordingConnections = 3;
+constexpr int kPlaybackConnections = 5, kRecordingConnections = 3;
 constexpr const char* kSoundValues[kSoundEffects] = {"soundApplause", "soundShriek", "soundLaughter", "soundBoo",
                                                      "soundExplosion"};
 }  // namespace
@@ -45,9 +45,9 @@ void closeDevice(ApiProcess& p) {
 
 void openMixer(ApiProcess& p) {
   if (!p.mixer)
-    p.mixer = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(p.windows2000), p.windows2000,
-                                                    mixer::ConsoleMixer::Client::DeviceApi);
-  p.mixer->Open({}, kMixerName, p.windows2000 ? kPlaybackConnections2000 : kPlaybackConnections, kRecordingConnections);
+    p.mixer =
+        std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(), mixer::ConsoleMixer::Client::DeviceApi);
+  p.mixer->Open({}, kMixerName, kPlaybackConnections, kRecordingConnections);
 }
 
 void closeMixer(ApiProcess& p) {

@@ -69,7 +69,7 @@ typedef struct VXTMSG {
 #define VXT_E_FAIL (-0x7FFFFFFF - 1)    /* 0x80000000: the operation failed */
 #define VXT_E_INVALIDARG (-0x7FFFFFFF)  /* 0x80000001: an argument is out of range or NULL */
 #define VXT_E_NO_SLOT (-0x7FFFFFFE)     /* 0x80000002: all 64 client slots are taken */
-#define VXT_E_OLD_WINDOWS (-0x7FFFFFFD) /* 0x80000003: the system is too old */
+#define VXT_E_OLD_WINDOWS (-0x7FFFFFFD) /* 0x80000003: the system is too old; never on Linux */
 #define VXT_E_NOT_OPEN (-0x7FFFFFFC)    /* 0x80000004: this process has no client */
 #define VXT_E_NOT_READY (-0x7FFFFFFB)   /* 0x80000005: console absent, or its settings not read yet */
 #define VXT_E_DEVICE (-0x7FFFFFFA)      /* 0x80000006: the console refused the change */
@@ -158,8 +158,7 @@ typedef struct VXTMSG {
      VXT_OK, VXT_OK_NO_DEVICE (registered; VXT_NOTIFY_DEVICE_READY follows the console);
      VXT_S_ALREADY_OPEN (the window was registered: *index is its index);
      VXT_E_INVALIDARG (window 0, message out of range, index NULL); VXT_E_NO_SLOT (all
-     slots taken, or the shared state cannot be opened); VXT_E_FAIL; VXT_E_TIMEOUT;
-     VXT_E_OLD_WINDOWS.
+     slots taken, or the shared state cannot be opened); VXT_E_FAIL; VXT_E_TIMEOUT.
    VXT_Close gives a client up; the last one of a process hands the console on.
      VXT_OK; VXT_E_INVALIDARG (no such client); VXT_E_NOT_OPEN (this process has no
      client); VXT_E_TIMEOUT. */

@@ -27,7 +27,6 @@
 #include "cpl/strlib/PxStrLib.h"
 #include "mixer/MixerBackend.h"
 #include "mixer/SystemMixerBackend.h"
-#include "platform/process/OsVersion.h"
 #include "skin/manager/SkinManager.h"
 
 namespace vxt::cpl {
@@ -45,11 +44,6 @@ constexpr uintptr_t kNotifyDeviceRemoved = VXT_NOTIFY_DEVICE_REMOVED;
 
 std::string Text(int32_t id) { return PxGetMLString(id); }
 
-bool IsWindows2000() {
-  const platform::OsVersion os = platform::osVersion();
-  return os.major == 5 && os.minor == 0;
-}
-
 template <typename Control>
 void CreateAll(Control& controls, int32_t firstId, QWidget* parent) {
   int32_t id = firstId;
@@ -60,8 +54,7 @@ void CreateAll(Control& controls, int32_t firstId, QWidget* parent) {
 
 CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
     : skin::CPXDialog(kMainTemplateId, skinObjectId, parent),
-      mixer_(mixer::makeSystemMixerBackend(IsWindows2000()), IsWindows2000(),
-             mixer::ConsoleMixer::Client::ControlPanel),
+      mixer_(mixer::makeSystemMixerBackend(), mixer::ConsoleMixer::Client::ControlPanel),
       mixerPage_(mixer_),
       mixerWatch_([this] { mixer_.HandleEvents(); }) {
   SetTitle(kPanelTitle);

@@ -93,8 +93,7 @@ bool hasDirection(const AlsaElement& e, Direction direction) {
 
 class Mapper {
  public:
-  Mapper(const std::vector<AlsaElement>& elements, bool windows2000, AlsaCardMap& map)
-      : elements_(elements), windows2000_(windows2000), map_(map) {}
+  Mapper(const std::vector<AlsaElement>& elements, AlsaCardMap& map) : elements_(elements), map_(map) {}
 
   void mapDestination(const DestinationRule& rule) {
     used_.clear();
@@ -102,7 +101,6 @@ class Mapper {
     dest.line = line(rule.line, rule.direction);
     std::vector<const LineRule*> sources;
     for (const LineRule& s : rule.sources) {
-      if (windows2000_ && s.component == kComponentSrcSynthesizer) continue;
       dest.sources.push_back(line(s, rule.direction));
       sources.push_back(&s);
     }
@@ -168,7 +166,7 @@ class Mapper {
     LayoutControl control{kMixerControlMux, "Recording Source", 0, {}};
     AlsaBinding binding{AlsaRole::SourceEnum, *mux, {}};
     for (size_t k = 0; k < sources.size(); ++k) {
-      size_t s = windows2000_ ? k : sources.size() - 1 - k;
+      size_t s = sources.size() - 1 - k;
       std::optional<uint32_t> item = enumItem(elements_[*mux], sources[s]->items);
       if (!item) {
         map_.missing.push_back(std::string("Recording Source item ") + sources[s]->name);
@@ -188,17 +186,16 @@ class Mapper {
   }
 
   const std::vector<AlsaElement>& elements_;
-  bool windows2000_;
   AlsaCardMap& map_;
   std::set<size_t> used_;
 };
 
 }  // namespace
 
-AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements, bool windows2000) {
+AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements) {
   AlsaCardMap map;
   map.layout.productName = cardName;
-  Mapper mapper(elements, windows2000, map);
+  Mapper mapper(elements, map);
   for (const DestinationRule& rule : kConsole) mapper.mapDestination(rule);
   return map;
 }

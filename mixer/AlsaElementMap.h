@@ -40,6 +40,6 @@ struct AlsaCardMap {
 // device keeps its shape; a control whose element is missing is left out and
 // named in `missing`. Windows 2000 shows no MIDI line and lists the multiplexer
 // items in source order; later systems list them in reverse.
-AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements, bool windows2000);
+AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements);
 
 }  // namespace vxt::mixer

@@ -169,7 +169,7 @@ std::optional<MixerCaps> AlsaMixerBackend::caps(uint32_t device) {
   if (device != 0 || !card_) return std::nullopt;
   auto control = AlsaMixerControl::open(platform::consoleCardDevice(*card_));
   if (!control) return std::nullopt;
-  AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements(), windows2000_);
+  AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements());
   return MixerCaps{map.layout.productName, static_cast<uint32_t>(map.layout.destinations.size())};
 }
 
@@ -177,7 +177,7 @@ std::unique_ptr<MixerDevice> AlsaMixerBackend::open(uint32_t device, MixerNotify
   if (device != 0 || !card_) return nullptr;
   auto control = AlsaMixerControl::open(platform::consoleCardDevice(*card_));
   if (!control) return nullptr;
-  AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements(), windows2000_);
+  AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements());
   logMissing(map);
   std::vector<uint32_t> valueCounts(map.bindings.size());
   for (const LayoutDestination& d : map.layout.destinations) {

@@ -12,8 +12,7 @@ namespace vxt::mixer {
 // come from the card's control device.
 class AlsaMixerBackend : public MixerBackend {
  public:
-  AlsaMixerBackend(uint16_t vendorId, uint16_t productId, bool windows2000)
-      : vendorId_(vendorId), productId_(productId), windows2000_(windows2000) {}
+  AlsaMixerBackend(uint16_t vendorId, uint16_t productId) : vendorId_(vendorId), productId_(productId) {}
 
   // Looks for the card again.
   uint32_t deviceCount() override;
@@ -23,7 +22,6 @@ class AlsaMixerBackend : public MixerBackend {
  private:
   uint16_t vendorId_;
   uint16_t productId_;
-  bool windows2000_;
   std::optional<int> card_;
 };
 

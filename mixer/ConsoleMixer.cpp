@@ -26,8 +26,8 @@ std::vector<uint32_t> padded(std::vector<uint32_t> values) {
 
 }  // namespace
 
-ConsoleMixer::ConsoleMixer(std::unique_ptr<MixerBackend> backend, bool isWindows2000, Client client)
-    : backend_(std::move(backend)), isWindows2000_(isWindows2000), client_(client) {}
+ConsoleMixer::ConsoleMixer(std::unique_ptr<MixerBackend> backend, Client client)
+    : backend_(std::move(backend)), client_(client) {}
 
 ConsoleMixer::~ConsoleMixer() { Close(); }
 
@@ -132,7 +132,7 @@ bool ConsoleMixer::lineControl(Kind kind, LineAddress address, bool write, uint3
     case Kind::Volume:
       return volume(*line, *it, address.isDestination, write, ch);
     case Kind::Mute:
-      return mute(*line, *it, address.isDestination, write, ch);
+      return mute(*line, *it, write, ch);
     case Kind::Switch:
       return onOff(*it, write, ch0);
     case Kind::Selection:
@@ -164,17 +164,14 @@ bool ConsoleMixer::volume(const MixerLineInfo& line, const MixerControlInfo& c, 
   return device_->setDetails(c.controlId, line.channels, 0, values);
 }
 
-bool ConsoleMixer::mute(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write,
-                        uint32_t* ch[4]) {
-  bool uniform = isWindows2000_ && isDestination;
-  uint32_t channels = uniform ? 1 : line.channels;
+bool ConsoleMixer::mute(const MixerLineInfo& line, const MixerControlInfo& c, bool write, uint32_t* ch[4]) {
+  uint32_t channels = line.channels;
   std::vector<uint32_t> values;
   bool read = device_->getDetails(c.controlId, channels, 0, values);
   if (!write) {
     if (!read || values.empty()) return false;
-    if (uniform) values.assign(line.channels, uint32_t{values[0]});
     values = padded(std::move(values));
-    *ch[0] = uniform ? values[0] : (values[0] | values[1]);
+    *ch[0] = values[0] | values[1];
     if (line.channels == kFourChannels && ch[1]) *ch[1] = values[2] | values[3];
     return true;
   }
@@ -260,17 +257,17 @@ bool ConsoleMixer::SetRecordingVolume(uint32_t source, uint32_t left, uint32_t r
   return lineControl(Kind::Volume, {kRecording, false, source}, true, &left, &right, nullptr, nullptr);
 }
 
-// Windows 2000 numbers the multiplexer items in source order, later systems in
-// reverse; the selection is always the source index.
+// The multiplexer's items run in the reverse of the sources (the card map binds them so);
+// the selection is always the source index.
 bool ConsoleMixer::GetRecordingSelection(uint32_t& index) {
   uint32_t item = 0;
   if (!lineControl(Kind::Selection, {kRecording, true, 0}, false, &item, nullptr, nullptr, nullptr)) return false;
-  index = isWindows2000_ ? item : 2 - item;
+  index = 2 - item;
   return true;
 }
 
 bool ConsoleMixer::SetRecordingSelection(uint32_t index) {
-  uint32_t item = isWindows2000_ ? index : 2 - index;
+  uint32_t item = 2 - index;
   return lineControl(Kind::Selection, {kRecording, true, 0}, true, &item, nullptr, nullptr, nullptr);
 }
 

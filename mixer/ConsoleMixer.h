@@ -18,8 +18,7 @@ class ConsoleMixer {
   // The device API looks at fewer controls of the master line than the control panel.
   enum class Client { ControlPanel, DeviceApi };
 
-  // isWindows2000: the operating-system version is exactly 5.0.
-  ConsoleMixer(std::unique_ptr<MixerBackend> backend, bool isWindows2000, Client client);
+  ConsoleMixer(std::unique_ptr<MixerBackend> backend, Client client);
   ~ConsoleMixer();
   ConsoleMixer(const ConsoleMixer&) = delete;
   ConsoleMixer& operator=(const ConsoleMixer&) = delete;
@@ -69,13 +68,12 @@ class ConsoleMixer {
   bool lineControl(Kind kind, LineAddress line, bool write, uint32_t* ch0, uint32_t* ch1, uint32_t* ch2, uint32_t* ch3,
                    size_t examined = 3);
   bool volume(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write, uint32_t* ch[4]);
-  bool mute(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write, uint32_t* ch[4]);
+  bool mute(const MixerLineInfo& line, const MixerControlInfo& c, bool write, uint32_t* ch[4]);
   bool onOff(const MixerControlInfo& c, bool write, uint32_t* ch0);
   bool selection(const MixerControlInfo& c, bool write, uint32_t* ch0);
   size_t masterMuteControls() const { return client_ == Client::DeviceApi ? 2 : 3; }
 
   std::unique_ptr<MixerBackend> backend_;
-  const bool isWindows2000_;
   const Client client_;
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<MixerDevice> device_;

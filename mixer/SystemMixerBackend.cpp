@@ -4,8 +4,8 @@
 
 namespace vxt::mixer {
 
-std::unique_ptr<MixerBackend> makeSystemMixerBackend(bool windows2000) {
-  return std::make_unique<AlsaMixerBackend>(VXT_VENDOR_ID, VXT_PRODUCT_ID, windows2000);
+std::unique_ptr<MixerBackend> makeSystemMixerBackend() {
+  return std::make_unique<AlsaMixerBackend>(VXT_VENDOR_ID, VXT_PRODUCT_ID);
 }
 
 }  // namespace vxt::mixer

@@ -7,6 +7,6 @@ namespace vxt::mixer {
 
 // The mixer devices a program sees: the console's sound card, found by its USB
 // ids under the device root (a real console's or the virtual one's).
-std::unique_ptr<MixerBackend> makeSystemMixerBackend(bool windows2000);
+std::unique_ptr<MixerBackend> makeSystemMixerBackend();
 
 }  // namespace vxt::mixer

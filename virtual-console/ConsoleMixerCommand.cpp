@@ -83,8 +83,8 @@ const MixerLine* findLine(const std::string& name) {
 }
 
 std::unique_ptr<mixer::ConsoleMixer> openMixer() {
-  auto mixer = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(false), false,
-                                                     mixer::ConsoleMixer::Client::ControlPanel);
+  auto mixer =
+      std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(), mixer::ConsoleMixer::Client::ControlPanel);
   if (!mixer->Open({}, kProductName, 5, 3)) return nullptr;
   return mixer;
 }

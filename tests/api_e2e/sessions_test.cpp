@@ -113,20 +113,6 @@ TEST_F(SessionsTest, LowestFreeSlotComesFirstAcrossProcesses) {
   EXPECT_EQ(a.open(kPanelMessage).index, 6u);
 }
 
-TEST_F(SessionsTest, OldOperatingSystemIsRefusedBeforeTheArguments) {
-  struct Case {
-    const char* version;
-    uint32_t message;
-    VXTRESULT result;
-  };
-  for (Case k : {Case{"4.0", 1023, VXT_E_OLD_WINDOWS}, Case{"4.90", kPanelMessage, VXT_E_OLD_WINDOWS},
-                 Case{"5.0", 1023, VXT_E_INVALIDARG}, Case{"5.0", kPanelMessage, VXT_OK}}) {
-    SCOPED_TRACE(std::string(k.version) + " " + std::to_string(k.message));
-    ClientProcess c({std::string("VXT_OS_VERSION=") + k.version});
-    EXPECT_EQ(c.open(k.message).result, k.result);
-  }
-}
-
 // Without the console a client is registered all the same and told when it arrives.
 class AbsentConsoleTest : public VirtualConsoleFixture,
                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};

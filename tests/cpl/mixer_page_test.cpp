@@ -49,7 +49,7 @@ class MixerPageTest : public PanelFixture {
     PanelFixture::SetUp();
     if (HasFatalFailure()) return;
     // The backend finds the virtual console through the environment the fixture set.
-    mixer_ = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(false), false,
+    mixer_ = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(),
                                                    mixer::ConsoleMixer::Client::ControlPanel);
     ASSERT_TRUE(mixer_->Open(nullptr, "Velmora Voxtrel", 5, 3));
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "api_e2e/support/MutexHolder.h"
 #include "cpl/AboutPage.h"
 #include "cpl/ControlPanelApp.h"
 #include "cpl/PanelConstants.h"
@@ -68,14 +69,14 @@ TEST_F(StartupTest, WithoutACurrentSkinTheProgramEndsSilently) {
 }
 
 TEST_F(StartupTest, AFailedRegistrationWithTheDeviceApiIsShownAndEndsTheRun) {
-  // The device API refuses systems older than 5.0.
-  ::setenv("VXT_OS_VERSION", "4.0", 1);
+  // Another process holds the shared state past the device API's wait.
+  MutexHolder holder;
   MessageBoxRecorder boxes;
   cpl::CMainDlg& dlg = StartPanel();
-  ::unsetenv("VXT_OS_VERSION");
+  holder.kill();
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].caption, cpl::kPanelTitle);
-  EXPECT_EQ(boxes.boxes()[0].text, "Fail on: VXT_Open(), error code = 0x80000003");
+  EXPECT_EQ(boxes.boxes()[0].text, "Fail on: VXT_Open(), error code = 0xC0000001");
   EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
   EXPECT_EQ(dlg.result(), -1);
   EXPECT_FALSE(dlg.isVisible());

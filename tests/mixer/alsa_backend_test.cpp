@@ -37,7 +37,7 @@ TEST(AlsaBackend, ReadsEveryControlOfEachCardTakenForTheConsoles) {
     fs::remove_all(fs::path(root) / "proc");
     fs::create_directories(fs::path(root) / "proc/asound" / ("card" + std::to_string(card)));
     std::ofstream(fs::path(root) / "proc/asound" / ("card" + std::to_string(card)) / "usbid") << "1d5a:0001\n";
-    mixer::AlsaMixerBackend backend(kVendor, kProduct, false);
+    mixer::AlsaMixerBackend backend(kVendor, kProduct);
     ASSERT_EQ(backend.deviceCount(), 1u);
     uint32_t d = 0;
     auto caps = backend.caps(d);

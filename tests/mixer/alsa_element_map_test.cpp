@@ -122,7 +122,6 @@ const char* const kConsoleLayout =
 struct MapCase {
   const char* title;
   std::vector<mixer::AlsaElement> elements;
-  bool windows2000;
   const char* layout;
   const char* missing;
 };
@@ -133,7 +132,7 @@ class AlsaMapTest : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(AlsaMapTest, MapsWhatTheCardHasAndNamesWhatItLacks) {
   const MapCase& c = GetParam();
-  mixer::AlsaCardMap map = mixer::mapAlsaCard("Card", c.elements, c.windows2000);
+  mixer::AlsaCardMap map = mixer::mapAlsaCard("Card", c.elements);
   EXPECT_EQ(describe(map.layout), c.layout) << c.title;
   std::string missing;
   for (const std::string& m : map.missing) missing += (missing.empty() ? "" : ", ") + m;
@@ -172,15 +171,14 @@ const char* const kNoControls =
 INSTANTIATE_TEST_SUITE_P(
     Alsa, AlsaMapTest,
     ::testing::Values(
-        MapCase{"the console", consoleElements(), false, kConsoleLayout, ""},
+        MapCase{"the console", consoleElements(), kConsoleLayout, ""},
         MapCase{"the console with terminal name strings of its own",
                 {playback("Speaker"), playback("PCM"), both("Mic"), playback("CD"), both("Line"), playback("Synth"),
                  captureOnly("Mix"), enumerated("Capture Source", {"Line", "Mic", "Mix"})},
-                false,
                 kConsoleLayout,
                 ""},
         MapCase{"the console without its synthesizer keeps mute and record select",
-                without(consoleElements(), "Synthesizer"), false,
+                without(consoleElements(), "Synthesizer"),
                 "d0 Speakers 2ch: volume mute\n"
                 "d0.s0 Wave 2ch: volume mute\n"
                 "d0.s1 Microphone 2ch: volume mute\n"
@@ -192,20 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "d1.s1 Microphone 2ch: volume switch\n"
                 "d1.s2 Stereo Mix 2ch: volume\n",
                 "MIDI"},
-        MapCase{"the console on Windows 2000: no MIDI line, items in source order", consoleElements(), true,
-                "d0 Speakers 2ch: volume mute\n"
-                "d0.s0 Wave 2ch: volume mute\n"
-                "d0.s1 Microphone 2ch: volume mute\n"
-                "d0.s2 CD Player 2ch: volume mute\n"
-                "d0.s3 Line In 2ch: volume mute\n"
-                "d1 Recording 2ch: mux(0,1,2)\n"
-                "d1.s0 Line In 2ch: volume\n"
-                "d1.s1 Microphone 2ch: volume switch\n"
-                "d1.s2 Stereo Mix 2ch: volume\n",
-                ""},
         MapCase{"a USB headset: speaker, a mono microphone on both sides, no selector",
                 {playback("Speaker"), both("Mic", 1), switchOnly("Auto Gain Control")},
-                false,
                 "d0 Speakers 2ch: volume mute\n"
                 "d0.s0 Wave 2ch:\n"
                 "d0.s1 Microphone 1ch: volume mute\n"
@@ -220,7 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"a USB audio interface: stream volume, line and microphone inputs behind a selector",
                 {playback("PCM"), captureOnly("Line"), captureOnly("Mic", 1, true),
                  enumerated("PCM Capture Source", {"Line", "Mic"})},
-                false,
                 "d0 Speakers 2ch:\n"
                 "d0.s0 Wave 2ch: volume mute\n"
                 "d0.s1 Microphone 2ch:\n"
@@ -234,7 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "Speakers, Microphone, CD Player, Line In, MIDI, Stereo Mix, Recording Source item Stereo Mix"},
         MapCase{"nothing known",
                 {switchOnly("IEC958"), enumerated("Clock Source", {"Internal"})},
-                false,
                 kNoControls,
                 "Speakers, Wave, Microphone, CD Player, Line In, MIDI, Line In, Microphone, Stereo Mix, "
                 "Recording Source"}),
@@ -242,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AlsaMap, BindingsNameTheElementAndItsRole) {
   std::vector<mixer::AlsaElement> elements = consoleElements();
-  mixer::AlsaCardMap map = mixer::mapAlsaCard("Card", elements, false);
+  mixer::AlsaCardMap map = mixer::mapAlsaCard("Card", elements);
   const mixer::LayoutDestination& rec = map.layout.destinations[1];
   const mixer::AlsaBinding& mux = map.bindings[rec.line.controls[0].slot];
   EXPECT_EQ(mux.role, mixer::AlsaRole::SourceEnum);

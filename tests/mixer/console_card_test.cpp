@@ -30,8 +30,8 @@ class ConsoleCard : public test::VirtualConsoleFixture {
  protected:
   std::vector<Message> received;
 
-  std::unique_ptr<mixer::ConsoleMixer> open(bool windows2000 = false, int32_t playback = 5) {
-    auto mixer = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(windows2000), windows2000,
+  std::unique_ptr<mixer::ConsoleMixer> open(int32_t playback = 5) {
+    auto mixer = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(),
                                                        mixer::ConsoleMixer::Client::ControlPanel);
     if (!mixer->Open(
             [this](uint32_t m, uintptr_t w, intptr_t l) {
@@ -59,7 +59,7 @@ class ConsoleCard : public test::VirtualConsoleFixture {
 
   // The control id a line's first control has.
   static uint32_t firstControlOf(uint32_t lineId) {
-    auto device = mixer::makeSystemMixerBackend(false);
+    auto device = mixer::makeSystemMixerBackend();
     if (device->deviceCount() != 1) return 0;
     auto probe = device->open(0, {});
     return probe ? (*probe->lineControls(lineId))[0].controlId : 0;
@@ -67,10 +67,8 @@ class ConsoleCard : public test::VirtualConsoleFixture {
 };
 
 TEST_F(ConsoleCard, FoundByItsUsbIdsWithTheConsolesNameAndCounts) {
-  EXPECT_TRUE(open(false, 5));
-  EXPECT_FALSE(open(false, 4));
-  EXPECT_TRUE(open(true, 4));  // Windows 2000 shows four playback sources
-  EXPECT_FALSE(open(true, 5));
+  EXPECT_TRUE(open(5));
+  EXPECT_FALSE(open(4));
 }
 
 TEST_F(ConsoleCard, PowerUpValues) {
@@ -126,25 +124,22 @@ TEST_F(ConsoleCard, EveryOperationRoundTripsThroughTheCard) {
   EXPECT_FALSE(other->GetRecordingVolume(3, a, b));
 }
 
-TEST_F(ConsoleCard, RecordingSelectionAndItemsOnBothSystems) {
-  for (bool windows2000 : {false, true}) {
-    auto mixer = open(windows2000, windows2000 ? 4 : 5);
-    ASSERT_TRUE(mixer);
-    uint32_t index = 9;
-    for (uint32_t i : {0u, 1u, 2u}) {
-      ASSERT_TRUE(mixer->SetRecordingSelection(i));
-      ASSERT_TRUE(mixer->GetRecordingSelection(index));
-      EXPECT_EQ(index, i);
-    }
-    // The device API's items: 1 is the microphone in either order, 2 the
-    // line in (source 0) after Windows 2000 and stereo mix (source 2) on it.
-    ASSERT_TRUE(mixer->SelectRecordingItem(1));
+TEST_F(ConsoleCard, RecordingSelectionAndItems) {
+  auto mixer = open();
+  ASSERT_TRUE(mixer);
+  uint32_t index = 9;
+  for (uint32_t i : {0u, 1u, 2u}) {
+    ASSERT_TRUE(mixer->SetRecordingSelection(i));
     ASSERT_TRUE(mixer->GetRecordingSelection(index));
-    EXPECT_EQ(index, 1u);
-    ASSERT_TRUE(mixer->SelectRecordingItem(2));
-    ASSERT_TRUE(mixer->GetRecordingSelection(index));
-    EXPECT_EQ(index, windows2000 ? 2u : 0u);
+    EXPECT_EQ(index, i);
   }
+  // The device API's items: 1 is the microphone, 2 the line in (source 0).
+  ASSERT_TRUE(mixer->SelectRecordingItem(1));
+  ASSERT_TRUE(mixer->GetRecordingSelection(index));
+  EXPECT_EQ(index, 1u);
+  ASSERT_TRUE(mixer->SelectRecordingItem(2));
+  ASSERT_TRUE(mixer->GetRecordingSelection(index));
+  EXPECT_EQ(index, 0u);
 }
 
 TEST_F(ConsoleCard, TheWriterIsNotifiedOncePerWrite) {
@@ -163,7 +158,7 @@ TEST_F(ConsoleCard, TheWriterIsNotifiedOncePerWrite) {
 }
 
 TEST_F(ConsoleCard, CallbackMayUseAndCloseTheMixer) {
-  mixer::ConsoleMixer mixer(mixer::makeSystemMixerBackend(false), false, mixer::ConsoleMixer::Client::ControlPanel);
+  mixer::ConsoleMixer mixer(mixer::makeSystemMixerBackend(), mixer::ConsoleMixer::Client::ControlPanel);
   std::vector<uint32_t> seen;
   ASSERT_TRUE(mixer.Open(
       [&](uint32_t, uintptr_t, intptr_t) {
@@ -198,7 +193,7 @@ TEST_F(ConsoleCard, AChangeMadeWithAmixerNotifiesTheLibrarysClients) {
     ASSERT_TRUE(pump(*mixer, 10000));
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received[0].msg, mixer::kMixerControlChange);
-    auto device = mixer::makeSystemMixerBackend(false);
+    auto device = mixer::makeSystemMixerBackend();
     ASSERT_EQ(device->deviceCount(), 1u);
     auto probe = device->open(0, {});
     std::optional<std::vector<mixer::MixerControlInfo>> controls = probe->lineControls(c.lineId);

@@ -13,9 +13,8 @@ struct Fixture : ::testing::Test {
   std::unique_ptr<LayoutBackend> owned = std::make_unique<LayoutBackend>();
   LayoutBackend* backend = owned.get();
 
-  mixer::ConsoleMixer make(bool windows2000 = false,
-                           mixer::ConsoleMixer::Client client = mixer::ConsoleMixer::Client::ControlPanel) {
-    return mixer::ConsoleMixer(std::move(owned), windows2000, client);
+  mixer::ConsoleMixer make(mixer::ConsoleMixer::Client client = mixer::ConsoleMixer::Client::ControlPanel) {
+    return mixer::ConsoleMixer(std::move(owned), client);
   }
 };
 
@@ -47,7 +46,7 @@ TEST_P(FindTest, OpensTheExpectedDevice) {
     // Each device tells itself apart by its master volume.
     backend->add(layout, static_cast<uint32_t>(1000 * (i + 1)));
   }
-  mixer::ConsoleMixer mixer(std::move(backend), false, mixer::ConsoleMixer::Client::ControlPanel);
+  mixer::ConsoleMixer mixer(std::move(backend), mixer::ConsoleMixer::Client::ControlPanel);
   bool opened = mixer.Open({}, "Velmora Voxtrel", c.playback, c.recording);
   ASSERT_EQ(opened, c.expected >= 0) << c.title;
   if (!opened) return;
@@ -128,7 +127,7 @@ TEST(ConsoleMixer, DeviceApiLooksAtTwoControlsOfTheMasterLine) {
     backend->add(
         masterWith({ctl(mixer::kMixerControlVolume), ctl(mixer::kMixerControlOnOff), ctl(mixer::kMixerControlMute)}),
         1);
-    mixer::ConsoleMixer mixer(std::move(backend), false, client);
+    mixer::ConsoleMixer mixer(std::move(backend), client);
     ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
     uint32_t left = 0, right = 0;
     EXPECT_EQ(mixer.GetMasterMute(left, right), client == mixer::ConsoleMixer::Client::ControlPanel);
@@ -196,28 +195,25 @@ TEST_F(Fixture, PlaybackAndRecordingSourceLines) {
   EXPECT_EQ(on, 1u);
 }
 
-// On Windows 2000 the master mute is one uniform value: a write sets every
-// channel, a read looks at channel 0 only; elsewhere channels 0 and 1 are ORed.
-TEST(ConsoleMixer, MasterMuteOnWindows2000IsUniform) {
-  for (bool windows2000 : {false, true}) {
-    auto backend = std::make_unique<LayoutBackend>();
-    backend->add(consoleLike("Velmora Voxtrel"));
-    auto probe = backend->open(0, {});
-    auto controls = probe->lineControls(mixer::destinationLineId(0));
-    uint32_t muteId = (*controls)[1].controlId;
-    ASSERT_TRUE(probe->setDetails(muteId, 2, 0, {0, 1}));
-    mixer::ConsoleMixer mixer(std::move(backend), windows2000, mixer::ConsoleMixer::Client::DeviceApi);
-    ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
-    uint32_t left = 9, right = 0;
-    ASSERT_TRUE(mixer.GetMasterMute(left, right));
-    EXPECT_EQ(left, windows2000 ? 0u : 1u);
+// The master mute reads as channels 0 and 1 ORed; a write sets both.
+TEST(ConsoleMixer, MasterMuteIsEitherChannelMuted) {
+  auto backend = std::make_unique<LayoutBackend>();
+  backend->add(consoleLike("Velmora Voxtrel"));
+  auto probe = backend->open(0, {});
+  auto controls = probe->lineControls(mixer::destinationLineId(0));
+  uint32_t muteId = (*controls)[1].controlId;
+  ASSERT_TRUE(probe->setDetails(muteId, 2, 0, {0, 1}));
+  mixer::ConsoleMixer mixer(std::move(backend), mixer::ConsoleMixer::Client::DeviceApi);
+  ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
+  uint32_t left = 9, right = 0;
+  ASSERT_TRUE(mixer.GetMasterMute(left, right));
+  EXPECT_EQ(left, 1u);
 
-    // The device API's toggle.
-    ASSERT_TRUE(mixer.SetMasterMute(!left, !right));
-    std::vector<uint32_t> values;
-    ASSERT_TRUE(probe->getDetails(muteId, 2, 0, values));
-    EXPECT_EQ(values, windows2000 ? (std::vector<uint32_t>{1, 1}) : (std::vector<uint32_t>{0, 0}));
-  }
+  // The device API's toggle.
+  ASSERT_TRUE(mixer.SetMasterMute(!left, !right));
+  std::vector<uint32_t> values;
+  ASSERT_TRUE(probe->getDetails(muteId, 2, 0, values));
+  EXPECT_EQ(values, (std::vector<uint32_t>{0, 0}));
 }
 
 // ---- Recording selection and switch ------------------------------------------
@@ -238,8 +234,8 @@ struct Recording : Fixture {
   }
 };
 
-TEST_F(Recording, SelectionIsTheReversedItemAfterWindows2000) {
-  mixer::ConsoleMixer mixer = make(false);
+TEST_F(Recording, SelectionIsTheReversedItem) {
+  mixer::ConsoleMixer mixer = make();
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t index = 9;
   ASSERT_TRUE(mixer.GetRecordingSelection(index));  // raw item 0
@@ -248,19 +244,6 @@ TEST_F(Recording, SelectionIsTheReversedItemAfterWindows2000) {
   EXPECT_EQ(raw(), (std::vector<uint32_t>{0, 0, 1}));
   ASSERT_TRUE(mixer.GetRecordingSelection(index));
   EXPECT_EQ(index, 0u);
-}
-
-TEST_F(Recording, SelectionIsTheItemOnWindows2000) {
-  mixer::ConsoleMixer mixer = make(true);
-  ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
-  uint32_t index = 9;
-  ASSERT_TRUE(mixer.GetRecordingSelection(index));
-  EXPECT_EQ(index, 0u);
-  for (uint32_t i : {2u, 1u, 0u}) {
-    ASSERT_TRUE(mixer.SetRecordingSelection(i));
-    ASSERT_TRUE(mixer.GetRecordingSelection(index));
-    EXPECT_EQ(index, i);
-  }
 }
 
 TEST_F(Recording, SelectionOutsideRangeWritesNothing) {
@@ -303,7 +286,7 @@ TEST(ConsoleMixer, SelectRecordingItemCoversMultiplexersAmongTheFirstTwoControls
   backend->add(layout);
   auto probe = backend->open(0, {});
   auto controls = *probe->lineControls(mixer::destinationLineId(1));
-  mixer::ConsoleMixer mixer(std::move(backend), false, mixer::ConsoleMixer::Client::DeviceApi);
+  mixer::ConsoleMixer mixer(std::move(backend), mixer::ConsoleMixer::Client::DeviceApi);
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   ASSERT_TRUE(mixer.SelectRecordingItem(2));
   std::vector<uint32_t> second, third;
@@ -323,7 +306,7 @@ TEST(ConsoleMixer, MissingControlsFail) {
   layout.destinations[1].line.controls.clear();
   layout.destinations[1].sources[1].controls.pop_back();  // no record switch
   backend->add(layout);
-  mixer::ConsoleMixer mixer(std::move(backend), false, mixer::ConsoleMixer::Client::ControlPanel);
+  mixer::ConsoleMixer mixer(std::move(backend), mixer::ConsoleMixer::Client::ControlPanel);
   ASSERT_TRUE(mixer.Open({}, "Velmora Voxtrel", 5, 3));
   uint32_t v = 7;
   EXPECT_FALSE(mixer.GetRecordingSelection(v));
