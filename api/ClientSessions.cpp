@@ -1,7 +1,6 @@
 #include "api/ClientSessions.h"
 
 #include <chrono>
-#include <thread>
 
 #include "api/ApiProcess.h"
 #include "api/EventThread.h"
@@ -15,7 +14,6 @@ namespace {
 
 constexpr int kWindowWaits = 20;
 constexpr auto kWindowWait = std::chrono::milliseconds(50);
-constexpr auto kQuitGrace = std::chrono::milliseconds(50);
 
 // Gives the process its serial, under the mutex as every liveness lock is taken.
 VXTRESULT registerProcess(ApiProcess& p) {
@@ -75,8 +73,7 @@ void closeProcess(ApiProcess& p) {
   // being handed over and released here.
   if (p.eventThread) {
     p.eventThread->quit();
-    std::this_thread::sleep_for(kQuitGrace);
-    p.eventThread.reset();
+    p.eventThread.reset();  // joins it
   }
   if (p.isOwner()) handOverDevice(p);
   closeMixer(p);

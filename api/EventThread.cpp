@@ -8,10 +8,10 @@
 #include "api/ReportProtocol.h"
 #include "platform/core/DeviceRoot.h"
 #include "platform/core/MonotonicClock.h"
+#include "platform/events/EventLoop.h"
 #include "platform/hid/DeviceChangeMonitor.h"
 #include "platform/process/ProcessHandle.h"
 #include "platform/sockets/PacketSocket.h"
-#include "platform/windows/EventLoop.h"
 #include "platform/windows/MessageWindow.h"
 #include "platform/windows/WindowConnections.h"
 #include "platform/windows/WindowDirectory.h"
@@ -26,14 +26,18 @@ constexpr auto kTakeDeviceTimeout = std::chrono::milliseconds(kMutexWaitMs);
 
 }  // namespace
 
+// The loop is made before the thread starts, so that a quit or the destructor can always
+// stop it, however early.
 EventThread::EventThread(ApiProcess& process)
     : process_(process), dispatcher_(process, platform::monotonicMilliseconds32) {
-  thread_ = std::thread([this] { run(); });
+  std::error_code ec;
+  loop_ = platform::EventLoop::create(ec);
+  if (loop_) thread_ = std::thread([this] { run(); });
 }
 
 EventThread::~EventThread() {
   if (thread_.joinable()) {
-    if (loop_) loop_->stop();
+    loop_->stop();
     thread_.join();
   }
 }
@@ -45,9 +49,7 @@ bool EventThread::waitForWindow(std::chrono::milliseconds wait) {
 
 void EventThread::quit() {
   VXTHWND w = window();
-  if (w == 0 || platform::postMessage(w, WM_VXT_QUIT, 0, 0)) {
-    if (loop_) loop_->stop();
-  }
+  if (w == 0 || platform::postMessage(w, WM_VXT_QUIT, 0, 0)) loop_->stop();
 }
 
 void EventThread::tellToTakeDevice(VXTHWND eventWindow) {
@@ -57,9 +59,6 @@ void EventThread::tellToTakeDevice(VXTHWND eventWindow) {
 
 void EventThread::run() {
   std::error_code ec;
-  loop_ = platform::EventLoop::create(ec);
-  if (!loop_) return;
-
   lastPresence_ = findConsole(process_);
   storeFlag(process_.block().present, lastPresence_ ? 1 : 0);
   if (lastPresence_) refreshSettings();

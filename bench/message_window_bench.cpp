@@ -1,7 +1,7 @@
 // Latency of a message between two processes. The echo process stamps the arrival of
 // each message (CLOCK_MONOTONIC, shared by all processes) and posts both stamps back,
 // so the one-way time is measured directly, not taken as half a round trip.
-#include "platform/windows/EventLoop.h"
+#include "platform/events/EventLoop.h"
 #include "platform/windows/MessageWindow.h"
 #include "platform/windows/WindowConnections.h"
 #include "platform/windows/WindowTitles.h"

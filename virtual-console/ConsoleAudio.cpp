@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include "platform/audio/PcmFormat.h"
+#include "platform/events/EventLoop.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/sockets/SameUserPeer.h"
-#include "platform/windows/EventLoop.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
 

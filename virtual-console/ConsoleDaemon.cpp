@@ -8,11 +8,11 @@
 #include <charconv>
 
 #include "api/ReportProtocol.h"
+#include "platform/events/EventLoop.h"
 #include "platform/fuse/DeviceFileSystem.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/sockets/SameUserPeer.h"
-#include "platform/windows/EventLoop.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
 #include "virtual-console/ConsoleAudioElements.h"

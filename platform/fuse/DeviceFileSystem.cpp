@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/events/EventLoop.h"
 #include "platform/process/ProcessLauncher.h"
-#include "platform/windows/EventLoop.h"
 
 namespace vxt::platform {
 

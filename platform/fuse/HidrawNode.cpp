@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/windows/EventLoop.h"
+#include "platform/events/EventLoop.h"
 
 namespace vxt::platform {
 

@@ -7,10 +7,10 @@
 
 #include <cerrno>
 
+#include "platform/core/EpollWatch.h"
 #include "platform/core/SystemLog.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/sockets/SameUserPeer.h"
-#include "platform/windows/EpollWatch.h"
 
 namespace vxt::platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/windows/EpollWatch.h"
+#include "platform/core/EpollWatch.h"
 #include "platform/windows/ProcessInbox.h"
 #include "platform/windows/WindowTitles.h"
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/EpollWatch.h"
 #include "platform/core/SystemLog.h"
-#include "platform/windows/EpollWatch.h"
 #include "platform/windows/MessageRecord.h"
 
 namespace vxt::platform {

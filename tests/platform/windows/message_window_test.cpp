@@ -6,8 +6,8 @@
 
 #include "platform/windows/MessageWindow.h"
 
+#include "platform/events/EventLoop.h"
 #include "platform/windows/DeadWindows.h"
-#include "platform/windows/EventLoop.h"
 #include "platform/windows/MessageRecord.h"
 #include "platform/windows/WindowConnections.h"
 #include "platform/windows/WindowTitles.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/events/EventLoop.h"
 #include "platform/support/ForkedChild.h"
 #include "platform/support/TempRuntimeDir.h"
-#include "platform/windows/EventLoop.h"
 #include "platform/windows/MessageRecord.h"
 #include "platform/windows/MessageWindow.h"
 #include "platform/windows/WindowConnections.h"

@@ -1,4 +1,4 @@
-#include "platform/windows/EventLoop.h"
+#include "platform/events/EventLoop.h"
 
 #include "platform/windows/WindowConnections.h"
 

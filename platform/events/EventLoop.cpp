@@ -1,4 +1,4 @@
-#include "platform/windows/EventLoop.h"
+#include "platform/events/EventLoop.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/windows/EpollWatch.h"
+#include "platform/core/EpollWatch.h"
 
 namespace vxt::platform {
 namespace {
