@@ -18,4 +18,8 @@ void clearUserProblem(UserProblem problem);
 // A warning that is not a lasting condition (a program that failed to start).
 void logWarning(const std::string& message);
 
+// Every line from now on goes to standard error as well: for a daemon whose standard error
+// is its log file, where its user looks first.
+void copyLogToStandardError();
+
 }  // namespace vxt::platform
