@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,39 @@ TEST_F(SkinScriptTest, AFolderInPlaceOfTheScriptIsNotAScript) {
   skin::CPXSkinScript script(folder_.Folder());
   EXPECT_EQ(script.Parse(kScriptName), skin::PX_E_FILE_NOT_FOUND);
   EXPECT_EQ(log_.Codes(), std::vector<std::int32_t>{1001});
+}
+
+// A script of the largest size is read; one byte more is refused unread with entry 1511.
+TEST_F(SkinScriptTest, AScriptPastTheSizeLimitIsRefusedUnread) {
+  const std::string named = kHeader + "SkinName = n;\n#";
+  std::string script = named + std::string(skin::CPXSkinScript::kMaxScriptBytes - named.size(), 'x');
+  ASSERT_EQ(ParseText(script), skin::PX_OK);
+  EXPECT_EQ(script_->Settings().skinName, "n");
+  EXPECT_TRUE(log_.Codes().empty());
+
+  ASSERT_EQ(ParseText(script + "x"), skin::PX_E_RESOURCE);
+  ASSERT_EQ(log_.Codes(), std::vector<std::int32_t>{1511});
+  EXPECT_EQ(Entry(0).message, "Not enough memory when loading the vxt_script.txt file.");
+  EXPECT_EQ(script_->Settings().skinName, "");
+}
+
+// A family that runs out of memory after making a new object's record: the failure goes up
+// to the skin manager, and every record is freed exactly once, with the script.
+bool ParseFailing(skin::CPXSkinScript&, skin::CPXSkinLog&, const std::string&, const std::string&, void*& settings) {
+  skin::SettingsRecord<SliderRecord>(settings);
+  throw std::bad_alloc();
+}
+
+TEST_F(SkinScriptTest, AFamilyOutOfMemoryLeavesEveryRecordOwnedOnce) {
+  folder_.Write(kScriptName, kHeader + "Title.FontColor = 1;\nBig.FailingSize = 1;\n");
+  auto script = std::make_unique<skin::CPXSkinScript>(folder_.Folder());
+  RegisterFamilies(*script);
+  script->RegisterObjectFamily("FAILING", ParseFailing, skin::ReleasePlainSettings<SliderRecord>);
+  EXPECT_THROW(script->Parse(kScriptName), std::bad_alloc);
+  EXPECT_EQ(SliderRecord::live, 0);
+  EXPECT_EQ(FontRecord::live, 1);
+  script.reset();
+  EXPECT_EQ(FontRecord::live, 0);
 }
 
 TEST_F(SkinScriptTest, UnsetColoursAndImageTypeGiveTheirDefaults) {
