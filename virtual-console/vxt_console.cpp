@@ -199,7 +199,10 @@ int main(int argc, char** argv) {
   if (a->operands.empty()) return usageError("no command");
   const std::string rootOption = a->value("root").value_or("");
   std::error_code ec;
-  std::filesystem::path root = rootOption.empty() ? defaultConsoleRoot(ec) : std::filesystem::absolute(rootOption, ec);
+  std::string problem;
+  std::filesystem::path root =
+      rootOption.empty() ? defaultConsoleRoot(ec, &problem) : std::filesystem::absolute(rootOption, ec);
+  if (!problem.empty()) std::fprintf(stderr, "vxt-console: %s\n", problem.c_str());
   if (ec) {
     std::fprintf(stderr, "vxt-console: no folder for the console: %s\n", ec.message().c_str());
     return 1;

@@ -7,7 +7,7 @@ namespace vxt::platform {
 // journal where it runs (it serves syslog's socket), syslog otherwise. A problem is
 // logged with what to do, once for as long as it lasts, so that a retried failure does
 // not flood the log; a different message of the same kind is a new problem.
-enum class UserProblem { DeviceNodeAccess, DriverModule, SoundCard, Keystrokes, kCount };
+enum class UserProblem { DeviceNodeAccess, DriverModule, SoundCard, Keystrokes, RuntimeFolder, kCount };
 
 // true when this call logged it, false when the same message was logged before.
 bool logUserProblemOnce(UserProblem problem, const std::string& message);

@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] Test families and the fixture
+// [SECTION] Scripts and their log entries
+// [SECTION] Files, limits and memory
+// [SECTION] Defaults, reparsing and dispatch
+
 #include "skin/core/SkinScript.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +20,8 @@
 
 namespace vxt::test {
 namespace {
+
+// [SECTION] Test families and the fixture
 
 // Two object families as the control Parts register them: FONT accepts FONTCOLOR, SLIDER
 // accepts SLIDERTYPE. Both allocate their record before looking at the command, as a
@@ -82,6 +90,8 @@ class SkinScriptTest : public ::testing::Test {
   test::TempFolder folder_;
   std::unique_ptr<skin::CPXSkinScript> script_;
 };
+
+// [SECTION] Scripts and their log entries
 
 struct ScriptCase {
   const char* name;
@@ -322,6 +332,8 @@ TEST_P(SkinScriptCases, SettingsAndLogEntries) {
 INSTANTIATE_TEST_SUITE_P(Scripts, SkinScriptCases, ::testing::ValuesIn(ScriptCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// [SECTION] Files, limits and memory
+
 TEST_F(SkinScriptTest, MissingScriptFileIsLoggedWithItsPath) {
   skin::CPXSkinScript script(folder_.Folder());
   RegisterFamilies(script);
@@ -370,6 +382,8 @@ TEST_F(SkinScriptTest, AFamilyOutOfMemoryLeavesEveryRecordOwnedOnce) {
   script.reset();
   EXPECT_EQ(FontRecord::live, 0);
 }
+
+// [SECTION] Defaults, reparsing and dispatch
 
 TEST_F(SkinScriptTest, UnsetColoursAndImageTypeGiveTheirDefaults) {
   ASSERT_EQ(ParseText("SkinName = n;\n"), skin::PX_OK);
