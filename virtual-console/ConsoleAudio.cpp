@@ -5,7 +5,6 @@
 #include "platform/audio/PcmFormat.h"
 #include "platform/events/EventLoop.h"
 #include "platform/sockets/PacketSocket.h"
-#include "platform/sockets/SameUserPeer.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
 
@@ -39,21 +38,21 @@ ConsoleAudio::~ConsoleAudio() { unplug(); }
 std::error_code ConsoleAudio::plug() {
   std::error_code ec;
   values_ = powerUpValues();
-  ctlListener_ = platform::listenPacket(ctlSocket_, ec);
-  if (!ctlListener_) return ec;
-  pcmListener_ = platform::listenPacket(pcmSocket_, ec);
-  if (!pcmListener_) return ec;
-  loop_.watch(ctlListener_.get(), [this] { acceptControl(); });
-  loop_.watch(pcmListener_.get(), [this] { acceptPlayback(); });
-  return {};
+  if (!(ctlListener_ = platform::ListeningSocket::listenAt(ctlSocket_, ec))) return ec;
+  if (!(pcmListener_ = platform::ListeningSocket::listenAt(pcmSocket_, ec))) return ec;
+  if ((ec = loop_.watchListener(*ctlListener_,
+                                [this](platform::ListeningSocket::Accepted c) { addControl(std::move(c.fd)); })))
+    return ec;
+  return loop_.watchListener(*pcmListener_,
+                             [this](platform::ListeningSocket::Accepted c) { offerPlayback(std::move(c.fd)); });
 }
 
 void ConsoleAudio::unplug() {
   for (auto& [fd, c] : controls_) loop_.unwatch(fd);
   controls_.clear();
   while (!playbacks_.empty()) dropPlayback(playbacks_.begin()->first);
-  for (platform::UniqueFd* listener : {&ctlListener_, &pcmListener_}) {
-    if (*listener) loop_.unwatch(listener->get());
+  for (std::unique_ptr<platform::ListeningSocket>* listener : {&ctlListener_, &pcmListener_}) {
+    if (*listener) loop_.unwatchListener(**listener);
     listener->reset();
   }
   std::error_code ec;
@@ -61,10 +60,7 @@ void ConsoleAudio::unplug() {
   std::filesystem::remove(pcmSocket_, ec);
 }
 
-void ConsoleAudio::acceptControl() {
-  std::error_code ec;
-  platform::UniqueFd conn = platform::acceptPacket(ctlListener_.get(), ec);
-  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
+void ConsoleAudio::addControl(platform::UniqueFd conn) {
   int fd = conn.get();
   loop_.watch(fd, [this, fd] { onControlReadable(fd); });
   controls_.emplace(fd, Control{std::move(conn), false});
@@ -119,7 +115,7 @@ void ConsoleAudio::broadcastChange(size_t element) {
     if (c.watching) platform::sendPacket(fd, event, 0);
 }
 
-void ConsoleAudio::acceptPlayback() {
+void ConsoleAudio::offerPlayback(platform::UniqueFd conn) {
   // A stream that just closed may not have been seen yet: its end comes first, so
   // that the output is free again for the one that follows it.
   for (auto it = playbacks_.begin(); it != playbacks_.end();) {
@@ -127,9 +123,6 @@ void ConsoleAudio::acceptPlayback() {
     while (onPlaybackReadable(fd)) {
     }
   }
-  std::error_code ec;
-  platform::UniqueFd conn = platform::acceptPacket(pcmListener_.get(), ec);
-  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
   if (!playbacks_.empty()) {
     platform::sendPacket(conn.get(), std::vector<uint8_t>{audio::kBusy}, kReplyTimeoutMs);
     return;

@@ -4,12 +4,14 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/UniqueFd.h"
+#include "platform/windows/ListeningSocket.h"
 
 namespace vxt::platform {
 class EventLoop;
@@ -54,11 +56,11 @@ class ConsoleAudio {
     std::optional<PlayRecord> play;
   };
 
-  void acceptControl();
+  void addControl(platform::UniqueFd fd);
   void onControlReadable(int fd);
   std::vector<uint8_t> answer(const std::vector<uint8_t>& request);
   void broadcastChange(size_t element);
-  void acceptPlayback();
+  void offerPlayback(platform::UniqueFd fd);
   // Handles one waiting packet; false when none was waiting or the connection ended.
   bool onPlaybackReadable(int fd);
   void startSound(Playback& p, const std::vector<uint8_t>& packet);
@@ -67,7 +69,7 @@ class ConsoleAudio {
 
   std::filesystem::path ctlSocket_, pcmSocket_;
   platform::EventLoop& loop_;
-  platform::UniqueFd ctlListener_, pcmListener_;
+  std::unique_ptr<platform::ListeningSocket> ctlListener_, pcmListener_;
   std::map<int, Control> controls_;
   std::map<int, Playback> playbacks_;
   std::vector<std::vector<long>> values_;

@@ -8,11 +8,11 @@
 #include <charconv>
 
 #include "api/ReportProtocol.h"
+#include "platform/core/SystemLog.h"
 #include "platform/events/EventLoop.h"
 #include "platform/fuse/DeviceFileSystem.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
-#include "platform/sockets/SameUserPeer.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
 #include "virtual-console/ConsoleAudioElements.h"
@@ -63,6 +63,7 @@ ConsoleDaemon::~ConsoleDaemon() {
 }
 
 std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
+  platform::copyLogToStandardError();
   std::error_code ec;
   if ((ec = tree_.prepare())) return ec;
   loop_ = platform::EventLoop::create(ec);
@@ -83,12 +84,16 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
         lastOutputReport_ = wire;
       });
   audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
-  control_ = platform::listenPacket(tree_.controlSocket(), ec);
-  if (!control_) return ec;
-  loop_->watch(control_.get(), [this] { acceptControl(); });
-  keysListener_ = platform::listenPacket(tree_.keystrokeSink(), ec);
-  if (!keysListener_) return ec;
-  loop_->watch(keysListener_.get(), [this] { acceptKeys(); });
+  if (!(control_ = platform::ListeningSocket::listenAt(tree_.controlSocket(), ec))) return ec;
+  // vxt-console stop and state get through even when programs hold every descriptor.
+  control_->keepReserve();
+  if ((ec = loop_->watchListener(*control_,
+                                 [this](platform::ListeningSocket::Accepted c) { serveControl(c.fd.get()); })))
+    return ec;
+  if (!(keysListener_ = platform::ListeningSocket::listenAt(tree_.keystrokeSink(), ec))) return ec;
+  if ((ec = loop_->watchListener(*keysListener_,
+                                 [this](platform::ListeningSocket::Accepted c) { addKeyboard(std::move(c.fd)); })))
+    return ec;
   devices_->addLink("uinput", tree_.keystrokeSink().lexically_relative(tree_.deviceDir()).string());
   return plugged ? plug() : std::error_code{};
 }
@@ -117,11 +122,9 @@ void ConsoleDaemon::unplug() {
   hidraw_->disconnect();
 }
 
-void ConsoleDaemon::acceptControl() {
+void ConsoleDaemon::serveControl(int fd) {
   std::error_code ec;
-  platform::UniqueFd conn = platform::acceptPacket(control_.get(), ec);
-  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
-  std::vector<uint8_t> request = platform::receivePacket(conn.get(), kMaxPacket, kReplyTimeoutMs, ec);
+  std::vector<uint8_t> request = platform::receivePacket(fd, kMaxPacket, kReplyTimeoutMs, ec);
   if (ec) return;
   std::vector<std::string> args;
   std::string word;
@@ -138,7 +141,7 @@ void ConsoleDaemon::acceptControl() {
   std::vector<uint8_t> packet;
   packet.push_back(ok ? 0 : 1);
   packet.insert(packet.end(), reply.begin(), reply.end());
-  platform::sendPacket(conn.get(), packet, kReplyTimeoutMs);
+  platform::sendPacket(fd, packet, kReplyTimeoutMs);
   if (!args.empty() && args[0] == "stop") loop_->stop();
 }
 
@@ -208,10 +211,7 @@ std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
   return "sent " + reportText(report) + " to " + std::to_string(readers) + " reader(s)";
 }
 
-void ConsoleDaemon::acceptKeys() {
-  std::error_code ec;
-  platform::UniqueFd conn = platform::acceptPacket(keysListener_.get(), ec);
-  if (!conn || !platform::peerIsCurrentUser(conn.get())) return;
+void ConsoleDaemon::addKeyboard(platform::UniqueFd conn) {
   int fd = conn.get();
   loop_->watch(fd, [this, fd] { onKeysReadable(fd); });
   keyConnections_.emplace(fd, KeyConnection{std::move(conn), std::chrono::steady_clock::now()});

@@ -10,6 +10,7 @@
 
 #include "platform/core/UniqueFd.h"
 #include "platform/fuse/HidrawNode.h"
+#include "platform/windows/ListeningSocket.h"
 #include "virtual-console/ConsoleTree.h"
 
 namespace vxt::platform {
@@ -53,8 +54,8 @@ class ConsoleDaemon {
   std::string sendCode(uint32_t code);  // the report of a code of the button table
   std::string stateText(bool json) const;
 
-  void acceptControl();
-  void acceptKeys();
+  void serveControl(int fd);
+  void addKeyboard(platform::UniqueFd fd);
   void onKeysReadable(int fd);
 
   ConsoleTree tree_;
@@ -63,7 +64,7 @@ class ConsoleDaemon {
   std::unique_ptr<platform::DeviceFileSystem> devices_;
   std::unique_ptr<platform::HidrawNode> hidraw_;
   std::unique_ptr<ConsoleAudio> audio_;
-  platform::UniqueFd control_, keysListener_;
+  std::unique_ptr<platform::ListeningSocket> control_, keysListener_;
   std::map<int, KeyConnection> keyConnections_;
   uint64_t lostKeys_ = 0;
   bool plugged_ = false;

@@ -5,11 +5,12 @@
 
 namespace vxt::console {
 
-std::filesystem::path defaultConsoleRoot(std::error_code& ec) {
+std::filesystem::path defaultConsoleRoot(std::error_code& ec, std::string* problem) {
   ec.clear();
   // A program pointed at a console (vxt-console env) finds that one.
   if (std::filesystem::path root = platform::deviceRoot(); root != "/") return root;
-  std::filesystem::path runtime = platform::runtimeDirectory(ec);
+  std::string unused;
+  std::filesystem::path runtime = platform::runtimeDirectory(ec, problem ? *problem : unused);
   if (ec) return {};
   return runtime / "virtual-console";
 }

@@ -149,6 +149,19 @@ int start(const ConsoleTree& tree, bool foreground) {
   return 0;
 }
 
+int stop(const ConsoleTree& tree) {
+  constexpr int kStopBoundMs = 5000;
+  const ConsoleStop s = stopConsole(tree.controlSocket(), kStopBoundMs);
+  if (s.outcome == ConsoleStop::Outcome::NotRunning) return notRunning();
+  if (s.outcome == ConsoleStop::Outcome::StillRunning) {
+    std::fprintf(stderr, "vxt-console: the virtual console (process %ld) has not ended after %d s\n", s.pid,
+                 kStopBoundMs / 1000);
+    return 1;
+  }
+  std::printf("stopped\n");
+  return 0;
+}
+
 int refuse(const ConsoleTree& tree, const std::vector<std::string>& w) {
   std::error_code ec;
   auto dsp = ConsoleDsp::open(tree.root(), ec);
@@ -186,7 +199,10 @@ int main(int argc, char** argv) {
   if (a->operands.empty()) return usageError("no command");
   const std::string rootOption = a->value("root").value_or("");
   std::error_code ec;
-  std::filesystem::path root = rootOption.empty() ? defaultConsoleRoot(ec) : std::filesystem::absolute(rootOption, ec);
+  std::string problem;
+  std::filesystem::path root =
+      rootOption.empty() ? defaultConsoleRoot(ec, &problem) : std::filesystem::absolute(rootOption, ec);
+  if (!problem.empty()) std::fprintf(stderr, "vxt-console: %s\n", problem.c_str());
   if (ec) {
     std::fprintf(stderr, "vxt-console: no folder for the console: %s\n", ec.message().c_str());
     return 1;
@@ -209,6 +225,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "refuse") return refuse(tree, words);
+  if (cmd == "stop") return stop(tree);
   if (cmd == "mixer") {
     std::string out, err;
     pointAtConsole(tree);
@@ -227,7 +244,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  static const char* kForwarded[] = {"stop",    "plug",   "unplug",    "press",      "hold",
+  static const char* kForwarded[] = {"plug",    "unplug", "press",     "hold",
                                      "release", "report", "fail-read", "write-delay"};
   for (const char* f : kForwarded) {
     if (cmd == f) return printReply(sendConsoleCommand(tree.controlSocket(), words));

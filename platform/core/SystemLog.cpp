@@ -33,4 +33,6 @@ void clearUserProblem(UserProblem problem) {
 // The ident goes into the message too, as the caller's own openlog() ident is kept.
 void logWarning(const std::string& message) { ::syslog(LOG_USER | LOG_WARNING, "vxtapi: %s", message.c_str()); }
 
+void copyLogToStandardError() { ::openlog(nullptr, LOG_PERROR | LOG_PID, LOG_USER); }
+
 }  // namespace vxt::platform

@@ -7,7 +7,7 @@ namespace vxt::platform {
 // journal where it runs (it serves syslog's socket), syslog otherwise. A problem is
 // logged with what to do, once for as long as it lasts, so that a retried failure does
 // not flood the log; a different message of the same kind is a new problem.
-enum class UserProblem { DeviceNodeAccess, DriverModule, SoundCard, Keystrokes, kCount };
+enum class UserProblem { DeviceNodeAccess, DriverModule, SoundCard, Keystrokes, RuntimeFolder, kCount };
 
 // true when this call logged it, false when the same message was logged before.
 bool logUserProblemOnce(UserProblem problem, const std::string& message);
@@ -17,5 +17,9 @@ void clearUserProblem(UserProblem problem);
 
 // A warning that is not a lasting condition (a program that failed to start).
 void logWarning(const std::string& message);
+
+// Every line from now on goes to standard error as well: for a daemon whose standard error
+// is its log file, where its user looks first.
+void copyLogToStandardError();
 
 }  // namespace vxt::platform

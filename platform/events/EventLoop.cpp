@@ -53,6 +53,27 @@ void EventLoop::unwatch(int fd) {
   if (sources_.erase(fd)) ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, fd, nullptr);
 }
 
+// The listener adds and removes itself in the epoll set while it rests; the loop only
+// looks its sources up by descriptor.
+std::error_code EventLoop::watchListener(ListeningSocket& listener, ConnectionCallback onConnection) {
+  if (std::error_code ec = listener.watchIn(epoll_.get())) return ec;
+  auto accept = [&listener, onConnection = std::move(onConnection)] {
+    std::vector<ListeningSocket::Accepted> accepted;
+    std::error_code ignored;  // what cannot be accepted now waits in the backlog
+    listener.acceptPending(accepted, ignored);
+    for (ListeningSocket::Accepted& connection : accepted) onConnection(std::move(connection));
+  };
+  sources_[listener.descriptor()] = std::make_shared<Source>(Source{std::move(accept), UniqueFd()});
+  sources_[listener.pauseDescriptor()] =
+      std::make_shared<Source>(Source{[&listener] { listener.resume(); }, UniqueFd()});
+  return {};
+}
+
+void EventLoop::unwatchListener(const ListeningSocket& listener) {
+  unwatch(listener.descriptor());
+  unwatch(listener.pauseDescriptor());
+}
+
 std::error_code EventLoop::addWindow(MessageWindow& window, MessageHandler handler) {
   return watch(window.descriptor(), [this, &window, handler = std::move(handler)] {
     std::error_code ec;

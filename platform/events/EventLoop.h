@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/UniqueFd.h"
+#include "platform/windows/ListeningSocket.h"
 #include "platform/windows/MessageWindow.h"
 
 namespace vxt::platform {
@@ -19,6 +20,7 @@ class EventLoop {
  public:
   using Callback = std::function<void()>;
   using TimerCallback = std::function<void(uint32_t id)>;
+  using ConnectionCallback = std::function<void(ListeningSocket::Accepted connection)>;
 
   static std::unique_ptr<EventLoop> create(std::error_code& ec);
   ~EventLoop();
@@ -30,6 +32,12 @@ class EventLoop {
   // block on a read.
   std::error_code watch(int fd, Callback callback);
   void unwatch(int fd);
+
+  // Hands each connection of `listener` to `onConnection` as it is accepted; out of
+  // descriptors the listener rests instead of waking the loop (ListeningSocket). The
+  // listener must stay alive until it is unwatched or the loop is destroyed.
+  std::error_code watchListener(ListeningSocket& listener, ConnectionCallback onConnection);
+  void unwatchListener(const ListeningSocket& listener);
 
   // Delivers the window's messages to `handler`; the window must stay alive until it is
   // removed or the loop is destroyed.

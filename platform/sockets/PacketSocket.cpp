@@ -81,16 +81,6 @@ UniqueFd connectPacket(const std::filesystem::path& path, std::error_code& ec) {
   return fd;
 }
 
-UniqueFd acceptPacket(int listener, std::error_code& ec) {
-  ec.clear();
-  int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) {
-    if (errno != EAGAIN && errno != EWOULDBLOCK) ec = lastError();
-    return {};
-  }
-  return UniqueFd(fd);
-}
-
 std::error_code sendPacket(int fd, std::span<const uint8_t> packet, int timeoutMs) {
   std::error_code ec;
   for (;;) {

@@ -17,8 +17,6 @@ namespace vxt::platform {
 // Listens at path (an old node there is replaced), node mode 0600.
 UniqueFd listenPacket(const std::filesystem::path& path, std::error_code& ec);
 UniqueFd connectPacket(const std::filesystem::path& path, std::error_code& ec);
-// A pending connection of a listener, or an empty descriptor when none waits.
-UniqueFd acceptPacket(int listener, std::error_code& ec);
 
 // Sends one packet within timeoutMs (negative: no limit).
 std::error_code sendPacket(int fd, std::span<const uint8_t> packet, int timeoutMs);

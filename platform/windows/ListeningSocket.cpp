@@ -1,5 +1,6 @@
 #include "platform/windows/ListeningSocket.h"
 
+#include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
@@ -18,10 +19,23 @@ namespace {
 // How long accepting rests when the process is out of descriptors.
 constexpr long kPauseMs = 100;
 
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
 }  // namespace
 
 ListeningSocket::ListeningSocket(UniqueFd listener, std::string owner)
     : listener_(std::move(listener)), owner_(std::move(owner)) {}
+
+std::unique_ptr<ListeningSocket> ListeningSocket::listenAt(const std::filesystem::path& path, std::error_code& ec) {
+  UniqueFd fd = listenPacket(path, ec);
+  if (!fd) return nullptr;
+  return std::make_unique<ListeningSocket>(std::move(fd), path.string());
+}
+
+void ListeningSocket::keepReserve() {
+  keepsReserve_ = true;
+  reserve_.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+}
 
 std::error_code ListeningSocket::watchIn(int epoll) {
   epoll_ = epoll;
@@ -32,12 +46,17 @@ std::error_code ListeningSocket::watchIn(int epoll) {
 }
 
 bool ListeningSocket::acceptPending(std::vector<Accepted>& accepted, std::error_code& ec) {
+  if (keepsReserve_ && !reserve_) reserve_.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   bool any = false;
   for (;;) {
     UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+      if (outOfDescriptors(errno) && reserve_) {
+        reserve_.reset();  // its number goes to the connection accepted next
+        continue;
+      }
+      if (outOfDescriptors(errno))
         pause();
       else if (errno != EAGAIN)
         ec = {errno, std::system_category()};
@@ -46,6 +65,7 @@ bool ListeningSocket::acceptPending(std::vector<Accepted>& accepted, std::error_
     any = true;
     const long sender = peerIsCurrentUser(fd.get()) ? peerPid(fd.get()) : -1;
     if (sender >= 0) accepted.push_back(Accepted{std::move(fd), sender});
+    if (keepsReserve_ && !reserve_) return any;  // the reserve's one connection at a time
   }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,6 +22,14 @@ class ListeningSocket {
 
   // `owner` names it in the log.
   ListeningSocket(UniqueFd listener, std::string owner);
+  // A SOCK_SEQPACKET socket listening at `path` (listenPacket), named by its path in the log.
+  static std::unique_ptr<ListeningSocket> listenAt(const std::filesystem::path& path, std::error_code& ec);
+
+  // For a socket of short requests that must get through while the process is out of
+  // descriptors (a control socket): one descriptor is kept in reserve and given up for one
+  // connection at a time, taken back at the next accept once that one is closed.
+  void keepReserve();
+
   // Adds the socket and its pause timer to the epoll set.
   std::error_code watchIn(int epoll);
 
@@ -37,6 +47,8 @@ class ListeningSocket {
   UniqueFd listener_;
   // Made with the socket, since none can be made once descriptors run out.
   UniqueFd pause_;
+  UniqueFd reserve_;
+  bool keepsReserve_ = false;
   int epoll_ = -1;
   std::string owner_;
   bool reportedNoDescriptors_ = false;

@@ -1,9 +1,9 @@
 #include "skin/core/SkinScript.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <new>
 
+#include "platform/files/FileContents.h"
 #include "skin/core/ScriptValues.h"
 #include "skin/core/SkinFileName.h"
 #include "skin/core/SkinLog.h"
@@ -43,8 +43,17 @@ std::string StatementDetail(const std::string& object, const std::string& comman
 }
 
 // Windows reads the script in text mode, so a CR before the line end is not text.
-void DropLineEnd(std::string& line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The next physical line of `text` from `at`, which moves past it.
+std::string_view NextLine(std::string_view text, std::size_t& at) {
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  const std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  return WithoutLineEnd(line);
 }
 
 }  // namespace
@@ -68,24 +77,26 @@ void CPXSkinScript::RegisterObjectFamily(std::string keyword, ObjectParseHandler
 // Lines are read whole, whatever their length: a line longer than 1023 characters is read
 // exactly like a short one (its "#" still drops the rest of it, its statements keep their
 // line number). The pending text never holds a ";" or a "#", so each line is scanned once
-// and a long file without ";" stays linear.
+// and a long file without ";" stays linear. A file past kMaxScriptBytes is refused unread,
+// as an image past its budget is (entry 1511).
 PxResult CPXSkinScript::Parse(const std::string& fileName) {
   SkinLogReference log;
   settings_ = ScriptSettings{};
   const std::string path = ResolveSkinFile(folder_, fileName);
-  std::error_code ec;
-  std::ifstream file;
-  if (std::filesystem::is_regular_file(path, ec)) file.open(path, std::ios::binary);
-  if (!file.is_open()) {
+  std::string text;
+  if (const std::error_code ec = platform::readFileLimited(path, kMaxScriptBytes, text)) {
+    if (ec == std::errc::file_too_large) {
+      log->AddError(skinlog::kOutOfMemory, FormatLogText(skinlog::kMsgOutOfMemory, fileName.c_str()), "");
+      return PX_E_RESOURCE;
+    }
     log->AddError(skinlog::kScriptFileNotFound, skinlog::kMsgScriptFileNotFound, path);
     return PX_E_FILE_NOT_FOUND;
   }
   lineNumber_ = 0;
   std::string pending;
-  std::string line;
-  while (std::getline(file, line)) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view line = NextLine(text, at);
     ++lineNumber_;
-    DropLineEnd(line);
     std::size_t start = 0;
     std::size_t searchFrom = pending.size();
     pending.append(line, 0, line.find('#'));
@@ -95,7 +106,6 @@ PxResult CPXSkinScript::Parse(const std::string& fileName) {
     }
     pending.erase(0, start);
   }
-  file.close();
   if (!pending.empty()) {
     log->AddError(skinlog::kUnexpectedEnd, skinlog::kMsgUnexpectedEnd, pending);
     return PX_E_UNEXPECTED_END;
@@ -152,16 +162,21 @@ PxResult CPXSkinScript::DispatchToObjectFamily(std::size_t family, const std::st
   }
   void* settings = existing ? objects_[*existing].settings : nullptr;
   const ObjectParseHandler parse = families_[family].parseObject;
-  accepted = parse(*this, log, command, argument, settings);
-  if (existing) {
-    // Kept even when refused, so that a record the handler replaced is never lost.
-    objects_[*existing].settings = settings;
-  } else if (accepted) {
-    AddObject(object, settings, family);
-  } else if (settings) {
-    // A refused new object is not kept; free the record the handler made for it.
-    families_[family].release(settings);
+  try {
+    accepted = parse(*this, log, command, argument, settings);
+    if (existing) {
+      // Kept even when refused, so that a record the handler replaced is never lost.
+      objects_[*existing].settings = settings;
+    } else if (accepted) {
+      AddObject(object, settings, family);
+      settings = nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    if (!existing && settings) families_[family].release(settings);
+    throw;
   }
+  // A refused new object is not kept; free the record the handler made for it.
+  if (!existing && settings) families_[family].release(settings);
   return PX_OK;
 }
 
@@ -181,9 +196,15 @@ void CPXSkinScript::CheckMandatorySettings(CPXSkinLog& log) const {
   }
 }
 
+// All or nothing, so that a record is owned either by the list or still by the caller.
 void CPXSkinScript::AddObject(const std::string& name, void* settings, std::size_t family) {
   objects_.push_back({name, settings, family});
-  byName_.Add(objects_.size() - 1);
+  try {
+    byName_.Add(objects_.size() - 1);
+  } catch (const std::bad_alloc&) {
+    objects_.pop_back();
+    throw;
+  }
   const auto lowerCase = [](char c) { return c >= 'a' && c <= 'z'; };
   lowerCaseNames_ = lowerCaseNames_ || std::any_of(name.begin(), name.end(), lowerCase);
 }

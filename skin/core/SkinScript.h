@@ -75,8 +75,12 @@ class CPXSkinScript {
   // True once any family is registered: a script that is loaded again keeps its families.
   bool HasFamilies() const { return !families_.empty(); }
 
+  // The largest script file read, 400 times the default skins' scripts.
+  static constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
+
   // Reads folder + fileName. PX_OK (even with missing mandatory settings, which are
-  // logged), PX_E_FILE_NOT_FOUND or PX_E_UNEXPECTED_END.
+  // logged), PX_E_FILE_NOT_FOUND, PX_E_UNEXPECTED_END, or PX_E_RESOURCE for a file past
+  // kMaxScriptBytes.
   PxResult Parse(const std::string& fileName);
 
   // Hands one statement to the first family that accepts it. PX_OK, PX_E_NAME_REUSED,

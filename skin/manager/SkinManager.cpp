@@ -1,6 +1,7 @@
 #include "skin/manager/SkinManager.h"
 
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "platform/process/FreedMemory.h"
@@ -140,17 +141,7 @@ bool CPXSkinManager::LoadSkin(const std::string& folder) {
   log_ = CPXSkinLog::Acquire();
   newScript_ = AcquireScript(skinFolder);
   newPaletteSet_ = AcquirePaletteSet(skinFolder);
-  RegisterFamiliesAndValidators();
-  newScript_->Parse(scriptFileName_);
-  const SkinKeys keys = ReadSkinKeys();
-
-  DeleteImages(newImages_);
-  LoadImages(skinFolder, keys);
-  platform::returnFreedMemory();  // the positioning image, the file buffers, stores no bitmap shares
-  PositionObjects();
-  newPaletteSet_->LoadDefaultPalette(ResolveSkinFile(defaultFolder_, defaultPaletteFile_));
-  newPaletteSet_->LoadSkinPalette(skinPaletteFile_);
-  CheckObjects();
+  BuildNewSkin(skinFolder);
 
   const ParserLogResult result = ShowParserLog(defaultAvailable, previousAvailable);
   log_->Clear();
@@ -170,6 +161,28 @@ bool CPXSkinManager::LoadSkin(const std::string& folder) {
   }
   DiscardNewSkin();
   return false;
+}
+
+// Memory that runs out anywhere in a load ends the load, not the program: the log names the
+// file being read, and the user chooses another skin as for any broken one.
+void CPXSkinManager::BuildNewSkin(const std::string& folder) {
+  try {
+    loadingFile_ = scriptFileName_;
+    RegisterFamiliesAndValidators();
+    newScript_->Parse(scriptFileName_);
+    const SkinKeys keys = ReadSkinKeys();
+    DeleteImages(newImages_);
+    LoadImages(folder, keys);
+    platform::returnFreedMemory();  // the positioning image, the file buffers, stores no bitmap shares
+    PositionObjects();
+    loadingFile_ = defaultPaletteFile_;
+    newPaletteSet_->LoadDefaultPalette(ResolveSkinFile(defaultFolder_, defaultPaletteFile_));
+    loadingFile_ = skinPaletteFile_;
+    newPaletteSet_->LoadSkinPalette(skinPaletteFile_);
+    CheckObjects();
+  } catch (const std::bad_alloc&) {
+    LogOutOfMemory(loadingFile_);
+  }
 }
 
 // A folder whose script is still held (the current skin loaded again) keeps its families:
@@ -204,6 +217,7 @@ void CPXSkinManager::LoadImages(const std::string& folder, const SkinKeys& keys)
 
 CPXImage* CPXSkinManager::LoadRegionImage(const std::string& folder, const SkinKeys& keys,
                                           const CPXSkinObject& object) {
+  loadingFile_ = object.name;
   auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
   if (image->Load(object.name, object.fromSkin) != PX_OK) return nullptr;
   const PxResult cut = image->CutRegions();
@@ -214,6 +228,7 @@ CPXImage* CPXSkinManager::LoadRegionImage(const std::string& folder, const SkinK
 
 void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinKeys& keys,
                                           const CPXSkinObject& dialog) {
+  loadingFile_ = dialog.positioningImage;
   auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
   if (image->Load(dialog.positioningImage, dialog.fromSkin) != PX_OK) return;
   if (image->ComputePositions(keys.optimizationColorSet, keys.optimizationColor) == PX_E_RESOURCE) {
@@ -223,8 +238,8 @@ void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinK
   newImages_[dialog.positioningImage] = image.release();
 }
 
-void CPXSkinManager::LogOutOfMemory(const std::string& imageName) {
-  log_->AddError(skinlog::kOutOfMemory, FormatLogText(skinlog::kMsgOutOfMemory, imageName.c_str()), "");
+void CPXSkinManager::LogOutOfMemory(const std::string& file) {
+  log_->AddError(skinlog::kOutOfMemory, FormatLogText(skinlog::kMsgOutOfMemory, file.c_str()), "");
 }
 
 void CPXSkinManager::PositionObjects() {

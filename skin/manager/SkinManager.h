@@ -83,12 +83,14 @@ class CPXSkinManager {
     bool optimizationColorSet = false;
   };
 
+  void BuildNewSkin(const std::string& folder);
   void RegisterFamiliesAndValidators();
   SkinKeys ReadSkinKeys() const;
   void LoadImages(const std::string& folder, const SkinKeys& keys);
   CPXImage* LoadRegionImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& object);
   void LoadPositioningImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& dialog);
-  void LogOutOfMemory(const std::string& imageName);
+  // Entry 1511 for the file (an image by its object's name).
+  void LogOutOfMemory(const std::string& file);
   void PositionObjects();
   void CheckObjects();
   void CheckObject(const CPXSkinObject& object);
@@ -109,6 +111,7 @@ class CPXSkinManager {
   std::string defaultFolder_;
   std::string currentFolder_;
   std::string scriptFileName_;
+  std::string loadingFile_;  // the file a load is reading, for entry 1511
   std::string skinPaletteFile_;
   std::string defaultPaletteFile_;
   std::map<std::int32_t, CPXSkinObject> registry_;

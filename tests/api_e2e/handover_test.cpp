@@ -111,9 +111,8 @@ TEST_F(HandOverTest, AnOwnerWhoseHandOverFindsTheMutexTakenIsStillReplaced) {
   VXTRESULT closed = VXT_E_FAIL;
   std::thread closer([&] { closed = a->close(1); });
   // A's slot is cleared first; its hand-over takes the mutex again after its event thread
-  // ended, by which time the holder has it for longer than A waits.
-  while (BlockView().read().clientWindow[0] != 0) std::this_thread::sleep_for(1ms);
-  MutexHolder holder(6500ms);
+  // ended, by which time this process has it, for longer than A waits.
+  BlockView().holdOnceReady([](const api::SharedState& s) { return s.clientWindow[0] == 0; }, 6500ms);
   closer.join();
   EXPECT_EQ(closed, VXT_OK);
   ASSERT_TRUE(waitForDeviceOpened(2));

@@ -17,8 +17,10 @@
 #include <chrono>
 
 #include "api/SharedState.h"
+#include "api/vxtapi.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
 #include "faults/support/FaultHelpers.h"
+#include "platform/core/RuntimeDir.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryError.h"
 #include "platform/sockets/PacketSocket.h"
@@ -26,6 +28,7 @@
 #include "platform/windows/MessageWindow.h"
 #include "platform/windows/WindowConnections.h"
 #include "virtual-console/ConsoleClient.h"
+#include "virtual-console/ConsoleRoot.h"
 
 namespace vxt::test {
 namespace {
@@ -189,6 +192,49 @@ TEST(OtherUserRegistryTest, NoOtherUserCanStallTheMachineHive) {
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "the writer closed the lock file to others again";
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// Without XDG_RUNTIME_DIR, a folder another user made at /tmp/velmora-<uid> before the
+// victim's first process: the library opens, and the virtual console's root is in the
+// same private folder of the victim's.
+TEST(OtherUserRuntimeTest, AFolderSquattedInTmpBlocksNeitherTheLibraryNorTheConsole) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as two other users needs root";
+  constexpr uid_t kVictim = 64150;  // no account; apart from the platform tests' victims (63000 to 63996)
+  const std::string squatted = "/tmp/velmora-" + std::to_string(kVictim);
+  ASSERT_TRUE(fs::create_directory(squatted));
+  ASSERT_EQ(::chmod(squatted.c_str(), 0777), 0);
+  ASSERT_EQ(::chown(squatted.c_str(), kOtherUser, kOtherUser), 0);
+  char home[] = "/tmp/vxt-victim-home-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(home));
+  ASSERT_EQ(::chown(home, kVictim, kVictim), 0);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(kVictim) != 0 || ::setuid(kVictim) != 0) ::_exit(100);
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_STATE_HOME", "VXT_DEVICE_ROOT", "VXT_REGISTRY_USER"})
+      ::unsetenv(name);
+    ::setenv("HOME", home, 1);
+    VXTHWND window = 0;
+    uint32_t index = 0;
+    if (VXTWIN_Create(nullptr, &window) != VXT_OK) ::_exit(1);
+    if (VXT_Open(window, 0x400, &index) < 0) ::_exit(2);
+    std::error_code ec;
+    const fs::path runtime = platform::runtimeDirectory(ec);
+    if (runtime.empty() || runtime == squatted) ::_exit(3);
+    if (!fs::exists(runtime / (std::string(api::kSectionName) + ".shm"))) ::_exit(4);
+    if (console::defaultConsoleRoot(ec) != runtime / "virtual-console") ::_exit(5);
+    ::_exit(VXT_Close(index) == VXT_OK ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: no window; 2: VXT_Open failed; 3: no runtime folder; 4: the block is elsewhere; "
+         "5: the console's root is elsewhere";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/tmp", ec))
+    if (entry.path().string().rfind(squatted, 0) == 0) fs::remove_all(entry.path(), ec);
+  fs::remove_all(home, ec);
 }
 
 }  // namespace

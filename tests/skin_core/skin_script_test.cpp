@@ -1,7 +1,8 @@
 // Index of this file:
-// [SECTION] Records and the fixture
-// [SECTION] The table of scripts
-// [SECTION] Files, defaults and parsing again
+// [SECTION] Test families and the fixture
+// [SECTION] Scripts and their log entries
+// [SECTION] Files, limits and memory
+// [SECTION] Defaults, reparsing and dispatch
 
 #include "skin/core/SkinScript.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@
 namespace vxt::test {
 namespace {
 
-// [SECTION] Records and the fixture
+// [SECTION] Test families and the fixture
 
 // Two object families as the control Parts register them: FONT accepts FONTCOLOR, SLIDER
 // accepts SLIDERTYPE. Both allocate their record before looking at the command, as a
@@ -90,7 +92,7 @@ class SkinScriptTest : public ::testing::Test {
   std::unique_ptr<skin::CPXSkinScript> script_;
 };
 
-// [SECTION] The table of scripts
+// [SECTION] Scripts and their log entries
 
 struct ScriptCase {
   const char* name;
@@ -338,7 +340,7 @@ TEST_P(SkinScriptCases, SettingsAndLogEntries) {
 INSTANTIATE_TEST_SUITE_P(Scripts, SkinScriptCases, ::testing::ValuesIn(ScriptCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// [SECTION] Files, defaults and parsing again
+// [SECTION] Files, limits and memory
 
 TEST_F(SkinScriptTest, MissingScriptFileIsLoggedWithItsPath) {
   skin::CPXSkinScript script(folder_.Folder());
@@ -355,6 +357,41 @@ TEST_F(SkinScriptTest, AFolderInPlaceOfTheScriptIsNotAScript) {
   EXPECT_EQ(script.Parse(kScriptName), skin::PX_E_FILE_NOT_FOUND);
   EXPECT_EQ(log_.Codes(), std::vector<std::int32_t>{1001});
 }
+
+// A script of the largest size is read; one byte more is refused unread with entry 1511.
+TEST_F(SkinScriptTest, AScriptPastTheSizeLimitIsRefusedUnread) {
+  const std::string named = kHeader + "SkinName = n;\n#";
+  std::string script = named + std::string(skin::CPXSkinScript::kMaxScriptBytes - named.size(), 'x');
+  ASSERT_EQ(ParseText(script), skin::PX_OK);
+  EXPECT_EQ(script_->Settings().skinName, "n");
+  EXPECT_TRUE(log_.Codes().empty());
+
+  ASSERT_EQ(ParseText(script + "x"), skin::PX_E_RESOURCE);
+  ASSERT_EQ(log_.Codes(), std::vector<std::int32_t>{1511});
+  EXPECT_EQ(Entry(0).message, "Not enough memory when loading the vxt_script.txt file.");
+  EXPECT_EQ(script_->Settings().skinName, "");
+}
+
+// A family that runs out of memory after making a new object's record: the failure goes up
+// to the skin manager, and every record is freed exactly once, with the script.
+bool ParseFailing(skin::CPXSkinScript&, skin::CPXSkinLog&, const std::string&, const std::string&, void*& settings) {
+  skin::SettingsRecord<SliderRecord>(settings);
+  throw std::bad_alloc();
+}
+
+TEST_F(SkinScriptTest, AFamilyOutOfMemoryLeavesEveryRecordOwnedOnce) {
+  folder_.Write(kScriptName, kHeader + "Title.FontColor = 1;\nBig.FailingSize = 1;\n");
+  auto script = std::make_unique<skin::CPXSkinScript>(folder_.Folder());
+  RegisterFamilies(*script);
+  script->RegisterObjectFamily("FAILING", ParseFailing, skin::ReleasePlainSettings<SliderRecord>);
+  EXPECT_THROW(script->Parse(kScriptName), std::bad_alloc);
+  EXPECT_EQ(SliderRecord::live, 0);
+  EXPECT_EQ(FontRecord::live, 1);
+  script.reset();
+  EXPECT_EQ(FontRecord::live, 0);
+}
+
+// [SECTION] Defaults, reparsing and dispatch
 
 TEST_F(SkinScriptTest, UnsetColoursAndImageTypeGiveTheirDefaults) {
   ASSERT_EQ(ParseText("SkinName = n;\n"), skin::PX_OK);

@@ -3,7 +3,7 @@
 // [SECTION] Loading, sharing and falling back
 // [SECTION] Registry queries
 // [SECTION] Skin folders made by hand
-// [SECTION] Images beyond the budgets
+// [SECTION] Scripts and images beyond the budgets
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -374,7 +374,7 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// [SECTION] Images beyond the budgets
+// [SECTION] Scripts and images beyond the budgets
 
 // Limits the address space to what the process uses now plus `headroom` bytes. Under
 // AddressSanitizer, whose shadow memory cannot live under such a limit, nothing is limited.
@@ -447,6 +447,51 @@ TEST_F(SkinManagerTest, ImagesBeyondTheBudgetAreReportedAndTheLoadGoesOn) {
         },
         ::testing::ExitedWithCode(0), "")
         << c.image;
+  }
+}
+
+// A 300 MB script without a ";" (a sparse file), and one within the size limit whose
+// 45 000 objects need more memory than the process may have: each is reported with entry
+// 1511, the user's choice of the default skin loads it, and the program goes on.
+TEST_F(SkinManagerTest, AScriptPastItsBudgetFallsBackToTheDefaultSkin) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& script)> write;
+    bool needsMemoryLimit;
+  };
+  const Case cases[] = {
+      {"300 MB without a statement's end",
+       [](const std::string& script) { std::filesystem::resize_file(script, std::uintmax_t{300} << 20); }, false},
+      {"45 000 fonts",
+       [](const std::string& script) {
+         std::ofstream out(script, std::ios::app);
+         for (int i = 0; i < 45000; ++i) out << "f" << i << ".FontColor=1;\n";
+       },
+       true},
+  };
+  const std::string def = Skin("default");
+  manager_->SetDefaultSkinFolder(def);
+  for (const Case& c : cases) {
+    if (c.needsMemoryLimit && kAddressSanitizer) continue;  // the sanitizer reserves more than any limit
+    const std::string folder = Skin("big");
+    c.write(folder + "vxt_script.txt");
+    ASSERT_LE(c.needsMemoryLimit ? std::filesystem::file_size(folder + "vxt_script.txt") : 0,
+              skin::CPXSkinScript::kMaxScriptBytes);
+    EXPECT_EXIT(
+        {
+          LimitAddressSpace(std::size_t{4} << 20);
+          Answer({skin::ParserLogResult::UseDefaultSkin});
+          const bool loaded = manager_->LoadSkin(folder);
+          const std::vector<std::string> lines =
+              dialog_.ShownLogs().empty() ? std::vector<std::string>{} : dialog_.ShownLogs().front().lines;
+          for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+          const bool reported = lines == std::vector<std::string>{
+                                             "Error (#1511) : Not enough memory when loading the vxt_script.txt "
+                                             "file."};
+          std::_Exit(loaded && manager_->CurrentSkinFolder() == def && manager_->GetImage("btn") && reported ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.name;
   }
 }
 

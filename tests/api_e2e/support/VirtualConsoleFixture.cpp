@@ -157,6 +157,22 @@ BlockView::BlockView() {
 
 BlockView::~BlockView() = default;
 
+void BlockView::holdOnceReady(const std::function<bool(const api::SharedState&)>& ready,
+                              std::chrono::milliseconds hold) {
+  if (!mutex_ || !block_) return;
+  for (;;) {
+    {
+      platform::NamedMutexGuard guard(*mutex_, std::chrono::milliseconds(5000));
+      ASSERT_TRUE(guard.owns());
+      if (ready(*static_cast<const api::SharedState*>(block_->data()))) {
+        std::this_thread::sleep_for(hold);
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));  // lets the waiting process in
+  }
+}
+
 api::SharedState BlockView::read() {
   api::SharedState copy{};
   if (!mutex_ || !block_) return copy;

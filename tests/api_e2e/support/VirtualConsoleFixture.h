@@ -70,6 +70,9 @@ class BlockView {
   api::SharedState read();
   // Changes the block under the mutex, as a process would have left it.
   void update(const std::function<void(api::SharedState&)>& change);
+  // Takes the mutex as soon as `ready` holds for the block, and keeps it for `hold`: the
+  // next process to want it after the change that made `ready` true finds it taken.
+  void holdOnceReady(const std::function<bool(const api::SharedState&)>& ready, std::chrono::milliseconds hold);
 
  private:
   std::unique_ptr<platform::NamedMutex> mutex_;
