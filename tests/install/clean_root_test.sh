@@ -29,11 +29,12 @@ cp "$work"/out/*.deb "$work/debs/"
 cp "$source_dir/clean_root_commands.sh" "$source_dir/guide_test.sh" "$work/tests/"
 
 # The test's own tools come from the mirror too; the packages with apt, Recommends
-# included, as "apt install ./…deb" does. The console's FUSE device is the host's.
+# included, as "apt install ./…deb" does on a user's system (mmdebstrap's chroot leaves
+# them out by default). The console's FUSE device is the host's.
 mmdebstrap --mode=root --variant=apt --quiet \
   --include=xvfb,xdotool,imagemagick,gcc,libc6-dev,pkgconf \
   --customize-hook='mkdir -p "$1/tmp/vxt" && cp -r '"$work/debs $work/tests"' "$1/tmp/vxt/"' \
-  --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/vxt/debs/*.deb >/dev/null' \
+  --customize-hook='chroot "$1" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o APT::Install-Recommends=true /tmp/vxt/debs/*.deb" >/dev/null' \
   --customize-hook='touch "$1/dev/fuse" && mount --bind /dev/fuse "$1/dev/fuse"' \
   --customize-hook='chroot "$1" /tmp/vxt/tests/clean_root_commands.sh /tmp/vxt/work; status=$?; umount "$1/dev/fuse"; exit $status' \
   "$VERSION_CODENAME" /dev/null "${sources[@]}" 2>&1 | tail -40
