@@ -13,6 +13,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for program in vxtcpl vxt-applet-host vxt-skin-check vxt-skin-gallery vxt-skff vxt-console vxtctl vxtreg; do
   "$program" --version >/dev/null || fail "$program --version"
 done
+ldconfig -p | grep -q 'libvxtapi\.so\.1 ' || fail "the ldconfig trigger did not run"
 command -v amixer >/dev/null || fail "amixer is not installed with the console's package"
 [ -e /usr/lib/udev/rules.d/70-velmora-voxtrel-uinput.rules ] || fail "the panel did not bring the uinput rule"
 vxtreg query 'HKLM\Software\Velmora Technologies\Voxtrel' | grep -q soundApplause || fail "the machine hive"
