@@ -158,7 +158,10 @@ complete_words "$completion" _vxt_console vxt-console mixer master 3 m | grep -q
 complete_words "$completion" _vxt_console vxt-console press echo | grep -qx echo-up || fail "no button names"
 metainfo="$root/usr/share/metainfo/invalid.velmora.voxtrel.metainfo.xml"
 appstreamcli validate --no-net --pedantic "$metainfo" >/dev/null || fail "appstreamcli rejects the metainfo"
-grep -q '<modalias>usb:v1D5Ap4B01d\*</modalias>' "$metainfo" || fail "no modalias of the console in the metainfo"
+# The console's ids as the udev rule matches them, upper case in a modalias.
+ids=$(sed -n 's/.*ATTRS{idVendor}=="\(....\)", ATTRS{idProduct}=="\(....\)".*/v\1p\2/p' \
+  "$root/usr/lib/udev/rules.d/70-velmora-voxtrel.rules" | tr 'a-f' 'A-F')
+grep -q "<modalias>usb:${ids}d\*</modalias>" "$metainfo" || fail "no modalias usb:${ids}d* in the metainfo"
 grep -q 'udevadm trigger --action=change --parent-match' "$root/var/lib/dpkg/info/velmora-voxtrel-common.postinst" ||
   fail "the common package does not re-trigger udev"
 
