@@ -1,5 +1,5 @@
 # cmake -DLIBRARY=… -DOUTPUT=… -DPACKAGE=… -DDEV_PACKAGE=… -DVERSION=… -P DebianSymbols.cmake:
-# the dpkg symbols file of a shared library, every exported symbol since VERSION.
+# the dpkg symbols file of a shared library, every exported symbol and version node since VERSION.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND nm -D --defined-only --format=posix "${LIBRARY}" OUTPUT_VARIABLE table
                 RESULT_VARIABLE status)
@@ -12,7 +12,10 @@ set(text "${CMAKE_MATCH_1} ${PACKAGE} #MINVER#\n* Build-Depends-Package: ${DEV_P
 string(REPLACE "\n" ";" lines "${table}")
 list(SORT lines)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^([^ ]+) [TDBRVWi] ")
+  if(line MATCHES "^([^ ]+) A ")
+    # A version node: dpkg-gensymbols lists it as NODE@NODE.
+    string(APPEND text " ${CMAKE_MATCH_1}@${CMAKE_MATCH_1} ${VERSION}\n")
+  elseif(line MATCHES "^([^ ]+) [TDBRVWi] ")
     string(REGEX REPLACE "@@" "@" symbol "${CMAKE_MATCH_1}")
     if(NOT symbol MATCHES "@")
       set(symbol "${symbol}@Base")

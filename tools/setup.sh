@@ -12,6 +12,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 packages+=(at-spi2-core python3-pyatspi)  # the accessibility test: the AT-SPI registry and a real assistive client
 packages+=(libxcb1-dev openbox trayer x11-utils dbus-daemon libglib2.0-bin)  # window manager hints; the panel's tests: a window manager, a tray, xprop, a bus, gdbus
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
+packages+=(mmdebstrap)  # the clean Debian root the packages are installed into (ctest -L clean_root)
 packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
 packages+=(qt6-svg-dev clang-format)  # clang-format: the style check; the icons' PNG sizes are rendered from their SVG at build time
 packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests

@@ -6,38 +6,14 @@
 #include "cpl/objects/SkinObjectRegistration.h"
 #include "cpl/objects/SkinObjectTable.h"
 #include "platform/process/ProgramOptions.h"
-#include "skin/core/ParserLogModel.h"
-#include "skin/core/SkinLog.h"
 #include "skin/manager/SkinManager.h"
+#include "tools/common/PrintedParserLog.h"
 
 namespace {
 
 constexpr char kTitle[] = "Velmora Voxtrel Control Panel";
 // 2 already means a skin with errors.
 constexpr int kUsageStatus = 64;
-
-// Prints every entry and answers as a user who tries the skin whenever that is offered.
-class PrintingDialog : public vxt::skin::ParserLogDialog {
- public:
-  vxt::skin::ParserLogResult Run(const vxt::skin::ParserLogModel& model, const std::string&,
-                                 const std::string&) override {
-    shown = true;
-    const vxt::skin::SkinLogReference log;
-    for (const vxt::skin::SkinLogEntry& entry : log->Entries()) {
-      std::printf("%s (#%d) : %s\n", vxt::skin::ParserLogModel::LevelWord(entry.level), entry.code,
-                  entry.message.c_str());
-      if (!entry.extra.empty()) std::printf("    %s\n", entry.extra.c_str());
-      if (entry.level == vxt::skin::kSkinLogError) errors = true;
-    }
-    std::printf("%s\n", model.TotalsLine().c_str());
-    for (const vxt::skin::ParserLogButton& button : model.Buttons()) {
-      if (button.visible && button.result == vxt::skin::ParserLogResult::TrySkinAnyway) return button.result;
-    }
-    return vxt::skin::ParserLogResult::Close;
-  }
-  bool shown = false;
-  bool errors = false;
-};
 
 }  // namespace
 
@@ -56,7 +32,7 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
   const std::string folder = line->operands[0];
-  PrintingDialog dialog;
+  vxt::tools::PrintedParserLog dialog(stdout);
   vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
   manager->SetTitle(kTitle, "");
   manager->SetScriptFileName(vxt::cpl::kScriptFileName);
@@ -69,8 +45,8 @@ int main(int argc, char** argv) {
   manager->SetCurrentSkinFolder(folder);
 
   const bool current = manager->LoadSkin(folder);
-  if (!dialog.shown) std::printf("Total log entries: 0 (0 errors, 0 warnings)\n");
+  if (!dialog.shown()) std::printf("Total log entries: 0 (0 errors, 0 warnings)\n");
   std::printf("Skin would become current: %s\n", current ? "yes" : "no");
   manager->Release();
-  return !dialog.shown ? 0 : dialog.errors ? 2 : 1;
+  return !dialog.shown() ? 0 : dialog.errors() ? 2 : 1;
 }

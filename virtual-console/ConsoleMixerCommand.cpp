@@ -132,4 +132,10 @@ int runMixerCommand(const std::vector<std::string>& args, std::string& out, std:
   return 0;
 }
 
+std::vector<std::string> mixerLineNames() {
+  std::vector<std::string> names;
+  for (const MixerLine& l : lines()) names.emplace_back(l.name);
+  return names;
+}
+
 }  // namespace vxt::console

@@ -11,4 +11,7 @@ namespace vxt::console {
 // Returns the exit status; output and errors go to the given strings.
 int runMixerCommand(const std::vector<std::string>& args, std::string& out, std::string& err);
 
+// The LINE names runMixerCommand takes, in its order.
+std::vector<std::string> mixerLineNames();
+
 }  // namespace vxt::console

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
     "  state [--json]        show the effect processor, reports, sounds and keystrokes\n"
     "  buttons               list the button names\n"
     "  mixer [LINE VALUE...] show the console's mixer, or change lines of it\n"
+    "  mixer-lines           list the mixer line names\n"
     "  refuse write|read GROUP ITEM|all   make the effect processor refuse an access\n"
     "  refuse clear          accept every access again\n"
     "\n"
@@ -50,6 +52,36 @@ constexpr const char* kUsage =
 constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false}, {"foreground", false}};
 
 int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
+
+constexpr long kMaxWriteDelayMs = 60000;
+
+// What is wrong with the arguments of a command the running console carries out, or ""
+// when they fit: bad arguments are answered here, with status 2, whether it runs or not.
+std::string forwardedArgumentError(const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
+  const size_t count = w.size() - 1;
+  if (cmd == "press") {
+    if (count != 1) return "press takes one button name or action number (vxt-console buttons lists them)";
+    if (!findButton(w[1])) return "unknown button: " + w[1] + " (vxt-console buttons lists them)";
+  } else if (cmd == "hold") {
+    if (count < 1 || count > 2 || w[1].size() != 1 || !findButton("hold-" + w[1]) || (count == 2 && w[2] != "alt"))
+      return "hold takes A or B, then optionally alt";
+  } else if (cmd == "release") {
+    if (count > 1 || (count == 1 && w[1] != "alt")) return "release takes nothing or alt";
+  } else if (cmd == "write-delay") {
+    if (count != 1 || !vxt::platform::parseWholeNumber(w[1], 0, kMaxWriteDelayMs))
+      return "write-delay takes 0 to " + std::to_string(kMaxWriteDelayMs) + " ms";
+  } else if (cmd == "report") {
+    auto hexByte = [](const std::string& word) {
+      return !word.empty() && word.size() <= 2 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    };
+    if (count < 2 || count > 64 || !std::all_of(w.begin() + 1, w.end(), hexByte) || std::stoul(w[1], nullptr, 16) != 0)
+      return "report takes 2 to 64 hexadecimal bytes, report number 00 first, such as: report 00 80 08 04";
+  } else if (count != 0) {
+    return cmd + " takes no arguments";
+  }
+  return "";
+}
 
 int notRunning() {
   std::fprintf(stderr, "vxt-console: the virtual console is not running here (start it with: vxt-console start)\n");
@@ -224,8 +256,15 @@ int main(int argc, char** argv) {
     for (const Button& b : allButtons()) std::printf("%-18s action %d\n", b.name, static_cast<int>(b.action));
     return 0;
   }
+  if (cmd == "mixer-lines") {
+    for (const std::string& name : mixerLineNames()) std::printf("%s\n", name.c_str());
+    return 0;
+  }
   if (cmd == "refuse") return refuse(tree, words);
-  if (cmd == "stop") return stop(tree);
+  if (cmd == "stop") {
+    if (std::string error = forwardedArgumentError(words); !error.empty()) return usageError(error);
+    return stop(tree);
+  }
   if (cmd == "mixer") {
     std::string out, err;
     pointAtConsole(tree);
@@ -247,7 +286,9 @@ int main(int argc, char** argv) {
   static const char* kForwarded[] = {"plug",    "unplug", "press",     "hold",
                                      "release", "report", "fail-read", "write-delay"};
   for (const char* f : kForwarded) {
-    if (cmd == f) return printReply(sendConsoleCommand(tree.controlSocket(), words));
+    if (cmd != f) continue;
+    if (std::string error = forwardedArgumentError(words); !error.empty()) return usageError(error);
+    return printReply(sendConsoleCommand(tree.controlSocket(), words));
   }
   return usageError("unknown command: " + cmd);
 }

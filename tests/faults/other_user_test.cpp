@@ -137,7 +137,7 @@ class ForeignLockHolder {
                     (fd = ::open(file.c_str(), O_RDONLY)) >= 0 && ::flock(fd, LOCK_EX) == 0;
       char byte = locked ? 'L' : 'F';
       if (::write(ready[1], &byte, 1) != 1 || !locked) ::_exit(1);
-      ::read(release[0], &byte, 1);  // returns when the parent closes its end
+      [[maybe_unused]] ssize_t closed = ::read(release[0], &byte, 1);  // returns when the parent closes its end
       ::_exit(0);
     }
     ::close(ready[1]);

@@ -6,7 +6,8 @@
 set -euo pipefail
 build=$1
 source_dir=$2
-packages=(velmora-voxtrel velmora-voxtrel-console libvxtapi-dev libvxtapi1 velmora-voxtrel-common)
+packages=(velmora-voxtrel velmora-voxtrel-console libvxtapi-dev libvxtapi1 velmora-voxtrel-common velmora-voxtrel-skins
+          velmora-voxtrel-uinput)
 if [ "${VXT_TEST_INSTALL_PACKAGES:-}" != 1 ] || [ "$(id -u)" != 0 ]; then
   echo "skipped: needs root and VXT_TEST_INSTALL_PACKAGES=1"
   exit 77

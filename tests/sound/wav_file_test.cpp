@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ using test::wavBytes;
 using test::WavLayout;
 
 std::vector<uint8_t> withTag(std::vector<uint8_t> file, size_t offset, const char* tag) {
-  std::memcpy(file.data() + offset, tag, 4);
+  std::copy_n(tag, 4, file.begin() + static_cast<std::ptrdiff_t>(offset));
   return file;
 }
 

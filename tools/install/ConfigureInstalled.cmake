@@ -3,6 +3,13 @@
 set(VXT_INSTALL_BINDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_BINDIR}")
 set(VXT_INSTALL_LIBDIR_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_LIBDIR}")
 set(VXT_INSTALL_DATA_FULL "${CMAKE_INSTALL_PREFIX}/${VXT_DATADIR}/velmora")
+# The driver module is named with the loader's $LIB, the multiarch folder of the library
+# that loads it, so that the one machine hive serves every architecture installed.
+if(VXT_LIBRARY_ARCHITECTURE AND VXT_LIBDIR STREQUAL "lib/${VXT_LIBRARY_ARCHITECTURE}")
+  set(VXT_DRIVER_LIBDIR "${CMAKE_INSTALL_PREFIX}/$LIB")
+else()
+  set(VXT_DRIVER_LIBDIR "${VXT_INSTALL_LIBDIR_FULL}")
+endif()
 # The rule of platform/modules/InstallationLayout.cpp, by which the installed programs find it.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(sysconf "/etc")

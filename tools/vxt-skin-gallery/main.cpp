@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QScreen>
 #include <QTimer>
 
 #include "cpl/objects/SkinObjectTable.h"
+#include "platform/process/ProgramOptions.h"
 #include "skin/controls/Button.h"
 #include "skin/controls/CheckBox.h"
 #include "skin/controls/ComboBox.h"
@@ -24,6 +25,7 @@
 #include "skin/controls/Slider.h"
 #include "skin/controls/Static.h"
 #include "skin/manager/SkinManager.h"
+#include "tools/common/PrintedParserLog.h"
 
 namespace {
 
@@ -173,39 +175,37 @@ class PageDialog : public vxt::skin::CPXDialog {
   std::vector<std::unique_ptr<QWidget>> controls_;
 };
 
+constexpr char kUsage[] =
+    "usage: vxt-skin-gallery FOLDER [--screenshot FILE]\n"
+    "       vxt-skin-gallery --help | --version\n"
+    "Shows every page of the skin in FOLDER with its controls. --screenshot FILE writes\n"
+    "a picture of the screen to FILE and exits, the skin parser log on stderr.\n"
+    "Exit status: 0 shown or written, 1 the skin not loaded or the picture not written,\n"
+    "2 a wrong command line.\n";
+constexpr vxt::platform::ProgramOption kOptions[] = {{"screenshot", true}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  int status = 0;
+  auto line = vxt::platform::parseCommandLine(argc, argv, kOptions, kUsage, VXT_FILE_VERSION, &status);
+  if (!line) return status;
+  if (line->operands.size() != 1 || line->operands[0].empty())
+    return vxt::platform::commandLineError("vxt-skin-gallery", "give one skin folder");
+  const std::string folder = line->operands[0];
+  const std::optional<std::string> screenshot = line->value("screenshot");
+
   vxt::skin::UseWholeSkinScaleFactors();
   QApplication app(argc, argv);
-  app.setApplicationVersion(VXT_FILE_VERSION);
-  QCommandLineParser parser;
-  parser.setApplicationDescription("Shows every page of a skin with its controls.");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument("folder", "the skin folder");
-  QCommandLineOption screenshot("screenshot", "save a picture of the screen to <file> and exit", "file");
-  parser.addOption(screenshot);
-  if (!parser.parse(app.arguments())) {
-    std::fprintf(stderr, "vxt-skin-gallery: %s\n(vxt-skin-gallery --help shows the usage)\n",
-                 parser.errorText().toLocal8Bit().constData());
-    return 2;
-  }
-  if (parser.isSet("help")) parser.showHelp(0);
-  if (parser.isSet("version")) parser.showVersion();
-  if (parser.positionalArguments().size() != 1) {
-    std::fprintf(stderr, "vxt-skin-gallery: give one skin folder\n(vxt-skin-gallery --help shows the usage)\n");
-    return 2;
-  }
-  const std::string folder = parser.positionalArguments().front().toStdString();
-
+  // A batch run asks no one: its parser log goes to stderr.
   vxt::skin::CPXParserLogWindow logWindow;
+  vxt::tools::PrintedParserLog printedLog(stderr);
   vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
   manager->SetTitle("Skin Gallery", "");
   manager->SetScriptFileName(cpl::kScriptFileName);
   manager->SetSkinPaletteFile(cpl::kPaletteFileName);
   manager->SetDefaultPaletteFile(cpl::kPaletteFileName);
-  manager->SetParserLogDialog(&logWindow);
+  manager->SetParserLogDialog(screenshot ? static_cast<vxt::skin::ParserLogDialog*>(&printedLog) : &logWindow);
   RegisterObjects(*manager);
   if (!manager->LoadSkin(folder)) {
     std::fprintf(stderr, "vxt-skin-gallery: the skin in %s was not loaded\n", folder.c_str());
@@ -223,11 +223,14 @@ int main(int argc, char** argv) {
       dialog->MoveWindow(places[page].x(), places[page].y(), dialog->width(), dialog->height());
       pages.push_back(std::move(dialog));
     }
-    if (parser.isSet(screenshot)) {
-      const QString file = parser.value(screenshot);
+    if (screenshot) {
+      const QString file = QString::fromStdString(*screenshot);
       QTimer::singleShot(1500, &app, [&app, file, &result] {
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-        if (!shot.save(file)) result = 1;
+        if (!shot.save(file)) {
+          std::fprintf(stderr, "vxt-skin-gallery: cannot write %s\n", file.toLocal8Bit().constData());
+          result = 1;
+        }
         app.quit();
       });
     }
