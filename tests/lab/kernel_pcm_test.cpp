@@ -86,7 +86,8 @@ class KernelPcmTest : public testing::Test {
 
 // The card plays for one program at a time: the sound is refused at once, never waits.
 TEST_F(KernelPcmTest, ACardHeldByAnotherProgramRefusesTheSoundAtOnce) {
-  ChildProgram aplay({"/usr/bin/aplay", "-q", "-D", hw(), "-t", "raw", "-f", "S16_LE", "-c", "2", "-r", "48000", "/dev/zero"});
+  ChildProgram aplay(
+      {"/usr/bin/aplay", "-q", "-D", hw(), "-t", "raw", "-f", "S16_LE", "-c", "2", "-r", "48000", "/dev/zero"});
   ASSERT_TRUE(aplay.started());
   const std::string status = "/proc/asound/card" + std::to_string(card_) + "/pcm0p/sub0/status";
   bool held = false;
