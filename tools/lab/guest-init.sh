@@ -7,7 +7,6 @@ export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/r
 set -a
 . /run/lab/env
 set +a
-export VXT_LAB_GUEST=1
 
 step() {  # step NAME: the guest's clock since the previous step
   local now
