@@ -17,6 +17,7 @@
 #include "virtual-console/ConsoleAudio.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleGadget.h"
 #include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
 
@@ -52,7 +53,7 @@ qint64 epochMs(std::chrono::system_clock::time_point t) {
 
 }  // namespace
 
-ConsoleDaemon::ConsoleDaemon(ConsoleTree tree) : tree_(std::move(tree)) {}
+ConsoleDaemon::ConsoleDaemon(ConsoleTree tree, ConsoleForm form) : tree_(std::move(tree)), form_(form) {}
 
 ConsoleDaemon::~ConsoleDaemon() {
   unplug();
@@ -69,6 +70,10 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   if (!loop_) return ec;
   dsp_ = ConsoleDsp::open(tree_.root(), ec);
   if (!dsp_) return ec;
+  control_ = platform::listenPacket(tree_.controlSocket(), ec);
+  if (!control_) return ec;
+  loop_->watch(control_.get(), [this] { acceptControl(); });
+  if (form_ == ConsoleForm::GadgetFs) return plugged ? plug(&why) : std::error_code{};
   devices_ = platform::DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
   if (!devices_) return std::make_error_code(std::errc::no_such_device);
   platform::HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
@@ -83,9 +88,6 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
         lastOutputReport_ = wire;
       });
   audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
-  control_ = platform::listenPacket(tree_.controlSocket(), ec);
-  if (!control_) return ec;
-  loop_->watch(control_.get(), [this] { acceptControl(); });
   keysListener_ = platform::listenPacket(tree_.keystrokeSink(), ec);
   if (!keysListener_) return ec;
   loop_->watch(keysListener_.get(), [this] { acceptKeys(); });
@@ -95,9 +97,19 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
 
 void ConsoleDaemon::run() { loop_->run(); }
 
-std::error_code ConsoleDaemon::plug() {
+std::error_code ConsoleDaemon::plug(std::string* why) {
   if (plugged_) return {};
   std::error_code ec;
+  if (form_ == ConsoleForm::GadgetFs) {
+    std::string reason;
+    gadget_ = ConsoleGadget::open(kGadgetFsDir, reason);
+    if (!gadget_) {
+      if (why) *why = reason;
+      return std::make_error_code(std::errc::no_such_device);
+    }
+    plugged_ = true;
+    return {};
+  }
   // Nodes first, entries last: a program that sees the entry can open the node.
   hidraw_->connect();
   devices_->add("hidraw0", *hidraw_, kNodeMode);
@@ -110,6 +122,10 @@ std::error_code ConsoleDaemon::plug() {
 void ConsoleDaemon::unplug() {
   if (!plugged_) return;
   plugged_ = false;
+  if (gadget_) {
+    gadget_.reset();
+    return;
+  }
   // Entries first, so that the device is gone before its node stops answering.
   tree_.removeDeviceEntries();
   audio_->unplug();
@@ -153,8 +169,9 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
   if (cmd == "stop") return "stopped";
   if (cmd == "state") return stateText(true);
   if (cmd == "plug") {
-    std::error_code ec = plug();
-    return ec ? fail("cannot plug the console in: " + ec.message()) : "plugged in";
+    std::string why;
+    std::error_code ec = plug(&why);
+    return ec ? fail("cannot plug the console in: " + (why.empty() ? ec.message() : why)) : "plugged in";
   }
   if (cmd == "unplug") {
     unplug();
@@ -181,6 +198,8 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
       return fail("report takes 2 to 64 hexadecimal bytes, report number 00 first, such as: report 00 80 08 04");
     return sendReport(*bytes);
   }
+  if (form_ == ConsoleForm::GadgetFs && (cmd == "fail-read" || cmd == "write-delay"))
+    return fail(cmd + " is for the virtual device node; the USB form has the kernel's");
   if (cmd == "fail-read" && args.size() == 1) {
     hidraw_->failNextRead();
     return "the next read of each reader fails";
@@ -203,6 +222,11 @@ std::string ConsoleDaemon::sendCode(uint32_t code) {
 }
 
 std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
+  if (gadget_) {
+    const bool queued = gadget_->sendInputReport({report.begin() + 1, report.end()});
+    ++reportsSent_;
+    return (queued ? "sent " : "dropped (the host is not reading) ") + reportText(report);
+  }
   const size_t readers = hidraw_->deliver({report.begin() + 1, report.end()});
   ++reportsSent_;
   return "sent " + reportText(report) + " to " + std::to_string(readers) + " reader(s)";
@@ -241,10 +265,24 @@ void ConsoleDaemon::onKeysReadable(int fd) {
 std::string ConsoleDaemon::stateText(bool) const {
   QJsonObject state;
   state["plugged"] = plugged_;
-  state["hidReaders"] = static_cast<int>(hidraw_->readers());
+  state["form"] = form_ == ConsoleForm::GadgetFs ? "gadgetfs" : "virtual";
   state["inputReportsSent"] = static_cast<qint64>(reportsSent_);
-  state["outputReports"] = static_cast<qint64>(outputReports_);
-  state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
+  std::vector<std::vector<long>> values;
+  if (form_ == ConsoleForm::GadgetFs) {
+    ConsoleGadget::State g = gadget_ ? gadget_->state() : ConsoleGadget::State{};
+    state["usbConfigured"] = g.configured;
+    state["inputReportsTaken"] = static_cast<qint64>(g.inputReportsSent);
+    state["inputReportsDropped"] = static_cast<qint64>(g.inputReportsDropped);
+    state["lostControlWrites"] = static_cast<qint64>(g.lostWrites);
+    state["outputReports"] = static_cast<qint64>(g.outputReports);
+    state["lastOutputReport"] = QString::fromStdString(reportText(g.lastOutputReport));
+    values = g.values;
+  } else {
+    state["hidReaders"] = static_cast<int>(hidraw_->readers());
+    state["outputReports"] = static_cast<qint64>(outputReports_);
+    state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
+    values = audio_->values();
+  }
 
   ConsoleDsp::Snapshot dsp = dsp_->snapshot();
   QJsonArray g16, g24, gains;
@@ -256,24 +294,26 @@ std::string ConsoleDaemon::stateText(bool) const {
 
   QJsonObject mixer;
   const auto& elements = consoleAudioElements();
-  for (size_t i = 0; i < elements.size(); ++i) {
-    QJsonArray values;
-    for (long v : audio_->values()[i]) values.append(static_cast<qint64>(v));
-    mixer[elements[i].name] = values;
+  for (size_t i = 0; i < elements.size() && i < values.size(); ++i) {
+    QJsonArray channelValues;
+    for (long v : values[i]) channelValues.append(static_cast<qint64>(v));
+    mixer[elements[i].name] = channelValues;
   }
   state["mixer"] = mixer;
 
   QJsonArray plays;
-  for (const PlayRecord& p : audio_->plays()) {
-    plays.append(QJsonObject{{"formatTag", p.format.formatTag},
-                             {"channels", p.format.channels},
-                             {"samplesPerSecond", static_cast<qint64>(p.format.samplesPerSecond)},
-                             {"bitsPerSample", p.format.bitsPerSample},
-                             {"bytes", static_cast<qint64>(p.receivedBytes)},
-                             {"crc32", QString::asprintf("%08x", p.checksum)},
-                             {"cutOff", p.cutOff},
-                             {"startedMs", epochMs(p.started)},
-                             {"endedMs", epochMs(p.ended)}});
+  if (audio_) {
+    for (const PlayRecord& p : audio_->plays()) {
+      plays.append(QJsonObject{{"formatTag", p.format.formatTag},
+                               {"channels", p.format.channels},
+                               {"samplesPerSecond", static_cast<qint64>(p.format.samplesPerSecond)},
+                               {"bitsPerSample", p.format.bitsPerSample},
+                               {"bytes", static_cast<qint64>(p.receivedBytes)},
+                               {"crc32", QString::asprintf("%08x", p.checksum)},
+                               {"cutOff", p.cutOff},
+                               {"startedMs", epochMs(p.started)},
+                               {"endedMs", epochMs(p.ended)}});
+    }
   }
   state["sounds"] = plays;
   QJsonArray keys;

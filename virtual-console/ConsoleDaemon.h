@@ -21,6 +21,12 @@ namespace vxt::console {
 
 class ConsoleAudio;
 class ConsoleDsp;
+class ConsoleGadget;
+
+// How the console reaches programs: its own device folder and sound card, or as a real
+// USB device through the kernel's gadget file system, whose drivers then make the
+// hidraw node and the sound card.
+enum class ConsoleForm { Virtual, GadgetFs };
 
 struct KeyRecord {
   uint16_t virtualKey;
@@ -32,7 +38,7 @@ struct KeyRecord {
 // its control socket.
 class ConsoleDaemon {
  public:
-  explicit ConsoleDaemon(ConsoleTree tree);
+  explicit ConsoleDaemon(ConsoleTree tree, ConsoleForm form = ConsoleForm::Virtual);
   ~ConsoleDaemon();
 
   // *why tells what went wrong for the user.
@@ -47,7 +53,7 @@ class ConsoleDaemon {
   };
 
   std::string handleCommand(const std::vector<std::string>& args, bool& ok);
-  std::error_code plug();
+  std::error_code plug(std::string* why = nullptr);
   void unplug();
   std::string sendReport(const std::vector<uint8_t>& report);
   std::string sendCode(uint32_t code);  // the report of a code of the button table
@@ -58,11 +64,13 @@ class ConsoleDaemon {
   void onKeysReadable(int fd);
 
   ConsoleTree tree_;
+  ConsoleForm form_;
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<ConsoleDsp> dsp_;
   std::unique_ptr<platform::DeviceFileSystem> devices_;
   std::unique_ptr<platform::HidrawNode> hidraw_;
   std::unique_ptr<ConsoleAudio> audio_;
+  std::unique_ptr<ConsoleGadget> gadget_;
   platform::UniqueFd control_, keysListener_;
   std::map<int, KeyConnection> keyConnections_;
   uint64_t lostKeys_ = 0;

@@ -16,6 +16,7 @@
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleDaemon.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleGadget.h"
 #include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleSetup.h"
@@ -27,7 +28,9 @@ using namespace vxt::console;
 constexpr const char* kUsage =
     "usage: vxt-console COMMAND [ARGUMENTS] [--root DIR]\n"
     "\n"
-    "  start [--foreground]  start the virtual console (plugged in)\n"
+    "  start [--foreground] [--usb gadgetfs]\n"
+    "                        start the virtual console (plugged in); with --usb gadgetfs as a\n"
+    "                        real USB device of this machine's device controller (root only)\n"
     "  stop                  stop it and remove the device\n"
     "  env                   print the settings that point a program at it\n"
     "  plug | unplug         plug the console in or pull it out\n"
@@ -47,7 +50,8 @@ constexpr const char* kUsage =
     "\n"
     "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
 
-constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false}, {"foreground", false}};
+constexpr vxt::platform::ProgramOption kOptions[] = {
+    {"root", true}, {"json", false}, {"foreground", false}, {"usb", true}};
 
 int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
 
@@ -101,20 +105,30 @@ void printState(const QJsonObject& s) {
               static_cast<long long>(s["lostKeystrokes"].toInteger()));
 }
 
-int start(const ConsoleTree& tree, bool foreground) {
+// The console's form as the running daemon reports it.
+ConsoleForm runningForm(const ConsoleTree& tree) {
+  auto reply = sendConsoleCommand(tree.controlSocket(), {"state"}, 1000);
+  if (!reply) return ConsoleForm::Virtual;
+  QJsonObject s = QJsonDocument::fromJson(QByteArray::fromStdString(reply->text)).object();
+  return s["form"].toString() == "gadgetfs" ? ConsoleForm::GadgetFs : ConsoleForm::Virtual;
+}
+
+int start(const ConsoleTree& tree, bool foreground, ConsoleForm form) {
   if (sendConsoleCommand(tree.controlSocket(), {"ping"}, 1000)) {
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
   }
-  if (std::string why = vxt::platform::DeviceFileSystem::unavailableReason(); !why.empty()) {
+  std::string why = form == ConsoleForm::GadgetFs ? ConsoleGadget::unavailableReason(kGadgetFsDir)
+                                                  : vxt::platform::DeviceFileSystem::unavailableReason();
+  if (!why.empty()) {
     std::fprintf(stderr, "vxt-console: cannot start: %s\n", why.c_str());
     return 1;
   }
-  vxt::platform::DeviceFileSystem::clearStaleMount(tree.deviceDir());
+  if (form == ConsoleForm::Virtual) vxt::platform::DeviceFileSystem::clearStaleMount(tree.deviceDir());
   std::error_code ec = tree.prepare();
   std::string detail;
   if (!ec) ec = registerDriver(tree, &detail);
-  if (!ec) ec = writeAlsaConfig(tree);
+  if (!ec && form == ConsoleForm::Virtual) ec = writeAlsaConfig(tree);
   if (ec) {
     std::fprintf(stderr, "vxt-console: cannot prepare %s: %s %s\n", tree.root().c_str(), ec.message().c_str(),
                  detail.c_str());
@@ -138,8 +152,7 @@ int start(const ConsoleTree& tree, bool foreground) {
       return 1;
     }
   }
-  ConsoleDaemon daemon(tree);
-  std::string why;
+  ConsoleDaemon daemon(tree, form);
   if ((ec = daemon.start(true, why))) {
     std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(),
                  why.empty() ? ec.message().c_str() : why.c_str());
@@ -194,9 +207,13 @@ int main(int argc, char** argv) {
   ConsoleTree tree(root);
   const std::vector<std::string>& words = a->operands;
   const std::string& cmd = words[0];
-  if (cmd == "start") return start(tree, a->has("foreground"));
+  if (cmd == "start") {
+    const std::string usb = a->value("usb").value_or("");
+    if (!usb.empty() && usb != "gadgetfs") return usageError("--usb takes gadgetfs");
+    return start(tree, a->has("foreground"), usb.empty() ? ConsoleForm::Virtual : ConsoleForm::GadgetFs);
+  }
   if (cmd == "env") {
-    auto text = environmentText(tree);
+    auto text = environmentText(tree, runningForm(tree) == ConsoleForm::GadgetFs);
     if (!text) {
       std::fprintf(stderr, "vxt-console: a hive path holding ':' cannot be put in VXT_REGISTRY_MACHINE\n");
       return 1;
