@@ -15,6 +15,7 @@ packages+=(lintian appstream)  # checks of the Debian packages and the AppStream
 packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
 packages+=(qt6-svg-dev clang-format)  # clang-format: the style check; the icons' PNG sizes are rendered from their SVG at build time
 packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests
+packages+=(qemu-system-x86 busybox-static udev)  # the kernel lab (tools/lab): the virtual machine, its initramfs, udev in the guest
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -12,6 +12,7 @@
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/sockets/SameUserPeer.h"
+#include "platform/usb/HidGadget.h"
 #include "platform/windows/EventLoop.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
@@ -33,6 +34,12 @@ constexpr uint32_t kBusUsb = 3;
 constexpr mode_t kNodeMode = 0600;
 constexpr long kMaxWriteDelayMs = 60000;
 constexpr auto kKeyboardPickUp = std::chrono::milliseconds(100);
+constexpr const char* kGadgetName = "vxt-console";
+constexpr uint16_t kDeviceRelease = 0x0100;
+constexpr uint16_t kInterruptPacketSize = 8;
+// How long a report waits for the host to have taken the one before (usbhid polls the
+// interrupt endpoint while a program has the device open).
+constexpr auto kHostTakesReport = std::chrono::milliseconds(1000);
 
 std::optional<std::vector<uint8_t>> parseHexBytes(const std::vector<std::string>& words, size_t first) {
   std::vector<uint8_t> bytes;
@@ -53,11 +60,13 @@ qint64 epochMs(std::chrono::system_clock::time_point t) {
 
 }  // namespace
 
-ConsoleDaemon::ConsoleDaemon(ConsoleTree tree, ConsoleForm form) : tree_(std::move(tree)), form_(form) {}
+ConsoleDaemon::ConsoleDaemon(ConsoleTree tree, ConsoleForm form, std::string controller)
+    : tree_(std::move(tree)), form_(form), controller_(std::move(controller)) {}
 
 ConsoleDaemon::~ConsoleDaemon() {
   unplug();
   devices_.reset();
+  gadget_.reset();
   std::error_code ec;
   std::filesystem::remove(tree_.controlSocket(), ec);
   std::filesystem::remove(tree_.keystrokeSink(), ec);
@@ -73,7 +82,31 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   control_ = platform::listenPacket(tree_.controlSocket(), ec);
   if (!control_) return ec;
   loop_->watch(control_.get(), [this] { acceptControl(); });
-  if (form_ == ConsoleForm::GadgetFs) return plugged ? plug(&why) : std::error_code{};
+  if (form_ == ConsoleForm::UsbHid) {
+    platform::HidGadget::Identity identity{kVendorId,
+                                           kProductId,
+                                           kDeviceRelease,
+                                           kManufacturerName,
+                                           kProductName,
+                                           "1",
+                                           {kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
+                                           kInterruptPacketSize};
+    gadget_ = platform::HidGadget::create(kGadgetName, identity, why);
+    if (!gadget_) return std::make_error_code(std::errc::no_such_device);
+  } else if (form_ == ConsoleForm::UsbGadgetFs) {
+    if (!controller_.empty()) {
+      why = "the gadget file system takes the first free controller; it cannot be chosen";
+      return std::make_error_code(std::errc::invalid_argument);
+    }
+  } else if ((ec = startVirtual(why))) {
+    return ec;
+  }
+  return plugged ? plug(why) : std::error_code{};
+}
+
+// The device folder with its hidraw node, the audio function and the keystroke sink.
+std::error_code ConsoleDaemon::startVirtual(std::string& why) {
+  std::error_code ec;
   devices_ = platform::DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
   if (!devices_) return std::make_error_code(std::errc::no_such_device);
   platform::HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
@@ -82,34 +115,33 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
                                           kProductId,
                                           kProductName,
                                           kHidPhys};
-  hidraw_ =
-      std::make_unique<platform::HidrawNode>(*loop_, std::move(identity), [this](const std::vector<uint8_t>& wire) {
-        ++outputReports_;
-        lastOutputReport_ = wire;
-      });
+  hidraw_ = std::make_unique<platform::HidrawNode>(*loop_, std::move(identity),
+                                                   [this](const std::vector<uint8_t>& wire) { onOutputReport(wire); });
   audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
   keysListener_ = platform::listenPacket(tree_.keystrokeSink(), ec);
   if (!keysListener_) return ec;
   loop_->watch(keysListener_.get(), [this] { acceptKeys(); });
   devices_->addLink("uinput", tree_.keystrokeSink().lexically_relative(tree_.deviceDir()).string());
-  return plugged ? plug() : std::error_code{};
+  return {};
 }
 
 void ConsoleDaemon::run() { loop_->run(); }
 
-std::error_code ConsoleDaemon::plug(std::string* why) {
+void ConsoleDaemon::onOutputReport(const std::vector<uint8_t>& wire) {
+  ++outputReports_;
+  lastOutputReport_ = wire;
+}
+
+std::error_code ConsoleDaemon::plug(std::string& why) {
   if (plugged_) return {};
-  std::error_code ec;
-  if (form_ == ConsoleForm::GadgetFs) {
-    std::string reason;
-    gadget_ = ConsoleGadget::open(kGadgetFsDir, reason);
-    if (!gadget_) {
-      if (why) *why = reason;
-      return std::make_error_code(std::errc::no_such_device);
-    }
+  if (gadget_) return plugGadget(why);
+  if (form_ == ConsoleForm::UsbGadgetFs) {
+    wholeDevice_ = ConsoleGadget::open(kGadgetFsDir, why);
+    if (!wholeDevice_) return std::make_error_code(std::errc::no_such_device);
     plugged_ = true;
     return {};
   }
+  std::error_code ec;
   // Nodes first, entries last: a program that sees the entry can open the node.
   hidraw_->connect();
   devices_->add("hidraw0", *hidraw_, kNodeMode);
@@ -119,11 +151,37 @@ std::error_code ConsoleDaemon::plug(std::string* why) {
   return {};
 }
 
+// Plugging in is binding the gadget: the host enumerates it as it would the hardware.
+std::error_code ConsoleDaemon::plugGadget(std::string& why) {
+  std::string controller = controller_;
+  if (controller.empty()) {
+    const std::vector<std::string> controllers = platform::HidGadget::controllers();
+    if (controllers.empty()) {
+      why = "no USB device controller here (/sys/class/udc is empty: load dummy_hcd, or use a board with one)";
+      return std::make_error_code(std::errc::no_such_device);
+    }
+    controller = controllers.front();
+  }
+  if (std::error_code ec = gadget_->bind(controller, why)) return ec;
+  loop_->watch(gadget_->node(), [this] { readGadgetOutput(); });
+  plugged_ = true;
+  return {};
+}
+
+void ConsoleDaemon::readGadgetOutput() {
+  while (auto report = gadget_->readOutputReport()) onOutputReport(*report);
+}
+
 void ConsoleDaemon::unplug() {
   if (!plugged_) return;
   plugged_ = false;
+  if (wholeDevice_) {
+    wholeDevice_.reset();
+    return;
+  }
   if (gadget_) {
-    gadget_.reset();
+    loop_->unwatch(gadget_->node());
+    gadget_->unbind();
     return;
   }
   // Entries first, so that the device is gone before its node stops answering.
@@ -170,7 +228,7 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
   if (cmd == "state") return stateText(true);
   if (cmd == "plug") {
     std::string why;
-    std::error_code ec = plug(&why);
+    std::error_code ec = plug(why);
     return ec ? fail("cannot plug the console in: " + (why.empty() ? ec.message() : why)) : "plugged in";
   }
   if (cmd == "unplug") {
@@ -181,25 +239,25 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
   if (cmd == "press" && args.size() == 2) {
     const Button* b = findButton(args[1]);
     if (!b) return fail("unknown button: " + args[1] + " (vxt-console buttons lists them)");
-    std::string sent = sendCode(b->code);
-    if (b->release) sent += "\n" + sendCode(*b->release);
+    std::string sent = sendCode(b->code, ok);
+    if (ok && b->release) sent += "\n" + sendCode(*b->release, ok);
     return sent;
   }
   if (cmd == "hold" && (args.size() == 2 || (args.size() == 3 && args[2] == "alt"))) {
     const Button* b = args[1].size() == 1 ? findButton("hold-" + args[1] + (args.size() == 3 ? "-alt" : "")) : nullptr;
     if (!b) return fail("hold takes A or B");
-    return sendCode(b->code);
+    return sendCode(b->code, ok);
   }
   if (cmd == "release" && (args.size() == 1 || (args.size() == 2 && args[1] == "alt")))
-    return sendCode(args.size() == 2 ? api::kHoldReleaseCodeAlt : api::kHoldReleaseCode);
+    return sendCode(args.size() == 2 ? api::kHoldReleaseCodeAlt : api::kHoldReleaseCode, ok);
   if (cmd == "report") {
     auto bytes = parseHexBytes(args, 1);
     if (!bytes || bytes->size() < 2 || (*bytes)[0] != 0)
       return fail("report takes 2 to 64 hexadecimal bytes, report number 00 first, such as: report 00 80 08 04");
-    return sendReport(*bytes);
+    return sendReport(*bytes, ok);
   }
-  if (form_ == ConsoleForm::GadgetFs && (cmd == "fail-read" || cmd == "write-delay"))
-    return fail(cmd + " is for the virtual device node; the USB form has the kernel's");
+  if (!hidraw_ && (cmd == "fail-read" || cmd == "write-delay"))
+    return fail(cmd + " acts on the virtual node only; the USB form's node is the kernel's");
   if (cmd == "fail-read" && args.size() == 1) {
     hidraw_->failNextRead();
     return "the next read of each reader fails";
@@ -216,16 +274,27 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
 
 // The report in its Windows form, report number first; the console has no numbered
 // reports, so the device sends the rest.
-std::string ConsoleDaemon::sendCode(uint32_t code) {
+std::string ConsoleDaemon::sendCode(uint32_t code, bool& ok) {
   const std::array<uint8_t, 4> report = api::encodeReport(code);
-  return sendReport({report.begin(), report.end()});
+  return sendReport({report.begin(), report.end()}, ok);
 }
 
-std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
-  if (gadget_) {
-    const bool queued = gadget_->sendInputReport({report.begin() + 1, report.end()});
+std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report, bool& ok) {
+  if (wholeDevice_) {
+    if (!wholeDevice_->sendInputReport({report.begin() + 1, report.end()})) {
+      ok = false;
+      return "the host is not taking reports; dropped " + reportText(report);
+    }
     ++reportsSent_;
-    return (queued ? "sent " : "dropped (the host is not reading) ") + reportText(report);
+    return "sent " + reportText(report) + " to the host";
+  }
+  if (gadget_) {
+    if (std::error_code ec = gadget_->sendReport({report.begin() + 1, report.end()}, kHostTakesReport)) {
+      ok = false;
+      return "the host did not take " + reportText(report) + ": " + ec.message();
+    }
+    ++reportsSent_;
+    return "sent " + reportText(report) + " to the host";
   }
   const size_t readers = hidraw_->deliver({report.begin() + 1, report.end()});
   ++reportsSent_;
@@ -265,11 +334,15 @@ void ConsoleDaemon::onKeysReadable(int fd) {
 std::string ConsoleDaemon::stateText(bool) const {
   QJsonObject state;
   state["plugged"] = plugged_;
-  state["form"] = form_ == ConsoleForm::GadgetFs ? "gadgetfs" : "virtual";
+  if (hidraw_) state["hidReaders"] = static_cast<int>(hidraw_->readers());
+  if (gadget_) state["usbController"] = QString::fromStdString(gadget_->controller());
   state["inputReportsSent"] = static_cast<qint64>(reportsSent_);
-  std::vector<std::vector<long>> values;
-  if (form_ == ConsoleForm::GadgetFs) {
-    ConsoleGadget::State g = gadget_ ? gadget_->state() : ConsoleGadget::State{};
+  state["outputReports"] = static_cast<qint64>(outputReports_);
+  state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
+  std::vector<std::vector<long>> values = audio_ ? audio_->values() : std::vector<std::vector<long>>{};
+  if (form_ == ConsoleForm::UsbGadgetFs) {
+    state["form"] = "gadgetfs";
+    ConsoleGadget::State g = wholeDevice_ ? wholeDevice_->state() : ConsoleGadget::State{};
     state["usbConfigured"] = g.configured;
     state["inputReportsTaken"] = static_cast<qint64>(g.inputReportsSent);
     state["inputReportsDropped"] = static_cast<qint64>(g.inputReportsDropped);
@@ -277,11 +350,6 @@ std::string ConsoleDaemon::stateText(bool) const {
     state["outputReports"] = static_cast<qint64>(g.outputReports);
     state["lastOutputReport"] = QString::fromStdString(reportText(g.lastOutputReport));
     values = g.values;
-  } else {
-    state["hidReaders"] = static_cast<int>(hidraw_->readers());
-    state["outputReports"] = static_cast<qint64>(outputReports_);
-    state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
-    values = audio_->values();
   }
 
   ConsoleDsp::Snapshot dsp = dsp_->snapshot();
@@ -295,25 +363,23 @@ std::string ConsoleDaemon::stateText(bool) const {
   QJsonObject mixer;
   const auto& elements = consoleAudioElements();
   for (size_t i = 0; i < elements.size() && i < values.size(); ++i) {
-    QJsonArray channelValues;
-    for (long v : values[i]) channelValues.append(static_cast<qint64>(v));
-    mixer[elements[i].name] = channelValues;
+    QJsonArray channels;
+    for (long v : values[i]) channels.append(static_cast<qint64>(v));
+    mixer[elements[i].name] = channels;
   }
   state["mixer"] = mixer;
 
   QJsonArray plays;
-  if (audio_) {
-    for (const PlayRecord& p : audio_->plays()) {
-      plays.append(QJsonObject{{"formatTag", p.format.formatTag},
-                               {"channels", p.format.channels},
-                               {"samplesPerSecond", static_cast<qint64>(p.format.samplesPerSecond)},
-                               {"bitsPerSample", p.format.bitsPerSample},
-                               {"bytes", static_cast<qint64>(p.receivedBytes)},
-                               {"crc32", QString::asprintf("%08x", p.checksum)},
-                               {"cutOff", p.cutOff},
-                               {"startedMs", epochMs(p.started)},
-                               {"endedMs", epochMs(p.ended)}});
-    }
+  for (const PlayRecord& p : audio_ ? audio_->plays() : std::deque<PlayRecord>{}) {
+    plays.append(QJsonObject{{"formatTag", p.format.formatTag},
+                             {"channels", p.format.channels},
+                             {"samplesPerSecond", static_cast<qint64>(p.format.samplesPerSecond)},
+                             {"bitsPerSample", p.format.bitsPerSample},
+                             {"bytes", static_cast<qint64>(p.receivedBytes)},
+                             {"crc32", QString::asprintf("%08x", p.checksum)},
+                             {"cutOff", p.cutOff},
+                             {"startedMs", epochMs(p.started)},
+                             {"endedMs", epochMs(p.ended)}});
   }
   state["sounds"] = plays;
   QJsonArray keys;

@@ -28,11 +28,13 @@ using namespace vxt::console;
 constexpr const char* kUsage =
     "usage: vxt-console COMMAND [ARGUMENTS] [--root DIR]\n"
     "\n"
-    "  start [--foreground] [--usb gadgetfs]\n"
-    "                        start the virtual console (plugged in); with --usb gadgetfs as a\n"
-    "                        real USB device of this machine's device controller (root only)\n"
+    "  start [--foreground]  start the virtual console (plugged in)\n"
+    "  start --usb [--controller UDC]  start it as a USB device through the kernel's\n"
+    "                        gadget framework, on a USB device controller (the first one)\n"
+    "  start --usb --gadgetfs  start it as the whole USB device, its mixer beside its buttons,\n"
+    "                        through the gadget file system (on the first free controller)\n"
     "  stop                  stop it and remove the device\n"
-    "  env                   print the settings that point a program at it\n"
+    "  env [--usb]           print the settings that point a program at it\n"
     "  plug | unplug         plug the console in or pull it out\n"
     "  press NAME|ACTION     press a button (see 'buttons')\n"
     "  hold A|B [alt]        press a hold button and keep it down\n"
@@ -50,8 +52,8 @@ constexpr const char* kUsage =
     "\n"
     "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
 
-constexpr vxt::platform::ProgramOption kOptions[] = {
-    {"root", true}, {"json", false}, {"foreground", false}, {"usb", true}};
+constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false},      {"foreground", false},
+                                                     {"usb", false}, {"controller", true}, {"gadgetfs", false}};
 
 int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
 
@@ -75,7 +77,14 @@ std::string joined(const QJsonArray& values) {
 void printState(const QJsonObject& s) {
   QJsonObject fx = s["effects"].toObject();
   std::printf("plugged in:         %s\n", s["plugged"].toBool() ? "yes" : "no");
-  std::printf("programs reading:   %d\n", s["hidReaders"].toInt());
+  if (s.contains("usbConfigured"))
+    std::printf("USB device:         %s, %lld control writes lost\n",
+                s["usbConfigured"].toBool() ? "configured by the host" : "not configured",
+                static_cast<long long>(s["lostControlWrites"].toInteger()));
+  else if (s.contains("usbController"))
+    std::printf("USB controller:     %s\n", s["usbController"].toString().toStdString().c_str());
+  else
+    std::printf("programs reading:   %d\n", s["hidReaders"].toInt());
   std::printf("input reports sent: %lld\n", static_cast<long long>(s["inputReportsSent"].toInteger()));
   std::printf("output reports:     %lld, last: %s\n", static_cast<long long>(s["outputReports"].toInteger()),
               s["lastOutputReport"].toString().toStdString().c_str());
@@ -105,30 +114,24 @@ void printState(const QJsonObject& s) {
               static_cast<long long>(s["lostKeystrokes"].toInteger()));
 }
 
-// The console's form as the running daemon reports it.
-ConsoleForm runningForm(const ConsoleTree& tree) {
-  auto reply = sendConsoleCommand(tree.controlSocket(), {"state"}, 1000);
-  if (!reply) return ConsoleForm::Virtual;
-  QJsonObject s = QJsonDocument::fromJson(QByteArray::fromStdString(reply->text)).object();
-  return s["form"].toString() == "gadgetfs" ? ConsoleForm::GadgetFs : ConsoleForm::Virtual;
-}
-
-int start(const ConsoleTree& tree, bool foreground, ConsoleForm form) {
+int start(const ConsoleTree& tree, bool foreground, ConsoleForm form, const std::string& controller) {
   if (sendConsoleCommand(tree.controlSocket(), {"ping"}, 1000)) {
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
   }
-  std::string why = form == ConsoleForm::GadgetFs ? ConsoleGadget::unavailableReason(kGadgetFsDir)
-                                                  : vxt::platform::DeviceFileSystem::unavailableReason();
+  const bool usb = form != ConsoleForm::Virtual;
+  std::string why = form == ConsoleForm::UsbGadgetFs ? ConsoleGadget::unavailableReason(kGadgetFsDir)
+                    : usb                            ? ""
+                                                     : vxt::platform::DeviceFileSystem::unavailableReason();
   if (!why.empty()) {
     std::fprintf(stderr, "vxt-console: cannot start: %s\n", why.c_str());
     return 1;
   }
-  if (form == ConsoleForm::Virtual) vxt::platform::DeviceFileSystem::clearStaleMount(tree.deviceDir());
+  if (!usb) vxt::platform::DeviceFileSystem::clearStaleMount(tree.deviceDir());
   std::error_code ec = tree.prepare();
   std::string detail;
   if (!ec) ec = registerDriver(tree, &detail);
-  if (!ec && form == ConsoleForm::Virtual) ec = writeAlsaConfig(tree);
+  if (!ec && !usb) ec = writeAlsaConfig(tree);
   if (ec) {
     std::fprintf(stderr, "vxt-console: cannot prepare %s: %s %s\n", tree.root().c_str(), ec.message().c_str(),
                  detail.c_str());
@@ -152,7 +155,7 @@ int start(const ConsoleTree& tree, bool foreground, ConsoleForm form) {
       return 1;
     }
   }
-  ConsoleDaemon daemon(tree, form);
+  ConsoleDaemon daemon(tree, form, controller);
   if ((ec = daemon.start(true, why))) {
     std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(),
                  why.empty() ? ec.message().c_str() : why.c_str());
@@ -207,13 +210,18 @@ int main(int argc, char** argv) {
   ConsoleTree tree(root);
   const std::vector<std::string>& words = a->operands;
   const std::string& cmd = words[0];
+  if (a->has("controller") && !a->has("usb")) return usageError("--controller goes with --usb");
+  if (a->has("gadgetfs") && !a->has("usb")) return usageError("--gadgetfs goes with --usb");
+  if (a->has("gadgetfs") && a->has("controller"))
+    return usageError("--gadgetfs takes the first free controller; --controller cannot choose it");
   if (cmd == "start") {
-    const std::string usb = a->value("usb").value_or("");
-    if (!usb.empty() && usb != "gadgetfs") return usageError("--usb takes gadgetfs");
-    return start(tree, a->has("foreground"), usb.empty() ? ConsoleForm::Virtual : ConsoleForm::GadgetFs);
+    const ConsoleForm form = !a->has("usb")       ? ConsoleForm::Virtual
+                             : a->has("gadgetfs") ? ConsoleForm::UsbGadgetFs
+                                                  : ConsoleForm::UsbHid;
+    return start(tree, a->has("foreground"), form, a->value("controller").value_or(""));
   }
   if (cmd == "env") {
-    auto text = environmentText(tree, runningForm(tree) == ConsoleForm::GadgetFs);
+    auto text = environmentText(tree, !a->has("usb"));
     if (!text) {
       std::fprintf(stderr, "vxt-console: a hive path holding ':' cannot be put in VXT_REGISTRY_MACHINE\n");
       return 1;
