@@ -38,14 +38,19 @@ std::vector<uint8_t> audioControlUnits() {
   for (const UsbFeatureUnit& f : consoleFeatureUnits())
     d.insert(d.end(), {10, kClassSpecificInterface, kAcFeatureUnit, f.id, f.source, 1, f.masterControls,
                        f.channelControls, f.channelControls, 0});
-  // Without a control bitmap: the mix is fixed, so the driver makes no control of it.
+  // The mix is fixed: a control bitmap of zeros, so the driver makes no control of it. The
+  // bitmap must still be whole, one bit per input and output channel: the driver reads
+  // the sources only as far as it reaches.
   const UsbMixerUnit& m = consoleMixerUnit();
-  d.insert(d.end(), {static_cast<uint8_t>(10 + m.sources.size()), kClassSpecificInterface, kAcMixerUnit, m.id,
-                     static_cast<uint8_t>(m.sources.size())});
+  const size_t bitmapBytes = (m.sources.size() * kChannels * kChannels + 7) / 8;
+  d.insert(d.end(), {static_cast<uint8_t>(10 + m.sources.size() + bitmapBytes), kClassSpecificInterface, kAcMixerUnit,
+                     m.id, static_cast<uint8_t>(m.sources.size())});
   d.insert(d.end(), m.sources.begin(), m.sources.end());
   d.push_back(kChannels);
   put16(d, kLeftRight);
-  d.insert(d.end(), {0, 0});
+  d.push_back(0);
+  d.insert(d.end(), bitmapBytes, 0);
+  d.push_back(0);
   const UsbSelectorUnit& s = consoleSelectorUnit();
   d.insert(d.end(), {static_cast<uint8_t>(6 + s.sources.size()), kClassSpecificInterface, kAcSelectorUnit, s.id,
                      static_cast<uint8_t>(s.sources.size())});

@@ -80,8 +80,18 @@ class DriverView {
     if (!visited_.insert(id).second) return;
     const Entity& e = entities_.at(id);
     const std::vector<uint8_t>& d = e.bytes;
-    if (e.subtype == kMixer || e.subtype == kSelector)
+    if (e.subtype == kSelector)
       for (uint8_t i = 0; i < d[4]; ++i) parse(d[5 + i]);
+    if (e.subtype == kMixer) {
+      // Its sources are read only as far as its control bitmap (one bit per input and
+      // output channel, after bNrChannels, wChannelConfig and iChannelNames) reaches.
+      const size_t outputs = d[5 + d[4]], bitmap = 5 + d[4] + 4;
+      for (size_t i = 0, inputs = 0; i < d[4]; ++i) {
+        parse(d[5 + i]);
+        inputs += 2;
+        if (bitmap + (inputs * outputs + 7) / 8 + 1 > d[0]) break;
+      }
+    }
     if (e.subtype == kSelector) {
       Control c{termName(oterm_, true) + (capture() ? " Capture Source" : " Playback Source"), 1, {}};
       for (uint8_t i = 0; i < d[4]; ++i) c.items.push_back(termName(inputOf(d[5 + i]), false));
