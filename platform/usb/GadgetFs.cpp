@@ -113,8 +113,8 @@ std::optional<GadgetFsDevice::Event> GadgetFsDevice::nextEvent(std::error_code& 
     if (!waitEp0(POLLIN | POLLOUT, -1)) return std::nullopt;
     usb_gadgetfs_event raw{};
     ssize_t n = ::read(ep0_.get(), &raw, sizeof raw);
-    // EAGAIN: nothing yet. EIDRM: a request the host gave up on. EL2HLT: the read
-    // stalled a request left unanswered (see receive()).
+    // EAGAIN: nothing yet. EIDRM and EL2HLT: a request left unanswered, now ended
+    // (see settled()).
     if (n < 0 && (errno == EAGAIN || errno == EINTR || errno == EIDRM || errno == EL2HLT)) continue;
     if (n < 0) {
       ec = lastError();
@@ -144,20 +144,36 @@ std::optional<GadgetFsDevice::Event> GadgetFsDevice::nextEvent(std::error_code& 
   }
 }
 
+// EIDRM: the host sent its next request before this one was answered. The file is then
+// in the data stage of that next request, whose event it hands out only afterwards, and
+// any read or write acts on that stage (a read of an event would take its data). One
+// empty read ends the stage without losing anything that can be kept: it stalls an IN
+// request, acknowledges an OUT request without data, and leaves the data of one with data
+// to be read with its event, which comes next.
+std::error_code GadgetFsDevice::settled(long result) {
+  if (result >= 0) return {};
+  std::error_code ec = lastError();
+  for (int i = 0; i < 8 && errno == EIDRM; ++i) {
+    uint8_t none = 0;
+    if (::read(ep0_.get(), &none, 0) >= 0) break;
+  }
+  return ec;
+}
+
 std::error_code GadgetFsDevice::reply(std::span<const uint8_t> data) {
-  return ::write(ep0_.get(), data.data(), data.size()) < 0 ? lastError() : std::error_code{};
+  return settled(::write(ep0_.get(), data.data(), data.size()));
 }
 
 std::error_code GadgetFsDevice::acknowledge() {
   uint8_t none = 0;
-  return ::read(ep0_.get(), &none, 0) < 0 ? lastError() : std::error_code{};
+  return settled(::read(ep0_.get(), &none, 0));
 }
 
 // I/O in the wrong direction is how the file system is told to stall.
 std::error_code GadgetFsDevice::stall(const UsbSetup& setup) {
   uint8_t none = 0;
-  ssize_t n = setup.isIn() ? ::read(ep0_.get(), &none, 1) : ::write(ep0_.get(), &none, 0);
-  return n < 0 && errno != EL2HLT ? lastError() : std::error_code{};
+  std::error_code ec = settled(setup.isIn() ? ::read(ep0_.get(), &none, 1) : ::write(ep0_.get(), &none, 0));
+  return ec.value() == EL2HLT ? std::error_code{} : ec;
 }
 
 std::vector<uint8_t> GadgetFsDevice::receive(size_t length, std::error_code& ec) {
@@ -169,7 +185,7 @@ std::vector<uint8_t> GadgetFsDevice::receive(size_t length, std::error_code& ec)
       return data;
     }
     if (errno != EAGAIN && errno != EINTR) {
-      ec = lastError();
+      ec = settled(n);
       return {};
     }
     // The file does not poll ready for a data stage; look again each millisecond.

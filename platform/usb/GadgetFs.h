@@ -60,8 +60,8 @@ class GadgetFsDevice {
   std::error_code acknowledge();
   std::error_code stall(const UsbSetup& setup);
   // The data of an OUT request. identifier_removed when the host sent its next
-  // request before the data could be read: the data is lost, and that next request is
-  // then stalled, since its event cannot be read before it is answered.
+  // request before the data could be read: the data is lost (gadgetfs lets the host
+  // finish a control write before the device has read it).
   std::vector<uint8_t> receive(size_t length, std::error_code& ec);
 
   // The endpoint files the controller offers, in the folder's order.
@@ -76,6 +76,8 @@ class GadgetFsDevice {
   GadgetFsDevice(std::filesystem::path dir, std::string controller, UniqueFd ep0, UniqueFd wake);
   // Waits until ep0 or the wake descriptor is ready; false once stopped.
   bool waitEp0(short events, int timeoutMs);
+  // The error of an ep0 operation's result, after ending the stage a newer request left.
+  std::error_code settled(long result);
 
   std::filesystem::path dir_;
   std::string controller_;
