@@ -13,6 +13,7 @@ constexpr size_t kInputReportBytes = 3;
 // Reports the host has not read yet; beyond them new ones are dropped, as a device's
 // buffer holds only so many.
 constexpr size_t kKeptReports = 8;
+constexpr int kEndpointTries = 20;
 
 }  // namespace
 
@@ -206,7 +207,12 @@ void ConsoleGadget::configure(bool on) {
   if (!on) return;
   std::error_code ec;
   const std::string name = platform::findInterruptInEndpoint(device_->endpointNames());
-  if (!name.empty()) endpoint = device_->openEndpoint(name, consoleHidEndpointDescriptor(), ec);
+  // The writer may still hold the endpoint of the configuration before for a moment: its
+  // write ends as the controller drops what was queued.
+  for (int tries = 0; !name.empty() && !endpoint && tries < kEndpointTries; ++tries) {
+    endpoint = device_->openEndpoint(name, consoleHidEndpointDescriptor(), ec);
+    if (!endpoint) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::lock_guard lock(mutex_);
   hidEndpoint_ = std::move(endpoint);
   counts_.configured = hidEndpoint_ != nullptr;

@@ -7,6 +7,7 @@
 // (docs/architecture.md); a selection and the microphone's capture switch are one each.
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -99,8 +101,8 @@ std::map<std::string, std::vector<long>> deviceValues() {
   return out;
 }
 
-bool eventually(const std::function<bool()>& condition) {
-  for (auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds bound = 3s) {
+  for (auto until = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < until;
        std::this_thread::sleep_for(20ms))
     if (condition()) return true;
   return condition();
@@ -136,8 +138,21 @@ class KernelCard : public ::testing::Test {
   std::unique_ptr<mixer::ConsoleMixer> open(bool windows2000 = false, int32_t playback = 5) {
     auto m = std::make_unique<mixer::ConsoleMixer>(mixer::makeSystemMixerBackend(windows2000), windows2000,
                                                    mixer::ConsoleMixer::Client::ControlPanel);
-    return m->Open({}, kConsoleName, playback, 3) ? std::move(m) : nullptr;
+    return m->Open([this](uint32_t msg, uintptr_t, intptr_t) { received_.push_back(msg); }, kConsoleName, playback, 3)
+               ? std::move(m)
+               : nullptr;
   }
+
+  // Waits (bounded) until the mixer's descriptors are readable, then handles them.
+  static bool pump(mixer::ConsoleMixer& m, int timeoutMs) {
+    std::vector<pollfd> fds;
+    for (int fd : m.PollDescriptors()) fds.push_back({fd, POLLIN, 0});
+    if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
+    m.HandleEvents();
+    return true;
+  }
+
+  std::vector<uint32_t> received_;
 
   static inline bool started_ = false;
   static inline int card_ = -1;
@@ -238,4 +253,30 @@ TEST_F(KernelCard, ASelectionAndTheMicrophonesCaptureSwitchReachTheDevice) {
     ASSERT_TRUE(m->SetRecordingSwitch(on));
     EXPECT_TRUE(eventually([&] { return deviceValues()["Mic Capture Switch"] == std::vector<long>{long(on)}; })) << on;
   }
+}
+
+// Unplugging closes the gadget's controller file, which takes the device off the bus.
+TEST_F(KernelCard, UnpluggingIsALineChangeAndPluggingInMakesTheCardAgainAtPowerUp) {
+  auto m = open();
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(m->SetRecordingSelection(0));
+  ASSERT_TRUE(eventually([] { return deviceValues()["PCM Capture Source"] == std::vector<long>{0}; }));
+  pump(*m, 100);
+  received_.clear();
+  ASSERT_EQ(console({"unplug"}), 0);
+  EXPECT_TRUE(eventually([] { return consoleCard() < 0; }, 15s)) << "the card went away";
+  ASSERT_TRUE(pump(*m, 5000));
+  ASSERT_FALSE(received_.empty());
+  EXPECT_EQ(received_[0], mixer::kMixerLineChange);
+  uint32_t index = 9;
+  EXPECT_FALSE(m->GetRecordingSelection(index));
+
+  ASSERT_EQ(console({"plug"}), 0);
+  ASSERT_TRUE(eventually([] { return consoleCard() >= 0; }, 15s));
+  card_ = consoleCard();
+  test::runProgram({"/usr/bin/udevadm", "settle", "--timeout=20"});
+  auto again = open();
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->GetRecordingSelection(index));
+  EXPECT_EQ(index, 1u) << "the microphone, as at power-up";
 }
