@@ -26,6 +26,7 @@
 #include "mixer/ConsoleMixer.h"
 #include "mixer/SystemMixerBackend.h"
 #include "virtual-console/ConsoleAudioElements.h"
+#include "virtual-console/ConsoleIdentity.h"
 
 using namespace vxt;
 using namespace std::chrono_literals;
@@ -39,7 +40,7 @@ constexpr const char* kAlsaRestoreMask = "/run/udev/rules.d/90-alsa-restore.rule
 
 const std::string kRoot = "/tmp/vxt-gadgetfs-mixer";
 
-int console(const std::vector<std::string>& args) {
+int runConsole(const std::vector<std::string>& args) {
   std::vector<std::string> argv{VXT_CONSOLE};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.insert(argv.end(), {"--root", kRoot});
@@ -51,7 +52,9 @@ int consoleCard() {
   for (int n = 0; n < 32; ++n) {
     std::ifstream usbid("/proc/asound/card" + std::to_string(n) + "/usbid");
     std::string id;
-    if (usbid >> id && id == "1d5a:4b01") return n;
+    char expected[10];
+    std::snprintf(expected, sizeof expected, "%04x:%04x", console::kVendorId, console::kProductId);
+    if (usbid >> id && id == expected) return n;
   }
   return -1;
 }
@@ -116,13 +119,13 @@ class KernelCard : public ::testing::Test {
     std::ofstream(kAlsaRestoreMask).flush();
     test::runProgram({"/usr/bin/udevadm", "control", "--reload"});
     test::runProgram({"/usr/sbin/modprobe", "gadgetfs"});
-    started_ = console({"start", "--usb", "--gadgetfs"}) == 0;
+    started_ = runConsole({"start", "--usb", "--gadgetfs"}) == 0;
     for (int i = 0; started_ && i < 200 && (card_ = consoleCard()) < 0; ++i) std::this_thread::sleep_for(50ms);
     test::runProgram({"/usr/bin/udevadm", "settle", "--timeout=20"});
   }
   static void TearDownTestSuite() {
     if (!std::getenv("VXT_LAB_GUEST") || ::getuid() != 0) return;
-    if (started_) console({"stop"});
+    if (started_) runConsole({"stop"});
     std::filesystem::remove(kAlsaRestoreMask);
     test::runProgram({"/usr/bin/udevadm", "control", "--reload"});
   }
@@ -263,7 +266,7 @@ TEST_F(KernelCard, UnpluggingIsALineChangeAndPluggingInMakesTheCardAgainAtPowerU
   ASSERT_TRUE(eventually([] { return deviceValues()["PCM Capture Source"] == std::vector<long>{0}; }));
   pump(*m, 100);
   received_.clear();
-  ASSERT_EQ(console({"unplug"}), 0);
+  ASSERT_EQ(runConsole({"unplug"}), 0);
   EXPECT_TRUE(eventually([] { return consoleCard() < 0; }, 15s)) << "the card went away";
   ASSERT_TRUE(pump(*m, 5000));
   ASSERT_FALSE(received_.empty());
@@ -271,7 +274,7 @@ TEST_F(KernelCard, UnpluggingIsALineChangeAndPluggingInMakesTheCardAgainAtPowerU
   uint32_t index = 9;
   EXPECT_FALSE(m->GetRecordingSelection(index));
 
-  ASSERT_EQ(console({"plug"}), 0);
+  ASSERT_EQ(runConsole({"plug"}), 0);
   ASSERT_TRUE(eventually([] { return consoleCard() >= 0; }, 15s));
   card_ = consoleCard();
   test::runProgram({"/usr/bin/udevadm", "settle", "--timeout=20"});
