@@ -268,7 +268,7 @@ TEST_F(KernelCard, UnpluggingIsALineChangeAndPluggingInMakesTheCardAgainAtPowerU
   received_.clear();
   ASSERT_EQ(runConsole({"unplug"}), 0);
   EXPECT_TRUE(eventually([] { return consoleCard() < 0; }, 15s)) << "the card went away";
-  ASSERT_TRUE(pump(*m, 5000));
+  EXPECT_TRUE(eventually([&] { return pump(*m, 100) && !received_.empty(); }, 5s));
   ASSERT_FALSE(received_.empty());
   EXPECT_EQ(received_[0], mixer::kMixerLineChange);
   uint32_t index = 9;
