@@ -176,6 +176,10 @@ void ConsoleDaemon::unplug() {
   if (!plugged_) return;
   plugged_ = false;
   if (wholeDevice_) {
+    // The console's count of output reports goes on across plugs, as in the other forms.
+    ConsoleGadget::State g = wholeDevice_->state();
+    outputReports_ += g.outputReports;
+    if (g.outputReports) lastOutputReport_ = g.lastOutputReport;
     wholeDevice_.reset();
     return;
   }
@@ -347,8 +351,8 @@ std::string ConsoleDaemon::stateText(bool) const {
     state["inputReportsTaken"] = static_cast<qint64>(g.inputReportsSent);
     state["inputReportsDropped"] = static_cast<qint64>(g.inputReportsDropped);
     state["lostControlWrites"] = static_cast<qint64>(g.lostWrites);
-    state["outputReports"] = static_cast<qint64>(g.outputReports);
-    state["lastOutputReport"] = QString::fromStdString(reportText(g.lastOutputReport));
+    state["outputReports"] = static_cast<qint64>(outputReports_ + g.outputReports);
+    if (g.outputReports) state["lastOutputReport"] = QString::fromStdString(reportText(g.lastOutputReport));
     values = g.values;
   }
 

@@ -37,7 +37,7 @@ step "boot to userland"
 # controller for gadgets and their functions, uinput, uhid and a loopback sound card.
 udevd=$(command -v systemd-udevd || echo /lib/systemd/systemd-udevd)
 "$udevd" --daemon
-for module in dummy_hcd libcomposite usb_f_hid uinput uhid snd_aloop; do
+for module in dummy_hcd libcomposite usb_f_hid gadgetfs uinput uhid snd_aloop; do
   modprobe "$module" || echo "lab guest: modprobe $module failed"
 done
 udevadm settle --timeout=60 || echo "lab guest: udev did not settle"
