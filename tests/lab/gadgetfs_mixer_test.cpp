@@ -118,7 +118,6 @@ class KernelCard : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(kAlsaRestoreMask).parent_path());
     std::ofstream(kAlsaRestoreMask).flush();
     test::runProgram({"/usr/bin/udevadm", "control", "--reload"});
-    test::runProgram({"/usr/sbin/modprobe", "gadgetfs"});
     started_ = runConsole({"start", "--usb", "--gadgetfs"}) == 0;
     for (int i = 0; started_ && i < 200 && (card_ = consoleCard()) < 0; ++i) std::this_thread::sleep_for(50ms);
     test::runProgram({"/usr/bin/udevadm", "settle", "--timeout=20"});
