@@ -7,7 +7,6 @@ export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/r
 set -a
 . /run/lab/env
 set +a
-export VXT_LAB_GUEST=1
 
 step() {  # step NAME: the guest's clock since the previous step
   local now
@@ -23,8 +22,8 @@ power_off() {
 trap power_off EXIT
 echo 1 >/proc/sys/kernel/sysrq
 
-# /tmp stays the host's, under the overlay: a job may name files the host left there.
-mount -t tmpfs -o mode=0755 tmpfs /run/user 2>/dev/null || { mkdir -p /run/user && mount -t tmpfs -o mode=0755 tmpfs /run/user; }
+# /tmp stays the host's, under the overlay: a job may name files the host left there;
+# /run is the guest's own (the first stage mounted it).
 mkdir -p /dev/pts /dev/shm
 mount -t devpts -o gid=5,mode=0620,ptmxmode=0666 devpts /dev/pts
 mount -t tmpfs -o mode=1777 tmpfs /dev/shm
@@ -37,8 +36,10 @@ step "boot to userland"
 # controller for gadgets and their functions, uinput, uhid and a loopback sound card.
 udevd=$(command -v systemd-udevd || echo /lib/systemd/systemd-udevd)
 "$udevd" --daemon
-for module in dummy_hcd libcomposite usb_f_hid gadgetfs uinput uhid snd_aloop; do
-  modprobe "$module" || echo "lab guest: modprobe $module failed"
+# The loopback card has one substream per device, as a USB card has: one program at a time.
+for module in dummy_hcd libcomposite usb_f_hid gadgetfs uinput uhid "snd_aloop pcm_substreams=1"; do
+  # shellcheck disable=SC2086
+  modprobe $module || echo "lab guest: modprobe $module failed"
 done
 udevadm settle --timeout=60 || echo "lab guest: udev did not settle"
 step "udev and modules"
