@@ -25,6 +25,7 @@
 #include "api_e2e/support/ChildProgram.h"
 #include "mixer/ConsoleMixer.h"
 #include "mixer/SystemMixerBackend.h"
+#include "platform/usb/GadgetFs.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleIdentity.h"
 
@@ -104,6 +105,13 @@ std::map<std::string, std::vector<long>> deviceValues() {
   return out;
 }
 
+// Why the console's whole USB device cannot be made here, or "" (the kernel lab has
+// gadgetfs and dummy_hcd; mounting the file system takes root).
+std::string unavailableReason() {
+  if (::getuid() != 0) return "serving a USB device through gadgetfs takes root";
+  return platform::GadgetFsDevice::unavailableReason("/dev/gadget");
+}
+
 bool eventually(const std::function<bool()>& condition, std::chrono::seconds bound = 3s) {
   for (auto until = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < until;
        std::this_thread::sleep_for(20ms))
@@ -114,7 +122,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds bou
 class KernelCard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!std::getenv("VXT_LAB_GUEST") || ::getuid() != 0) return;
+    if (!unavailableReason().empty()) return;
     std::filesystem::create_directories(std::filesystem::path(kAlsaRestoreMask).parent_path());
     std::ofstream(kAlsaRestoreMask).flush();
     test::runProgram({"/usr/bin/udevadm", "control", "--reload"});
@@ -123,13 +131,14 @@ class KernelCard : public ::testing::Test {
     test::runProgram({"/usr/bin/udevadm", "settle", "--timeout=20"});
   }
   static void TearDownTestSuite() {
-    if (!std::getenv("VXT_LAB_GUEST") || ::getuid() != 0) return;
+    if (!unavailableReason().empty()) return;
     if (started_) runConsole({"stop"});
     std::filesystem::remove(kAlsaRestoreMask);
     test::runProgram({"/usr/bin/udevadm", "control", "--reload"});
   }
   void SetUp() override {
-    if (!std::getenv("VXT_LAB_GUEST")) GTEST_SKIP() << "needs the kernel lab (tools/lab/lab.sh run lab)";
+    if (std::string why = unavailableReason(); !why.empty())
+      GTEST_SKIP() << why << " (the kernel lab has it: tools/lab/lab.sh run lab)";
     ASSERT_TRUE(started_) << "vxt-console start --usb --gadgetfs failed";
     ASSERT_GE(card_, 0) << "the kernel made no card of the console";
     // The package's names of the card, as an installation has them.
