@@ -38,8 +38,8 @@ struct AlsaCardMap {
 // and destination 1 (recording: a multiplexer over line in, microphone with its
 // record switch, stereo mix). Every line is there whatever the card has, so the
 // device keeps its shape; a control whose element is missing is left out and
-// named in `missing`. Windows 2000 shows no MIDI line and lists the multiplexer
-// items in source order; later systems list them in reverse.
+// named in `missing`. The multiplexer's items are listed in the reverse of the
+// sources.
 AlsaCardMap mapAlsaCard(const std::string& cardName, const std::vector<AlsaElement>& elements);
 
 }  // namespace vxt::mixer

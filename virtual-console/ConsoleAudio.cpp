@@ -16,12 +16,6 @@ constexpr size_t kMaxPacket = 64 * 1024;
 constexpr size_t kKeptPlays = 16;
 constexpr int kReplyTimeoutMs = 1000;
 
-std::vector<std::vector<long>> powerUpValues() {
-  std::vector<std::vector<long>> values;
-  for (const AudioElement& e : consoleAudioElements()) values.emplace_back(e.channels, e.initial);
-  return values;
-}
-
 std::vector<uint8_t> failed(int error) {
   std::vector<uint8_t> reply{audio::kFailed};
   audio::put32(reply, static_cast<uint32_t>(-error));
@@ -37,7 +31,7 @@ ConsoleAudio::~ConsoleAudio() { unplug(); }
 
 std::error_code ConsoleAudio::plug() {
   std::error_code ec;
-  values_ = powerUpValues();
+  values_ = consoleAudioPowerUpValues();
   if (!(ctlListener_ = platform::ListeningSocket::listenAt(ctlSocket_, ec))) return ec;
   if (!(pcmListener_ = platform::ListeningSocket::listenAt(pcmSocket_, ec))) return ec;
   if ((ec = loop_.watchListener(*ctlListener_,

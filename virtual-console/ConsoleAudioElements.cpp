@@ -34,6 +34,12 @@ const std::vector<AudioElement>& consoleAudioElements() {
   return elements;
 }
 
+std::vector<std::vector<long>> consoleAudioPowerUpValues() {
+  std::vector<std::vector<long>> values;
+  for (const AudioElement& e : consoleAudioElements()) values.emplace_back(e.channels, e.initial);
+  return values;
+}
+
 std::optional<size_t> findAudioElement(const std::string& name) {
   const auto& all = consoleAudioElements();
   for (size_t i = 0; i < all.size(); ++i)

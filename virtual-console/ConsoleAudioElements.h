@@ -22,6 +22,8 @@ struct AudioElement {
 };
 
 const std::vector<AudioElement>& consoleAudioElements();
+// Every element's values as the console starts, in the order of consoleAudioElements().
+std::vector<std::vector<long>> consoleAudioPowerUpValues();
 std::optional<size_t> findAudioElement(const std::string& name);
 
 // A volume's steps: the feature units report the whole 16-bit range in 1/256 dB.

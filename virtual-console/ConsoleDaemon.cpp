@@ -18,6 +18,7 @@
 #include "virtual-console/ConsoleAudio.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleGadget.h"
 #include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
 
@@ -34,7 +35,6 @@ constexpr mode_t kNodeMode = 0600;
 constexpr long kMaxWriteDelayMs = 60000;
 constexpr auto kKeyboardPickUp = std::chrono::milliseconds(100);
 constexpr const char* kGadgetName = "vxt-console";
-constexpr const char* kManufacturer = "Velmora Technologies";
 constexpr uint16_t kDeviceRelease = 0x0100;
 constexpr uint16_t kInterruptPacketSize = 8;
 // How long a report waits for the host to have taken the one before (usbhid polls the
@@ -90,13 +90,18 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
     platform::HidGadget::Identity identity{kVendorId,
                                            kProductId,
                                            kDeviceRelease,
-                                           kManufacturer,
+                                           kManufacturerName,
                                            kProductName,
                                            "1",
                                            {kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
                                            kInterruptPacketSize};
     gadget_ = platform::HidGadget::create(kGadgetName, identity, why);
     if (!gadget_) return std::make_error_code(std::errc::no_such_device);
+  } else if (form_ == ConsoleForm::UsbGadgetFs) {
+    if (!controller_.empty()) {
+      why = "the gadget file system takes the first free controller; it cannot be chosen";
+      return std::make_error_code(std::errc::invalid_argument);
+    }
   } else if ((ec = startVirtual(why))) {
     return ec;
   }
@@ -135,6 +140,12 @@ void ConsoleDaemon::onOutputReport(const std::vector<uint8_t>& wire) {
 std::error_code ConsoleDaemon::plug(std::string& why) {
   if (plugged_) return {};
   if (gadget_) return plugGadget(why);
+  if (form_ == ConsoleForm::UsbGadgetFs) {
+    wholeDevice_ = ConsoleGadget::open(kGadgetFsDir, why);
+    if (!wholeDevice_) return std::make_error_code(std::errc::no_such_device);
+    plugged_ = true;
+    return {};
+  }
   std::error_code ec;
   // Nodes first, entries last: a program that sees the entry can open the node.
   hidraw_->connect();
@@ -169,6 +180,14 @@ void ConsoleDaemon::readGadgetOutput() {
 void ConsoleDaemon::unplug() {
   if (!plugged_) return;
   plugged_ = false;
+  if (wholeDevice_) {
+    // The console's count of output reports goes on across plugs, as in the other forms.
+    ConsoleGadget::State g = wholeDevice_->state();
+    outputReports_ += g.outputReports;
+    if (g.outputReports) lastOutputReport_ = g.lastOutputReport;
+    wholeDevice_.reset();
+    return;
+  }
   if (gadget_) {
     loop_->unwatch(gadget_->node());
     gadget_->unbind();
@@ -268,6 +287,14 @@ std::string ConsoleDaemon::sendCode(uint32_t code, bool& ok) {
 }
 
 std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report, bool& ok) {
+  if (wholeDevice_) {
+    if (!wholeDevice_->sendInputReport({report.begin() + 1, report.end()})) {
+      ok = false;
+      return "the host is not taking reports; dropped " + reportText(report);
+    }
+    ++reportsSent_;
+    return "sent " + reportText(report) + " to the host";
+  }
   if (gadget_) {
     if (std::error_code ec = gadget_->sendReport({report.begin() + 1, report.end()}, kHostTakesReport)) {
       ok = false;
@@ -316,6 +343,18 @@ std::string ConsoleDaemon::stateText(bool) const {
   state["inputReportsSent"] = static_cast<qint64>(reportsSent_);
   state["outputReports"] = static_cast<qint64>(outputReports_);
   state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
+  std::vector<std::vector<long>> values = audio_ ? audio_->values() : std::vector<std::vector<long>>{};
+  if (form_ == ConsoleForm::UsbGadgetFs) {
+    state["form"] = "gadgetfs";
+    ConsoleGadget::State g = wholeDevice_ ? wholeDevice_->state() : ConsoleGadget::State{};
+    state["usbConfigured"] = g.configured;
+    state["inputReportsTaken"] = static_cast<qint64>(g.inputReportsSent);
+    state["inputReportsDropped"] = static_cast<qint64>(g.inputReportsDropped);
+    state["lostControlWrites"] = static_cast<qint64>(g.lostWrites);
+    state["outputReports"] = static_cast<qint64>(outputReports_ + g.outputReports);
+    if (g.outputReports) state["lastOutputReport"] = QString::fromStdString(reportText(g.lastOutputReport));
+    values = g.values;
+  }
 
   ConsoleDsp::Snapshot dsp = dsp_->snapshot();
   QJsonArray g16, g24, gains;
@@ -327,10 +366,10 @@ std::string ConsoleDaemon::stateText(bool) const {
 
   QJsonObject mixer;
   const auto& elements = consoleAudioElements();
-  for (size_t i = 0; audio_ && i < elements.size(); ++i) {
-    QJsonArray values;
-    for (long v : audio_->values()[i]) values.append(static_cast<qint64>(v));
-    mixer[elements[i].name] = values;
+  for (size_t i = 0; i < elements.size() && i < values.size(); ++i) {
+    QJsonArray channels;
+    for (long v : values[i]) channels.append(static_cast<qint64>(v));
+    mixer[elements[i].name] = channels;
   }
   state["mixer"] = mixer;
 

@@ -23,11 +23,14 @@ namespace vxt::console {
 
 class ConsoleAudio;
 class ConsoleDsp;
+class ConsoleGadget;
 
 // How the console reaches programs: its own device folder, keystroke sink and sound card,
 // or its HID interface as a real USB device through the kernel's gadget framework on a
-// USB device controller, whose host side (usbhid) then makes the hidraw node.
-enum class ConsoleForm { Virtual, UsbHid };
+// USB device controller, whose host side (usbhid) then makes the hidraw node; or the
+// whole device, its audio control function beside the HID interface, served through the
+// gadget file system, whose host side also makes the sound card (snd-usb-audio).
+enum class ConsoleForm { Virtual, UsbHid, UsbGadgetFs };
 
 struct KeyRecord {
   uint16_t virtualKey;
@@ -80,6 +83,7 @@ class ConsoleDaemon {
   std::unique_ptr<ConsoleAudio> audio_;
   std::unique_ptr<platform::ListeningSocket> control_, keysListener_;
   std::unique_ptr<platform::HidGadget> gadget_;
+  std::unique_ptr<ConsoleGadget> wholeDevice_;
   std::map<int, KeyConnection> keyConnections_;
   uint64_t lostKeys_ = 0;
   bool plugged_ = false;

@@ -17,6 +17,7 @@
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleDaemon.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleGadget.h"
 #include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleSetup.h"
@@ -31,6 +32,8 @@ constexpr const char* kUsage =
     "  start [--foreground]  start the virtual console (plugged in)\n"
     "  start --usb [--controller UDC]  start it as a USB device through the kernel's\n"
     "                        gadget framework, on a USB device controller (the first one)\n"
+    "  start --usb --gadgetfs  start it as the whole USB device, its mixer beside its buttons,\n"
+    "                        through the gadget file system (on the first free controller)\n"
     "  stop                  stop it and remove the device\n"
     "  env [--usb]           print the settings that point a program at it\n"
     "  plug | unplug         plug the console in or pull it out\n"
@@ -51,8 +54,8 @@ constexpr const char* kUsage =
     "\n"
     "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
 
-constexpr vxt::platform::ProgramOption kOptions[] = {
-    {"root", true}, {"json", false}, {"foreground", false}, {"usb", false}, {"controller", true}};
+constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false},      {"foreground", false},
+                                                     {"usb", false}, {"controller", true}, {"gadgetfs", false}};
 
 int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
 
@@ -106,7 +109,11 @@ std::string joined(const QJsonArray& values) {
 void printState(const QJsonObject& s) {
   QJsonObject fx = s["effects"].toObject();
   std::printf("plugged in:         %s\n", s["plugged"].toBool() ? "yes" : "no");
-  if (s.contains("usbController"))
+  if (s.contains("usbConfigured"))
+    std::printf("USB device:         %s, %lld control writes lost\n",
+                s["usbConfigured"].toBool() ? "configured by the host" : "not configured",
+                static_cast<long long>(s["lostControlWrites"].toInteger()));
+  else if (s.contains("usbController"))
     std::printf("USB controller:     %s\n", s["usbController"].toString().toStdString().c_str());
   else
     std::printf("programs reading:   %d\n", s["hidReaders"].toInt());
@@ -144,8 +151,11 @@ int start(const ConsoleTree& tree, bool foreground, ConsoleForm form, const std:
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
   }
-  const bool usb = form == ConsoleForm::UsbHid;
-  if (std::string why = usb ? "" : vxt::platform::DeviceFileSystem::unavailableReason(); !why.empty()) {
+  const bool usb = form != ConsoleForm::Virtual;
+  std::string why = form == ConsoleForm::UsbGadgetFs ? ConsoleGadget::unavailableReason(kGadgetFsDir)
+                    : usb                            ? ""
+                                                     : vxt::platform::DeviceFileSystem::unavailableReason();
+  if (!why.empty()) {
     std::fprintf(stderr, "vxt-console: cannot start: %s\n", why.c_str());
     return 1;
   }
@@ -178,7 +188,6 @@ int start(const ConsoleTree& tree, bool foreground, ConsoleForm form, const std:
     }
   }
   ConsoleDaemon daemon(tree, form, controller);
-  std::string why;
   if ((ec = daemon.start(true, why))) {
     std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(),
                  why.empty() ? ec.message().c_str() : why.c_str());
@@ -250,9 +259,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& words = a->operands;
   const std::string& cmd = words[0];
   if (a->has("controller") && !a->has("usb")) return usageError("--controller goes with --usb");
-  if (cmd == "start")
-    return start(tree, a->has("foreground"), a->has("usb") ? ConsoleForm::UsbHid : ConsoleForm::Virtual,
-                 a->value("controller").value_or(""));
+  if (a->has("gadgetfs") && !a->has("usb")) return usageError("--gadgetfs goes with --usb");
+  if (a->has("gadgetfs") && a->has("controller"))
+    return usageError("--gadgetfs takes the first free controller; --controller cannot choose it");
+  if (cmd == "start") {
+    const ConsoleForm form = !a->has("usb")       ? ConsoleForm::Virtual
+                             : a->has("gadgetfs") ? ConsoleForm::UsbGadgetFs
+                                                  : ConsoleForm::UsbHid;
+    return start(tree, a->has("foreground"), form, a->value("controller").value_or(""));
+  }
   if (cmd == "env") {
     auto text = environmentText(tree, !a->has("usb"));
     if (!text) {

@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <utility>
 
@@ -18,6 +19,7 @@ struct AlsaMixerControl::Handles {
   UniqueFd pendingSignal;                   // eventfd, readable while changes are pending
   std::set<size_t> changed;
   bool removed = false;
+  bool disconnected = false;  // the card went away
   ~Handles() {
     if (mixer) snd_mixer_close(mixer);
   }
@@ -125,7 +127,13 @@ bool AlsaMixerControl::wrote(size_t element, bool ok) {
 
 void AlsaMixerControl::refresh() const {
   Handles& h = *handles_;
-  snd_mixer_handle_events(h.mixer);
+  // A card the kernel takes away (an unplugged USB device) removes none of its elements,
+  // as the console's plugin card does: its control device fails instead.
+  if (snd_mixer_handle_events(h.mixer) == -ENODEV && !h.disconnected) {
+    h.disconnected = true;
+    h.removed = true;
+    std::fill(h.elements.begin(), h.elements.end(), nullptr);
+  }
   if (h.changed.empty() && !h.removed) return;
   uint64_t one = 1;
   (void)!::write(h.pendingSignal.get(), &one, sizeof one);

@@ -37,7 +37,7 @@ step "boot to userland"
 udevd=$(command -v systemd-udevd || echo /lib/systemd/systemd-udevd)
 "$udevd" --daemon
 # The loopback card has one substream per device, as a USB card has: one program at a time.
-for module in dummy_hcd libcomposite usb_f_hid uinput uhid "snd_aloop pcm_substreams=1"; do
+for module in dummy_hcd libcomposite usb_f_hid gadgetfs uinput uhid "snd_aloop pcm_substreams=1"; do
   # shellcheck disable=SC2086
   modprobe $module || echo "lab guest: modprobe $module failed"
 done

@@ -55,9 +55,11 @@ bool hostFoundTheConsole() {
 
 }  // namespace
 
+// "usb": the HID interface through configfs; "gadgetfs": the whole device through the
+// gadget file system.
 bool VirtualConsoleFixture::usbForm() {
   const char* form = std::getenv("VXT_TEST_CONSOLE_FORM");
-  return form && std::strcmp(form, "usb") == 0;
+  return form && (std::strcmp(form, "usb") == 0 || std::strcmp(form, "gadgetfs") == 0);
 }
 
 void VirtualConsoleFixture::SetUp() {
@@ -70,7 +72,9 @@ void VirtualConsoleFixture::SetUp() {
   std::error_code ec;
   root_ = usbForm() ? console::defaultConsoleRoot(ec) : makeTempDir("/tmp/vxt-e2e-console-XXXXXX");
   ASSERT_FALSE(root_.empty()) << ec.message();
-  const std::vector<std::string> form = usbForm() ? std::vector<std::string>{"--usb"} : std::vector<std::string>{};
+  std::vector<std::string> form;
+  if (usbForm()) form.push_back("--usb");
+  if (usbForm() && std::strcmp(std::getenv("VXT_TEST_CONSOLE_FORM"), "gadgetfs") == 0) form.push_back("--gadgetfs");
   std::vector<std::string> env{"env"}, start{"start"};
   env.insert(env.end(), form.begin(), form.end());
   start.insert(start.end(), form.begin(), form.end());
