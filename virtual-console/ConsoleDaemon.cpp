@@ -6,9 +6,11 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "api/ReportProtocol.h"
 #include "platform/fuse/DeviceFileSystem.h"
+#include "platform/hid/HidReportDescriptor.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/sockets/SameUserPeer.h"
@@ -71,12 +73,17 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   if (!dsp_) return ec;
   devices_ = platform::DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
   if (!devices_) return std::make_error_code(std::errc::no_such_device);
+  const std::optional<platform::HidCaps> caps = platform::parseHidReportDescriptor(kConsoleReportDescriptor, ec);
+  if (!caps) return ec;
+  // The caps count the id byte, which a device without numbered reports does not send.
   platform::HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
                                           kBusUsb,
                                           kVendorId,
                                           kProductId,
                                           kProductName,
-                                          kHidPhys};
+                                          kHidPhys,
+                                          caps->inputReportByteLength - 1u,
+                                          caps->outputReportByteLength - 1u};
   hidraw_ =
       std::make_unique<platform::HidrawNode>(*loop_, std::move(identity), [this](const std::vector<uint8_t>& wire) {
         ++outputReports_;

@@ -6,6 +6,7 @@ namespace vxt::console {
 // The ids and names the virtual console shows, the same as the hardware's.
 inline constexpr uint16_t kVendorId = VXT_VENDOR_ID;
 inline constexpr uint16_t kProductId = VXT_PRODUCT_ID;
+inline constexpr uint16_t kDeviceRelease = 0x0100;  // bcdDevice
 inline constexpr const char* kProductName = "Velmora Voxtrel";
 inline constexpr const char* kCardId = "Voxtrel";
 inline constexpr const char* kHidPhys = "usb-vxt-console-1/input3";
