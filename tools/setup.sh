@@ -16,6 +16,7 @@ packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
 packages+=(qt6-svg-dev clang-format)  # clang-format: the style check; the icons' PNG sizes are rendered from their SVG at build time
 packages+=(libxkbcommon-dev xkb-data)  # the keys that type the shortcut letters in the system's keyboard layout
 packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests
+packages+=(qemu-system-x86 busybox-static udev)  # the kernel lab (tools/lab): the virtual machine, its initramfs, udev in the guest
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
