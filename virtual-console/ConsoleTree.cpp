@@ -66,10 +66,10 @@ std::error_code writeAttributes(const fs::path& dir, const std::vector<Attribute
   return ec;
 }
 
-// A device's subsystem link, to sys/bus/<bus> under the same sys.
-std::error_code linkSubsystem(const fs::path& dir, const fs::path& sys, const char* bus) {
+// A device's subsystem link, to its bus or class (`kind` "bus/usb", "class/hidraw") under the same sys.
+std::error_code linkSubsystem(const fs::path& dir, const fs::path& sys, const char* kind) {
   std::error_code ec;
-  fs::create_directory_symlink((sys / "bus" / bus).lexically_relative(dir), dir / "subsystem", ec);
+  fs::create_directory_symlink((sys / kind).lexically_relative(dir), dir / "subsystem", ec);
   return ec;
 }
 
@@ -114,12 +114,13 @@ std::error_code writeHidDevice(const fs::path& dir, const fs::path& sys) {
   if ((ec = writeAttributes(dir, {{"uevent", uevent}}))) return ec;
   if ((ec = writeFile(dir / "report_descriptor", kConsoleReportDescriptor.data(), kConsoleReportDescriptor.size())))
     return ec;
-  if ((ec = linkSubsystem(dir, sys, "hid"))) return ec;
+  if ((ec = linkSubsystem(dir, sys, "bus/hid"))) return ec;
   const fs::path hidraw = dir / "hidraw/hidraw0";
   const std::string major(kHidrawMajorMinor, std::strchr(kHidrawMajorMinor, ':'));
   if ((ec = writeAttributes(hidraw, {{"dev", std::string(kHidrawMajorMinor) + "\n"},
                                      {"uevent", "MAJOR=" + major + "\nMINOR=0\nDEVNAME=hidraw0\n"}})))
     return ec;
+  if ((ec = linkSubsystem(hidraw, sys, "class/hidraw"))) return ec;
   fs::create_directory_symlink("../..", hidraw / "device", ec);
   return ec;
 }
@@ -127,9 +128,9 @@ std::error_code writeHidDevice(const fs::path& dir, const fs::path& sys) {
 // The whole USB device: its attributes, its HID interface and the HID device in that.
 std::error_code writeUsbDevice(const fs::path& dir, const fs::path& sys) {
   std::error_code ec;
-  if ((ec = writeAttributes(dir, usbDeviceAttributes())) || (ec = linkSubsystem(dir, sys, "usb"))) return ec;
+  if ((ec = writeAttributes(dir, usbDeviceAttributes())) || (ec = linkSubsystem(dir, sys, "bus/usb"))) return ec;
   const fs::path interface = dir / kInterfaceName;
-  if ((ec = writeAttributes(interface, usbInterfaceAttributes())) || (ec = linkSubsystem(interface, sys, "usb")))
+  if ((ec = writeAttributes(interface, usbInterfaceAttributes())) || (ec = linkSubsystem(interface, sys, "bus/usb")))
     return ec;
   return writeHidDevice(interface / hidDeviceName(), sys);
 }
