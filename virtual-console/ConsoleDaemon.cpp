@@ -14,6 +14,7 @@
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/sockets/SameUserPeer.h"
+#include "platform/usb/HidGadget.h"
 #include "platform/windows/EventLoop.h"
 #include "virtual-console/ButtonNames.h"
 #include "virtual-console/ConsoleAudio.h"
@@ -34,6 +35,12 @@ constexpr uint32_t kBusUsb = 3;
 constexpr mode_t kNodeMode = 0600;
 constexpr long kMaxWriteDelayMs = 60000;
 constexpr auto kKeyboardPickUp = std::chrono::milliseconds(100);
+constexpr const char* kGadgetName = "vxt-console";
+constexpr const char* kManufacturer = "Velmora Technologies";
+constexpr uint16_t kInterruptPacketSize = 8;
+// How long a report waits for the host to have taken the one before (usbhid polls the
+// interrupt endpoint while a program has the device open).
+constexpr auto kHostTakesReport = std::chrono::milliseconds(1000);
 
 std::optional<std::vector<uint8_t>> parseHexBytes(const std::vector<std::string>& words, size_t first) {
   std::vector<uint8_t> bytes;
@@ -54,11 +61,13 @@ qint64 epochMs(std::chrono::system_clock::time_point t) {
 
 }  // namespace
 
-ConsoleDaemon::ConsoleDaemon(ConsoleTree tree) : tree_(std::move(tree)) {}
+ConsoleDaemon::ConsoleDaemon(ConsoleTree tree, ConsoleForm form, std::string controller)
+    : tree_(std::move(tree)), form_(form), controller_(std::move(controller)) {}
 
 ConsoleDaemon::~ConsoleDaemon() {
   unplug();
   devices_.reset();
+  gadget_.reset();
   std::error_code ec;
   std::filesystem::remove(tree_.controlSocket(), ec);
   std::filesystem::remove(tree_.keystrokeSink(), ec);
@@ -71,6 +80,29 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   if (!loop_) return ec;
   dsp_ = ConsoleDsp::open(tree_.root(), ec);
   if (!dsp_) return ec;
+  control_ = platform::listenPacket(tree_.controlSocket(), ec);
+  if (!control_) return ec;
+  loop_->watch(control_.get(), [this] { acceptControl(); });
+  if (form_ == ConsoleForm::UsbHid) {
+    platform::HidGadget::Identity identity{kVendorId,
+                                           kProductId,
+                                           kDeviceRelease,
+                                           kManufacturer,
+                                           kProductName,
+                                           "1",
+                                           {kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
+                                           kInterruptPacketSize};
+    gadget_ = platform::HidGadget::create(kGadgetName, identity, why);
+    if (!gadget_) return std::make_error_code(std::errc::no_such_device);
+  } else if ((ec = startVirtual(why))) {
+    return ec;
+  }
+  return plugged ? plug(why) : std::error_code{};
+}
+
+// The device folder with its hidraw node, the audio function and the keystroke sink.
+std::error_code ConsoleDaemon::startVirtual(std::string& why) {
+  std::error_code ec;
   devices_ = platform::DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
   if (!devices_) return std::make_error_code(std::errc::no_such_device);
   const std::optional<platform::HidCaps> caps = platform::parseHidReportDescriptor(kConsoleReportDescriptor, ec);
@@ -84,26 +116,26 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
                                           kHidPhys,
                                           caps->inputReportByteLength - 1u,
                                           caps->outputReportByteLength - 1u};
-  hidraw_ =
-      std::make_unique<platform::HidrawNode>(*loop_, std::move(identity), [this](const std::vector<uint8_t>& wire) {
-        ++outputReports_;
-        lastOutputReport_ = wire;
-      });
+  hidraw_ = std::make_unique<platform::HidrawNode>(*loop_, std::move(identity),
+                                                   [this](const std::vector<uint8_t>& wire) { onOutputReport(wire); });
   audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
-  control_ = platform::listenPacket(tree_.controlSocket(), ec);
-  if (!control_) return ec;
-  loop_->watch(control_.get(), [this] { acceptControl(); });
   keysListener_ = platform::listenPacket(tree_.keystrokeSink(), ec);
   if (!keysListener_) return ec;
   loop_->watch(keysListener_.get(), [this] { acceptKeys(); });
   devices_->addLink("uinput", tree_.keystrokeSink().lexically_relative(tree_.deviceDir()).string());
-  return plugged ? plug() : std::error_code{};
+  return {};
 }
 
 void ConsoleDaemon::run() { loop_->run(); }
 
-std::error_code ConsoleDaemon::plug() {
+void ConsoleDaemon::onOutputReport(const std::vector<uint8_t>& wire) {
+  ++outputReports_;
+  lastOutputReport_ = wire;
+}
+
+std::error_code ConsoleDaemon::plug(std::string& why) {
   if (plugged_) return {};
+  if (gadget_) return plugGadget(why);
   std::error_code ec;
   // Nodes first, entries last: a program that sees the entry can open the node.
   hidraw_->connect();
@@ -114,9 +146,35 @@ std::error_code ConsoleDaemon::plug() {
   return {};
 }
 
+// Plugging in is binding the gadget: the host enumerates it as it would the hardware.
+std::error_code ConsoleDaemon::plugGadget(std::string& why) {
+  std::string controller = controller_;
+  if (controller.empty()) {
+    const std::vector<std::string> controllers = platform::HidGadget::controllers();
+    if (controllers.empty()) {
+      why = "no USB device controller here (/sys/class/udc is empty: load dummy_hcd, or use a board with one)";
+      return std::make_error_code(std::errc::no_such_device);
+    }
+    controller = controllers.front();
+  }
+  if (std::error_code ec = gadget_->bind(controller, why)) return ec;
+  loop_->watch(gadget_->node(), [this] { readGadgetOutput(); });
+  plugged_ = true;
+  return {};
+}
+
+void ConsoleDaemon::readGadgetOutput() {
+  while (auto report = gadget_->readOutputReport()) onOutputReport(*report);
+}
+
 void ConsoleDaemon::unplug() {
   if (!plugged_) return;
   plugged_ = false;
+  if (gadget_) {
+    loop_->unwatch(gadget_->node());
+    gadget_->unbind();
+    return;
+  }
   // Entries first, so that the device is gone before its node stops answering.
   tree_.removeDeviceEntries();
   audio_->unplug();
@@ -160,8 +218,9 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
   if (cmd == "stop") return "stopped";
   if (cmd == "state") return stateText(true);
   if (cmd == "plug") {
-    std::error_code ec = plug();
-    return ec ? fail("cannot plug the console in: " + ec.message()) : "plugged in";
+    std::string why;
+    std::error_code ec = plug(why);
+    return ec ? fail("cannot plug the console in: " + (why.empty() ? ec.message() : why)) : "plugged in";
   }
   if (cmd == "unplug") {
     unplug();
@@ -171,23 +230,25 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
   if (cmd == "press" && args.size() == 2) {
     const Button* b = findButton(args[1]);
     if (!b) return fail("unknown button: " + args[1] + " (vxt-console buttons lists them)");
-    std::string sent = sendCode(b->code);
-    if (b->release) sent += "\n" + sendCode(*b->release);
+    std::string sent = sendCode(b->code, ok);
+    if (ok && b->release) sent += "\n" + sendCode(*b->release, ok);
     return sent;
   }
   if (cmd == "hold" && (args.size() == 2 || (args.size() == 3 && args[2] == "alt"))) {
     const Button* b = args[1].size() == 1 ? findButton("hold-" + args[1] + (args.size() == 3 ? "-alt" : "")) : nullptr;
     if (!b) return fail("hold takes A or B");
-    return sendCode(b->code);
+    return sendCode(b->code, ok);
   }
   if (cmd == "release" && (args.size() == 1 || (args.size() == 2 && args[1] == "alt")))
-    return sendCode(args.size() == 2 ? api::kHoldReleaseCodeAlt : api::kHoldReleaseCode);
+    return sendCode(args.size() == 2 ? api::kHoldReleaseCodeAlt : api::kHoldReleaseCode, ok);
   if (cmd == "report") {
     auto bytes = parseHexBytes(args, 1);
     if (!bytes || bytes->size() < 2 || (*bytes)[0] != 0)
       return fail("report takes 2 to 64 hexadecimal bytes, report number 00 first, such as: report 00 80 08 04");
-    return sendReport(*bytes);
+    return sendReport(*bytes, ok);
   }
+  if (!hidraw_ && (cmd == "fail-read" || cmd == "write-delay"))
+    return fail(cmd + " acts on the virtual node only; the USB form's node is the kernel's");
   if (cmd == "fail-read" && args.size() == 1) {
     hidraw_->failNextRead();
     return "the next read of each reader fails";
@@ -204,12 +265,20 @@ std::string ConsoleDaemon::handleCommand(const std::vector<std::string>& args, b
 
 // The report in its Windows form, report number first; the console has no numbered
 // reports, so the device sends the rest.
-std::string ConsoleDaemon::sendCode(uint32_t code) {
+std::string ConsoleDaemon::sendCode(uint32_t code, bool& ok) {
   const std::array<uint8_t, 4> report = api::encodeReport(code);
-  return sendReport({report.begin(), report.end()});
+  return sendReport({report.begin(), report.end()}, ok);
 }
 
-std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report) {
+std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report, bool& ok) {
+  if (gadget_) {
+    if (std::error_code ec = gadget_->sendReport({report.begin() + 1, report.end()}, kHostTakesReport)) {
+      ok = false;
+      return "the host did not take " + reportText(report) + ": " + ec.message();
+    }
+    ++reportsSent_;
+    return "sent " + reportText(report) + " to the host";
+  }
   const size_t readers = hidraw_->deliver({report.begin() + 1, report.end()});
   ++reportsSent_;
   return "sent " + reportText(report) + " to " + std::to_string(readers) + " reader(s)";
@@ -248,7 +317,8 @@ void ConsoleDaemon::onKeysReadable(int fd) {
 std::string ConsoleDaemon::stateText(bool) const {
   QJsonObject state;
   state["plugged"] = plugged_;
-  state["hidReaders"] = static_cast<int>(hidraw_->readers());
+  if (hidraw_) state["hidReaders"] = static_cast<int>(hidraw_->readers());
+  if (gadget_) state["usbController"] = QString::fromStdString(gadget_->controller());
   state["inputReportsSent"] = static_cast<qint64>(reportsSent_);
   state["outputReports"] = static_cast<qint64>(outputReports_);
   state["lastOutputReport"] = QString::fromStdString(reportText(lastOutputReport_));
@@ -263,7 +333,7 @@ std::string ConsoleDaemon::stateText(bool) const {
 
   QJsonObject mixer;
   const auto& elements = consoleAudioElements();
-  for (size_t i = 0; i < elements.size(); ++i) {
+  for (size_t i = 0; audio_ && i < elements.size(); ++i) {
     QJsonArray values;
     for (long v : audio_->values()[i]) values.append(static_cast<qint64>(v));
     mixer[elements[i].name] = values;
@@ -271,7 +341,7 @@ std::string ConsoleDaemon::stateText(bool) const {
   state["mixer"] = mixer;
 
   QJsonArray plays;
-  for (const PlayRecord& p : audio_->plays()) {
+  for (const PlayRecord& p : audio_ ? audio_->plays() : std::deque<PlayRecord>{}) {
     plays.append(QJsonObject{{"formatTag", p.format.formatTag},
                              {"channels", p.format.channels},
                              {"samplesPerSecond", static_cast<qint64>(p.format.samplesPerSecond)},

@@ -15,12 +15,18 @@
 namespace vxt::platform {
 class DeviceFileSystem;
 class EventLoop;
+class HidGadget;
 }  // namespace vxt::platform
 
 namespace vxt::console {
 
 class ConsoleAudio;
 class ConsoleDsp;
+
+// How the console reaches programs: its own device folder, keystroke sink and sound card,
+// or its HID interface as a real USB device through the kernel's gadget framework on a
+// USB device controller, whose host side (usbhid) then makes the hidraw node.
+enum class ConsoleForm { Virtual, UsbHid };
 
 struct KeyRecord {
   uint16_t virtualKey;
@@ -29,10 +35,12 @@ struct KeyRecord {
 
 // The running virtual console: serves its device folder (the hidraw node), its audio
 // function (to the ALSA plugins), its keystroke sink, and the commands of vxt-console on
-// its control socket.
+// its control socket. In the USB form it serves the control socket and the USB gadget
+// (on `controller`, else the first one there is) instead of the folder, the sink and the
+// audio function.
 class ConsoleDaemon {
  public:
-  explicit ConsoleDaemon(ConsoleTree tree);
+  explicit ConsoleDaemon(ConsoleTree tree, ConsoleForm form = ConsoleForm::Virtual, std::string controller = {});
   ~ConsoleDaemon();
 
   // *why tells what went wrong for the user.
@@ -47,10 +55,14 @@ class ConsoleDaemon {
   };
 
   std::string handleCommand(const std::vector<std::string>& args, bool& ok);
-  std::error_code plug();
+  std::error_code plug(std::string& why);
+  std::error_code plugGadget(std::string& why);
   void unplug();
-  std::string sendReport(const std::vector<uint8_t>& report);
-  std::string sendCode(uint32_t code);  // the report of a code of the button table
+  std::error_code startVirtual(std::string& why);
+  std::string sendReport(const std::vector<uint8_t>& report, bool& ok);
+  std::string sendCode(uint32_t code, bool& ok);  // the report of a code of the button table
+  void onOutputReport(const std::vector<uint8_t>& wire);
+  void readGadgetOutput();
   std::string stateText(bool json) const;
 
   void acceptControl();
@@ -58,11 +70,14 @@ class ConsoleDaemon {
   void onKeysReadable(int fd);
 
   ConsoleTree tree_;
+  ConsoleForm form_;
+  std::string controller_;
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<ConsoleDsp> dsp_;
   std::unique_ptr<platform::DeviceFileSystem> devices_;
   std::unique_ptr<platform::HidrawNode> hidraw_;
   std::unique_ptr<ConsoleAudio> audio_;
+  std::unique_ptr<platform::HidGadget> gadget_;
   platform::UniqueFd control_, keysListener_;
   std::map<int, KeyConnection> keyConnections_;
   uint64_t lostKeys_ = 0;

@@ -86,7 +86,7 @@ void pointAtConsole(const ConsoleTree& tree) {
   platform::setEnvironmentVariable("ALSA_CONFIG_PATH", alsaConfigPath(tree));
 }
 
-std::optional<std::string> environmentText(const ConsoleTree& tree) {
+std::optional<std::string> environmentText(const ConsoleTree& tree, bool virtualDevices) {
   const std::string console = tree.machineHive().string();
   const std::string installed = platform::installedMachineHivePath().string();
   // Both lists are ':'-separated, so no path in them may hold one.
@@ -97,6 +97,7 @@ std::optional<std::string> environmentText(const ConsoleTree& tree) {
   const auto assignment = [](const std::string& name, const std::string& value) {
     return name + "=" + shellQuoted(value) + "\n";
   };
+  if (!virtualDevices) return assignment(hives, console + ":" + installed) + "export " + hives + "\n";
   return assignment(root, tree.root().string()) + assignment(hives, console + ":" + installed) +
          assignment("ALSA_CONFIG_PATH", alsaConfigPath(tree)) + "export " + root + " " + hives + " ALSA_CONFIG_PATH\n";
 }

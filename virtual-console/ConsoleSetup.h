@@ -27,7 +27,8 @@ void pointAtConsole(const ConsoleTree& tree);
 // The shell assignments that point a program at the console: its device root, its ALSA
 // configuration, and its machine hive (the driver registration) as a layer in front of
 // the installation's own, which stays visible. The per-user hive is left alone. nullopt
-// when a hive path holds ':', which the layer list cannot carry.
-std::optional<std::string> environmentText(const ConsoleTree& tree);
+// when a hive path holds ':', which the layer list cannot carry. For the USB form, whose
+// devices are the system's, the hive alone.
+std::optional<std::string> environmentText(const ConsoleTree& tree, bool virtualDevices = true);
 
 }  // namespace vxt::console

@@ -28,8 +28,10 @@ constexpr const char* kUsage =
     "usage: vxt-console COMMAND [ARGUMENTS] [--root DIR]\n"
     "\n"
     "  start [--foreground]  start the virtual console (plugged in)\n"
+    "  start --usb [--controller UDC]  start it as a USB device through the kernel's\n"
+    "                        gadget framework, on a USB device controller (the first one)\n"
     "  stop                  stop it and remove the device\n"
-    "  env                   print the settings that point a program at it\n"
+    "  env [--usb]           print the settings that point a program at it\n"
     "  plug | unplug         plug the console in or pull it out\n"
     "  press NAME|ACTION     press a button (see 'buttons')\n"
     "  hold A|B [alt]        press a hold button and keep it down\n"
@@ -47,7 +49,8 @@ constexpr const char* kUsage =
     "\n"
     "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
 
-constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false}, {"foreground", false}};
+constexpr vxt::platform::ProgramOption kOptions[] = {
+    {"root", true}, {"json", false}, {"foreground", false}, {"usb", false}, {"controller", true}};
 
 int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
 
@@ -71,7 +74,10 @@ std::string joined(const QJsonArray& values) {
 void printState(const QJsonObject& s) {
   QJsonObject fx = s["effects"].toObject();
   std::printf("plugged in:         %s\n", s["plugged"].toBool() ? "yes" : "no");
-  std::printf("programs reading:   %d\n", s["hidReaders"].toInt());
+  if (s.contains("usbController"))
+    std::printf("USB controller:     %s\n", s["usbController"].toString().toStdString().c_str());
+  else
+    std::printf("programs reading:   %d\n", s["hidReaders"].toInt());
   std::printf("input reports sent: %lld\n", static_cast<long long>(s["inputReportsSent"].toInteger()));
   std::printf("output reports:     %lld, last: %s\n", static_cast<long long>(s["outputReports"].toInteger()),
               s["lastOutputReport"].toString().toStdString().c_str());
@@ -101,20 +107,21 @@ void printState(const QJsonObject& s) {
               static_cast<long long>(s["lostKeystrokes"].toInteger()));
 }
 
-int start(const ConsoleTree& tree, bool foreground) {
+int start(const ConsoleTree& tree, bool foreground, ConsoleForm form, const std::string& controller) {
   if (sendConsoleCommand(tree.controlSocket(), {"ping"}, 1000)) {
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
   }
-  if (std::string why = vxt::platform::DeviceFileSystem::unavailableReason(); !why.empty()) {
+  const bool usb = form == ConsoleForm::UsbHid;
+  if (std::string why = usb ? "" : vxt::platform::DeviceFileSystem::unavailableReason(); !why.empty()) {
     std::fprintf(stderr, "vxt-console: cannot start: %s\n", why.c_str());
     return 1;
   }
-  vxt::platform::DeviceFileSystem::clearStaleMount(tree.deviceDir());
+  if (!usb) vxt::platform::DeviceFileSystem::clearStaleMount(tree.deviceDir());
   std::error_code ec = tree.prepare();
   std::string detail;
   if (!ec) ec = registerDriver(tree, &detail);
-  if (!ec) ec = writeAlsaConfig(tree);
+  if (!ec && !usb) ec = writeAlsaConfig(tree);
   if (ec) {
     std::fprintf(stderr, "vxt-console: cannot prepare %s: %s %s\n", tree.root().c_str(), ec.message().c_str(),
                  detail.c_str());
@@ -138,7 +145,7 @@ int start(const ConsoleTree& tree, bool foreground) {
       return 1;
     }
   }
-  ConsoleDaemon daemon(tree);
+  ConsoleDaemon daemon(tree, form, controller);
   std::string why;
   if ((ec = daemon.start(true, why))) {
     std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(),
@@ -194,9 +201,12 @@ int main(int argc, char** argv) {
   ConsoleTree tree(root);
   const std::vector<std::string>& words = a->operands;
   const std::string& cmd = words[0];
-  if (cmd == "start") return start(tree, a->has("foreground"));
+  if (a->has("controller") && !a->has("usb")) return usageError("--controller goes with --usb");
+  if (cmd == "start")
+    return start(tree, a->has("foreground"), a->has("usb") ? ConsoleForm::UsbHid : ConsoleForm::Virtual,
+                 a->value("controller").value_or(""));
   if (cmd == "env") {
-    auto text = environmentText(tree);
+    auto text = environmentText(tree, !a->has("usb"));
     if (!text) {
       std::fprintf(stderr, "vxt-console: a hive path holding ':' cannot be put in VXT_REGISTRY_MACHINE\n");
       return 1;

@@ -23,7 +23,7 @@ power_off() {
 trap power_off EXIT
 echo 1 >/proc/sys/kernel/sysrq
 
-mount -t tmpfs -o mode=1777 tmpfs /tmp
+# /tmp stays the host's, under the overlay: a job may name files the host left there.
 mount -t tmpfs -o mode=0755 tmpfs /run/user 2>/dev/null || { mkdir -p /run/user && mount -t tmpfs -o mode=0755 tmpfs /run/user; }
 mkdir -p /dev/pts /dev/shm
 mount -t devpts -o gid=5,mode=0620,ptmxmode=0666 devpts /dev/pts
