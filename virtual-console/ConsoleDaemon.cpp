@@ -36,7 +36,6 @@ constexpr mode_t kNodeMode = 0600;
 constexpr long kMaxWriteDelayMs = 60000;
 constexpr auto kKeyboardPickUp = std::chrono::milliseconds(100);
 constexpr const char* kGadgetName = "vxt-console";
-constexpr const char* kManufacturer = "Velmora Technologies";
 constexpr uint16_t kInterruptPacketSize = 8;
 // How long a report waits for the host to have taken the one before (usbhid polls the
 // interrupt endpoint while a program has the device open).
@@ -89,7 +88,7 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
                                            kDeviceRelease,
                                            kManufacturer,
                                            kProductName,
-                                           "1",
+                                           kSerialNumber,
                                            {kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
                                            kInterruptPacketSize};
     gadget_ = platform::HidGadget::create(kGadgetName, identity, why);
@@ -112,8 +111,9 @@ std::error_code ConsoleDaemon::startVirtual(std::string& why) {
                                           kBusUsb,
                                           kVendorId,
                                           kProductId,
-                                          kProductName,
+                                          kHidName,
                                           kHidPhys,
+                                          kSerialNumber,
                                           caps->inputReportByteLength - 1u,
                                           caps->outputReportByteLength - 1u};
   hidraw_ = std::make_unique<platform::HidrawNode>(*loop_, std::move(identity),

@@ -78,7 +78,9 @@ std::vector<Attribute> usbDeviceAttributes() {
   return {{"idVendor", printed("%04x\n", kVendorId)},
           {"idProduct", printed("%04x\n", kProductId)},
           {"bcdDevice", printed("%04x\n", kDeviceRelease)},
+          {"manufacturer", std::string(kManufacturer) + "\n"},
           {"product", std::string(kProductName) + "\n"},
+          {"serial", std::string(kSerialNumber) + "\n"},
           {"bDeviceClass", "00\n"},
           {"bDeviceSubClass", "00\n"},
           {"bDeviceProtocol", "00\n"},
@@ -109,7 +111,7 @@ std::vector<Attribute> usbInterfaceAttributes() {
 std::error_code writeHidDevice(const fs::path& dir, const fs::path& sys) {
   std::error_code ec;
   const std::string uevent = printed("DRIVER=hid-generic\nHID_ID=0003:%08X:%08X\n", kVendorId, kProductId) +
-                             "HID_NAME=" + kProductName + "\nHID_PHYS=" + kHidPhys + "\nHID_UNIQ=\n" +
+                             "HID_NAME=" + kHidName + "\nHID_PHYS=" + kHidPhys + "\nHID_UNIQ=" + kSerialNumber + "\n" +
                              printed("MODALIAS=hid:b0003g0001v%08Xp%08X\n", kVendorId, kProductId);
   if ((ec = writeAttributes(dir, {{"uevent", uevent}}))) return ec;
   if ((ec = writeFile(dir / "report_descriptor", kConsoleReportDescriptor.data(), kConsoleReportDescriptor.size())))

@@ -245,7 +245,7 @@ void HidrawNode::ioctl(fuse_req_t req, uint64_t file, unsigned command, const vo
   } else if (isNumber(command, HIDIOCGRAWPHYS(0))) {
     replyString(req, identity_.phys, outSize);
   } else if (isNumber(command, HIDIOCGRAWUNIQ(0))) {
-    replyString(req, "", outSize);
+    replyString(req, identity_.uniq, outSize);
   } else {
     fuse_reply_err(req, ENOTTY);
   }

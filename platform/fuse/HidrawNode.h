@@ -34,6 +34,7 @@ class HidrawNode final : public DeviceNode {
     uint16_t productId;
     std::string name;
     std::string phys;
+    std::string uniq;  // the USB serial number
     // Data bytes of the input and the output report (the descriptor's, without an id).
     size_t inputLength;
     size_t outputLength;

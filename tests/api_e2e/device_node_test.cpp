@@ -25,6 +25,7 @@
 
 #include "api_e2e/support/ClientProcess.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
+#include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
 
 namespace vxt::test {
@@ -106,8 +107,8 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   EXPECT_EQ(uint16_t(info.vendor), VXT_VENDOR_ID);
   EXPECT_EQ(uint16_t(info.product), VXT_PRODUCT_ID);
   char name[64] = {}, shortName[4] = {}, phys[64] = {};
-  EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof name), name), long(std::strlen("Velmora Voxtrel") + 1));
-  EXPECT_STREQ(name, "Velmora Voxtrel");
+  EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof name), name), long(std::strlen(console::kHidName) + 1));
+  EXPECT_STREQ(name, console::kHidName);
   EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof shortName), shortName), 4);  // cut, without its NUL
   EXPECT_EQ(std::string(shortName, 4), "Velm");
   EXPECT_GT(::ioctl(fd.get(), HIDIOCGRAWPHYS(sizeof phys), phys), 0);

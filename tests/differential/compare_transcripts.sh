@@ -27,9 +27,9 @@ answers() { awk -F': ' '{ key = $1; sub(/^[^:]*: ?/, "")
                         END { for (i = 1; i <= n; ++i) print order[i] "\t" a[order[i]] }' "$1"; }
 
 declare -A want got skip reported
-while IFS= read -r key; do skip[$key]=1; done < <(allowed)
-while IFS=$'\t' read -r key value; do want[$key]=$value; done < <(answers "$expected")
-while IFS=$'\t' read -r key value; do got[$key]=$value; done < <(answers "$actual")
+while IFS= read -r key; do skip[$key]=1; done <<<"$(allowed)"
+while IFS=$'\t' read -r key value; do [ -n "$key" ] && want[$key]=$value; done <<<"$(answers "$expected")"
+while IFS=$'\t' read -r key value; do [ -n "$key" ] && got[$key]=$value; done <<<"$(answers "$actual")"
 
 status=0
 for key in "${!want[@]}" "${!got[@]}"; do

@@ -9,6 +9,12 @@
 #       in the lab's guest: the kernel's node (vxt-console as a USB gadget) against the
 #       recorded transcript, which must still be what the kernel says, and the FUSE node
 #       there against the kernel's node
+#   differential_test.sh record PROBE CONSOLE RECORDED NOTES
+#       in the lab's guest: prints the kernel's transcript, each line after "transcript| ";
+#       the recording is made anew with
+#       tools/lab/lab.sh exec env VXT_VENDOR_HEX=1d5a VXT_PRODUCT_HEX=4b01 \
+#         tests/differential/differential_test.sh record build/tests/vxt_hidraw_probe \
+#         build/virtual-console/vxt-console - - | sed -n 's/^transcript| //p' | tr -d '\r'
 #
 # Status 77 (skipped) with the reason where the test cannot run here.
 set -euo pipefail
@@ -30,13 +36,14 @@ skip() {
 transcript() {
   local form=$1 out=$2 root="$work/$1-root"
   roots+=("$root")
-  if [ "$form" = usb ]; then
-    "$console" --root "$root" start --usb >/dev/null
-    "$here/drive_probe.sh" "$probe" "$console" "$root" "" "" >"$out"
-  else
-    "$console" --root "$root" start >/dev/null
-    "$here/drive_probe.sh" "$probe" "$console" "$root" "$root" "$root" >"$out"
-  fi
+  local start=(start) sysroot=$root
+  [ "$form" = usb ] && start=(start --usb) sysroot=""
+  "$console" --root "$root" "${start[@]}" >/dev/null
+  "$here/drive_probe.sh" "$probe" "$console" "$root" "$sysroot" "$sysroot" >"$out" || {
+    echo "the probe failed on the $form node:"
+    cat "$out"
+    exit 1
+  }
   "$console" --root "$root" stop >/dev/null
 }
 
@@ -56,10 +63,14 @@ case $mode in
     transcript fuse "$work/fuse.transcript"
     compare "$recorded" "$work/fuse.transcript" "the FUSE node and the kernel's usbhid node (recorded)"
     ;;
-  lab)
+  lab | record)
     [ "${VXT_LAB_GUEST:-}" = 1 ] || skip "runs in the kernel lab's guest (tools/lab/lab.sh run lab)"
     "$console" --help | grep -q -- '--usb' || skip "this vxt-console has no USB form"
     transcript usb "$work/usbhid.transcript"
+    if [ "$mode" = record ]; then
+      sed 's/^/transcript| /' "$work/usbhid.transcript"
+      exit 0
+    fi
     compare "$recorded" "$work/usbhid.transcript" "the recorded transcript and the kernel's usbhid node now"
     modprobe fuse 2>/dev/null || true
     if [ -c /dev/fuse ]; then
@@ -71,7 +82,7 @@ case $mode in
     [ $status = 0 ] || { echo "the kernel's transcript:"; cat "$work/usbhid.transcript"; }
     ;;
   *)
-    echo "usage: differential_test.sh host|lab PROBE CONSOLE RECORDED NOTES" >&2
+    echo "usage: differential_test.sh host|lab|record PROBE CONSOLE RECORDED NOTES" >&2
     exit 2
     ;;
 esac

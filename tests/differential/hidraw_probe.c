@@ -351,7 +351,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: hidraw_probe SYSROOT DEVROOT VENDOR PRODUCT\n");
     return 2;
   }
-  if (!findNode(argv[1], argv[2], (unsigned)strtoul(argv[3], NULL, 16), (unsigned)strtoul(argv[4], NULL, 16))) {
+  /* A USB device is there once the host has enumerated it: wait for its node, as for udev's event. */
+  int found = 0;
+  for (int i = 0; i < 200 && !found; ++i) {
+    found = findNode(argv[1], argv[2], (unsigned)strtoul(argv[3], NULL, 16), (unsigned)strtoul(argv[4], NULL, 16));
+    struct timespec pause = {0, 50 * 1000 * 1000};
+    if (!found) nanosleep(&pause, NULL);
+  }
+  if (!found) {
     say("node", "not found");
     return 1;
   }
