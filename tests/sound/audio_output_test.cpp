@@ -127,9 +127,9 @@ class AlsaCardTest : public testing::Test {
   }
 
   int card_ = -1;
+  test::TempDir dir_;
 
  private:
-  test::TempDir dir_;
   std::optional<test::ScopedEnv> pulse_, root_, alsa_;
 };
 
@@ -140,20 +140,35 @@ TEST_F(AlsaCardTest, PlaysThroughAlsaWhenNoServerHoldsTheCard) {
   playsAndRefusesBadFrames(*device);
 }
 
-// Another program holding the card's output refuses the play at once: a blocking open
-// would wait until that program let go.
+// Another program holding the card's output refuses the play at once, with the installed
+// names and with names an administrator defined whose hw device leaves `nonblock` off: a
+// blocking open of that one waits until the other program lets go.
 TEST_F(AlsaCardTest, ACardHeldByAnotherProgramRefusesThePlayAtOnce) {
-  snd_pcm_t* other = nullptr;
+  const fs::path blockingNames = dir_ / "blocking-voxtrel.conf";
+  std::ofstream(blockingNames) << "pcm.!voxtrel { @args [ CARD ] @args.CARD { type string } type plug\n"
+                                  "  slave.pcm { type hw card $CARD device 0 nonblock false } }\n";
+  // The other program holds every playback substream of the device (snd-aloop has eight).
+  std::vector<snd_pcm_t*> held;
   const std::string hw = "hw:" + std::to_string(card_) + ",0";
-  ASSERT_EQ(snd_pcm_open(&other, hw.c_str(), SND_PCM_STREAM_PLAYBACK, 0), 0) << hw;
-  std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
-  ASSERT_TRUE(device);
+  for (snd_pcm_t* other = nullptr;
+       held.size() < 64 && snd_pcm_open(&other, hw.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) == 0;)
+    held.push_back(other);
+  ASSERT_FALSE(held.empty()) << hw;
   std::vector<uint8_t> pcm = silence();
-  auto play = std::async(std::launch::async, [&] { return device->play(kStereo16, pcm) != nullptr; });
-  const bool answered = play.wait_for(kServerBound) == std::future_status::ready;
-  snd_pcm_close(other);  // lets a play that waits for the card go on, so the test ends either way
-  EXPECT_TRUE(answered) << "the play waited for the other program";
-  EXPECT_FALSE(play.get());
+  for (const std::string& config :
+       {std::string(kInstalledAlsaConfig), kInstalledAlsaConfig + (":" + blockingNames.string())}) {
+    test::ScopedEnv alsa("ALSA_CONFIG_PATH", config.c_str());
+    std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
+    ASSERT_TRUE(device);
+    auto play = std::async(std::launch::async, [&] { return device->play(kStereo16, pcm) != nullptr; });
+    if (play.wait_for(kServerBound) != std::future_status::ready) {
+      for (snd_pcm_t* other : held) snd_pcm_close(other);  // the waiting play goes on, and the test ends
+      held.clear();
+      ADD_FAILURE() << "the play waited for the other program with " << config;
+    }
+    EXPECT_FALSE(play.get()) << config;
+  }
+  for (snd_pcm_t* other : held) snd_pcm_close(other);
 }
 
 TEST(RealCardTest, PlaysThroughTheServersSinkOfTheCard) {
