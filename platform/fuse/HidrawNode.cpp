@@ -46,7 +46,10 @@ void HidrawNode::disconnect() {
   loop_.killTimer(kWriteTimer);
 }
 
+// hid-core drops an input report shorter than the descriptor's ("Event data for report 0
+// was too short"): no file gets it.
 size_t HidrawNode::deliver(const std::vector<uint8_t>& report) {
+  if (report.size() < identity_.inputLength) return 0;
   size_t taken = 0;
   for (auto& [id, f] : files_) {
     if (!alive(f) || f.queue.size() >= kQueueLength) continue;

@@ -15,7 +15,8 @@ class EventLoop;
 
 // A hidraw node on the device folder, with the kernel's rules for a device without numbered
 // reports: every open file has its own queue of input reports (63; a full queue drops new
-// reports for that file), a read takes one report cut to the caller's buffer, without an
+// reports for that file; a report shorter than the descriptor's is dropped, as hid-core
+// drops it), a read takes one report cut to the caller's buffer, without an
 // id byte; a write carries the report number in byte 0 and reaches the device without it
 // when it is 0, as usbhid sends it. Once the device is unplugged its files stay dead, even
 // after a new plug: reads hand out what was queued, then EIO; writes and ioctls ENODEV;
@@ -47,7 +48,8 @@ class HidrawNode final : public DeviceNode {
   void connect();
   void disconnect();
   // Queues an input report as the device sends it (no id byte) for every open file of
-  // the present device; the number of files that took it.
+  // the present device, unless it is shorter than the descriptor's; the number of files
+  // that took it.
   size_t deliver(const std::vector<uint8_t>& report);
   // The threads that have the present device open (a process opens it from one).
   size_t readers() const;

@@ -125,6 +125,10 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   EXPECT_EQ(readReport(fd.get(), 2), (Bytes{0x80, 0x0A}));
   EXPECT_EQ(readReport(second.get(), 64), (Bytes{0x80, 0x08, 0x04}));
   EXPECT_EQ(readReport(second.get(), 64), (Bytes{0x80, 0x0A, 0x01, 0xEE}));
+  // A report shorter than the descriptor's 3 bytes is dropped, as hid-core drops it.
+  ASSERT_EQ(console({"report", "00", "80", "03"}), 0);
+  EXPECT_EQ(pollEvents(fd.get(), POLLIN, 200), 0);
+  EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EAGAIN);
 
   // Writes: report number first; the device gets the data without a 0 number.
   const Bytes start = {0x00, 0x30, 0x00, 0x00, 0x00};

@@ -301,6 +301,9 @@ static void reports(int fd) {
   pollText(fd, 5000);
   readReport(fd, "read into 2 bytes", 2);
   say("read after a cut report", "%s", outcome(read(fd, buffer, sizeof buffer)));
+  ask("report 00 80 03");
+  say("poll after a report shorter than the descriptor's", "%s", pollText(fd, 500));
+  say("read after a report shorter than the descriptor's", "%s", outcome(read(fd, buffer, sizeof buffer)));
   unsigned char start[5] = {0, 0x30, 0, 0, 0};
   say("write of the start report", "%s", outcome(write(fd, start, sizeof start)));
   say("output report after the write", "%s", ask("output"));

@@ -4,6 +4,7 @@
 #include <linux/input-event-codes.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct LayoutCase {
   // layout moves, with the key that types them.
   std::vector<std::pair<char, uint16_t>> keys;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.layout.layout << "(" << c.layout.variant << ")"; }
 
 class LetterKeysTest : public testing::TestWithParam<LayoutCase> {};
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -78,6 +79,8 @@ struct LayoutCase {
   const char* variant;
   unsigned s, g, d;  // the keys of S, G and D
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.layout << "(" << c.variant << ")"; }
 
 class UinputLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
