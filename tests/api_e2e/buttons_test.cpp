@@ -31,6 +31,7 @@ class ButtonsTest : public VirtualConsoleFixture {
  protected:
   void SetUp() override {
     VirtualConsoleFixture::SetUp();
+    if (IsSkipped()) return;
     a.emplace();
     b.emplace();
   }

@@ -30,6 +30,7 @@ class HandOverTest : public VirtualConsoleFixture {
   // A opens first and owns the console; B is the other process with a client.
   void SetUp() override {
     VirtualConsoleFixture::SetUp();
+    if (IsSkipped()) return;
     a = std::make_unique<ClientProcess>();
     ASSERT_EQ(a->open(kMessage).index, 1u);
     ASSERT_TRUE(waitForDeviceOpened(1));

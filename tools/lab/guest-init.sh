@@ -37,8 +37,10 @@ step "boot to userland"
 # controller for gadgets and their functions, uinput, uhid and a loopback sound card.
 udevd=$(command -v systemd-udevd || echo /lib/systemd/systemd-udevd)
 "$udevd" --daemon
-for module in dummy_hcd libcomposite usb_f_hid uinput uhid snd_aloop; do
-  modprobe "$module" || echo "lab guest: modprobe $module failed"
+# The loopback card has one substream per device, as a USB card has: one program at a time.
+for module in dummy_hcd libcomposite usb_f_hid uinput uhid "snd_aloop pcm_substreams=1"; do
+  # shellcheck disable=SC2086
+  modprobe $module || echo "lab guest: modprobe $module failed"
 done
 udevadm settle --timeout=60 || echo "lab guest: udev did not settle"
 step "udev and modules"

@@ -11,9 +11,13 @@
 #include <thread>
 
 #include "api_e2e/support/ChildProgram.h"
+#include "platform/hid/HidrawEnumeration.h"
 #include "platform/shared/NamedMutex.h"
 #include "platform/shared/SharedBlock.h"
+#include "platform/usb/HidGadget.h"
 #include "virtual-console/ConsoleDsp.h"
+#include "virtual-console/ConsoleIdentity.h"
+#include "virtual-console/ConsoleRoot.h"
 
 namespace vxt::test {
 
@@ -26,21 +30,58 @@ void putLE(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+std::string majorMinor(const platform::HidInterface& interface) {
+  std::ifstream in(interface.sysDir / "dev");
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
+// The host has enumerated the console's USB device: usbhid made its hidraw node and udev
+// has seen it (the node's permissions are udev's).
+bool hostFoundTheConsole() {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    std::error_code ec;
+    for (const platform::HidInterface& candidate : platform::enumerateHidInterfaces("/", ec)) {
+      auto ids = platform::readHidAttributes(candidate, ec);
+      if (ids && ids->vendorId == console::kVendorId && ids->productId == console::kProductId &&
+          std::filesystem::exists(std::filesystem::path("/run/udev/data") / ("c" + majorMinor(candidate))))
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 }  // namespace
 
+bool VirtualConsoleFixture::usbForm() {
+  const char* form = std::getenv("VXT_TEST_CONSOLE_FORM");
+  return form && std::strcmp(form, "usb") == 0;
+}
+
 void VirtualConsoleFixture::SetUp() {
+  if (usbForm() && platform::HidGadget::controllers().empty())
+    GTEST_SKIP() << "no USB device controller for the console's USB form (the kernel lab has one: "
+                    "tools/lab/lab.sh run lab)";
   runtime_ = makeTempDir("/tmp/vxt-e2e-run-XXXXXX");
-  root_ = makeTempDir("/tmp/vxt-e2e-console-XXXXXX");
   ASSERT_FALSE(runtime_.empty());
-  ASSERT_FALSE(root_.empty());
   ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-  std::string env;
-  ASSERT_EQ(console({"env"}, &env), 0);
-  applyEnvironment(env);
+  std::error_code ec;
+  root_ = usbForm() ? console::defaultConsoleRoot(ec) : makeTempDir("/tmp/vxt-e2e-console-XXXXXX");
+  ASSERT_FALSE(root_.empty()) << ec.message();
+  const std::vector<std::string> form = usbForm() ? std::vector<std::string>{"--usb"} : std::vector<std::string>{};
+  std::vector<std::string> env{"env"}, start{"start"};
+  env.insert(env.end(), form.begin(), form.end());
+  start.insert(start.end(), form.begin(), form.end());
+  std::string text;
+  ASSERT_EQ(console(env, &text), 0);
+  applyEnvironment(text);
   isolateHives(root_);
-  ASSERT_EQ(std::getenv("VXT_DEVICE_ROOT"), root_.string());
-  ASSERT_EQ(console({"start"}), 0);
+  ASSERT_EQ(std::getenv("VXT_DEVICE_ROOT") ? std::getenv("VXT_DEVICE_ROOT") : "", usbForm() ? "" : root_.string());
+  ASSERT_EQ(console(start), 0);
   started_ = true;
+  if (usbForm()) ASSERT_TRUE(hostFoundTheConsole()) << "the host did not enumerate the console's USB device";
 }
 
 void VirtualConsoleFixture::TearDown() {
@@ -81,9 +122,10 @@ bool VirtualConsoleFixture::waitForState(const std::function<bool(const QJsonObj
   }
 }
 
+// A USB device cannot see who has its host's node open; the start report tells it.
 bool VirtualConsoleFixture::waitForDeviceOpened(int reports) {
   return waitForState([reports](const QJsonObject& s) {
-    return s["hidReaders"].toInt() == 1 && s["outputReports"].toInteger() == reports;
+    return (usbForm() || s["hidReaders"].toInt() == 1) && s["outputReports"].toInteger() == reports;
   });
 }
 

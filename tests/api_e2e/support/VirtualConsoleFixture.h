@@ -24,12 +24,18 @@ namespace vxt::test {
 // Each test gets its own runtime folder (XDG_RUNTIME_DIR, 0700) and a virtual console
 // started in its own root, with the environment pointing every child at it as
 // `vxt-console env` prints; the console is stopped at the end.
+//
+// With VXT_TEST_CONSOLE_FORM=usb the console is a real USB device instead
+// (`vxt-console start --usb`, in the default root of the test's runtime folder): no device
+// root is set, so the library finds the hidraw node usbhid made by its sysfs walk and sees
+// plugging through udev. The test skips where there is no USB device controller.
 class VirtualConsoleFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   const std::filesystem::path& root() const { return root_; }
+  static bool usbForm();
 
   // vxt-console ARGS --root ROOT; its exit code (-1 when it did not end).
   int console(const std::vector<std::string>& args, std::string* out = nullptr);
