@@ -30,8 +30,9 @@ class HidGadget {
     uint16_t reportLength;  // the interrupt endpoints' packet size
   };
 
-  // Makes the gadget `name` in configfs, unbound; one left by a process that ended is
-  // taken away first. Null with *why set for the user when that cannot be done.
+  // Makes the gadget `name` in configfs, unbound; a gadget of that name already there (one
+  // that a killed console left bound) is taken away first. Null with *why set for the
+  // user when that cannot be done.
   static std::unique_ptr<HidGadget> create(const std::string& name, const Identity& identity, std::string& why);
   // The device controllers of this machine (/sys/class/udc), in name order.
   static std::vector<std::string> controllers();

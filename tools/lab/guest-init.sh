@@ -7,7 +7,6 @@ export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/r
 set -a
 . /run/lab/env
 set +a
-export VXT_LAB_GUEST=1
 
 step() {  # step NAME: the guest's clock since the previous step
   local now
@@ -23,8 +22,8 @@ power_off() {
 trap power_off EXIT
 echo 1 >/proc/sys/kernel/sysrq
 
-# /tmp stays the host's, under the overlay: a job may name files the host left there.
-mount -t tmpfs -o mode=0755 tmpfs /run/user 2>/dev/null || { mkdir -p /run/user && mount -t tmpfs -o mode=0755 tmpfs /run/user; }
+# /tmp stays the host's, under the overlay: a job may name files the host left there;
+# /run is the guest's own (the first stage mounted it).
 mkdir -p /dev/pts /dev/shm
 mount -t devpts -o gid=5,mode=0620,ptmxmode=0666 devpts /dev/pts
 mount -t tmpfs -o mode=1777 tmpfs /dev/shm
