@@ -64,7 +64,8 @@ case $mode in
     compare "$recorded" "$work/fuse.transcript" "the FUSE node and the kernel's usbhid node (recorded)"
     ;;
   lab | record)
-    [ "${VXT_LAB_GUEST:-}" = 1 ] || skip "runs in the kernel lab's guest (tools/lab/lab.sh run lab)"
+    [ -n "$(ls -A /sys/class/udc 2>/dev/null)" ] ||
+      skip "no USB device controller for the console's USB form (the kernel lab has one: tools/lab/lab.sh run lab)"
     "$console" --help | grep -q -- '--usb' || skip "this vxt-console has no USB form"
     transcript usb "$work/usbhid.transcript"
     if [ "$mode" = record ]; then

@@ -81,7 +81,9 @@ void VirtualConsoleFixture::SetUp() {
   ASSERT_EQ(std::getenv("VXT_DEVICE_ROOT") ? std::getenv("VXT_DEVICE_ROOT") : "", usbForm() ? "" : root_.string());
   ASSERT_EQ(console(start), 0);
   started_ = true;
-  if (usbForm()) ASSERT_TRUE(hostFoundTheConsole()) << "the host did not enumerate the console's USB device";
+  if (usbForm()) {
+    ASSERT_TRUE(hostFoundTheConsole()) << "the host did not enumerate the console's USB device";
+  }
 }
 
 void VirtualConsoleFixture::TearDown() {
