@@ -32,10 +32,13 @@ carry_out() {
 
 coproc PROBE { exec "$probe" "$sysroot" "$devroot" "$vendor" "$product"; }
 probe_pid=$PROBE_PID
-while IFS= read -r line <&"${PROBE[0]}"; do
+# Bash closes the coprocess's descriptors and unsets PROBE once it has ended, which may be
+# before its last lines are read: the loop reads from copies of its own.
+exec {from_probe}<&"${PROBE[0]}" {to_probe}>&"${PROBE[1]}"
+while IFS= read -r line <&"$from_probe"; do
   if [[ $line == "? "* ]]; then
     read -r -a words <<<"${line#? }"
-    carry_out "${words[@]}" >&"${PROBE[1]}"
+    carry_out "${words[@]}" >&"$to_probe"
   else
     printf '%s\n' "$line"
   fi

@@ -6,6 +6,13 @@
  * for a line on its input.
  *
  * usage: hidraw_probe SYSROOT DEVROOT VENDOR PRODUCT   (ids in hexadecimal; roots "" for /) */
+
+// Index of this file:
+// [SECTION] Answers as the transcript prints them
+// [SECTION] The sysfs entries, as udev and the library find and read them
+// [SECTION] The node: its calls, reports, queue and unplug
+// [SECTION] The run
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -19,6 +26,8 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+
+// [SECTION] Answers as the transcript prints them
 
 static char sysEntry[1024]; /* SYSROOT/sys/class/hidraw/hidrawN */
 static char nodePath[1024]; /* DEVROOT/dev/hidrawN */
@@ -102,17 +111,27 @@ static void readReport(int fd, const char* key, size_t size) {
   say(key, "%s %s", outcome(n), n > 0 ? hex(buffer, n) : "");
 }
 
-static void readFile(const char* key, const char* relative) {
-  char path[2048], text[4096];
+// [SECTION] The sysfs entries, as udev and the library find and read them
+
+/* The text of the sysfs file `relative` (from the class entry); -1 when it is missing. */
+static long readText(const char* relative, char* text, size_t size) {
+  char path[2048];
   snprintf(path, sizeof path, "%s/%s", sysEntry, relative);
   FILE* f = fopen(path, "rb");
-  if (!f) {
+  if (!f) return -1;
+  size_t n = fread(text, 1, size - 1, f);
+  fclose(f);
+  text[n] = 0;
+  return (long)n;
+}
+
+static void readFile(const char* key, const char* relative) {
+  char text[4096];
+  long n = readText(relative, text, sizeof text);
+  if (n < 0) {
     say(key, "missing");
     return;
   }
-  size_t n = fread(text, 1, sizeof text - 1, f);
-  fclose(f);
-  text[n] = 0;
   for (char* line = strtok(text, "\n"); line; line = strtok(NULL, "\n")) {
     /* A uevent line NAME=value is an answer of its own, keyed by its name. */
     char* equals = strchr(line, '=');
@@ -193,6 +212,30 @@ static void readFolder(const char* what, const char* relative, const char* const
   linkName(key, path);
 }
 
+/* A bus numbers its devices anew at every enumeration, so devnum and what follows from it
+ * change from plug to plug; what holds is how they follow from the bus and device numbers:
+ * the node's minor (bus - 1) * 128 + devnum - 1 of major 189 and its name bus/usb/BBB/DDD. */
+static void deviceNumbers(void) {
+  char busnum[64], devnum[64], dev[64], uevent[4096], want[3][64];
+  unsigned bus = 0, num = 0;
+  if (readText("device/../../busnum", busnum, sizeof busnum) < 0 ||
+      readText("device/../../devnum", devnum, sizeof devnum) < 0 || readText("device/../../dev", dev, sizeof dev) < 0 ||
+      readText("device/../../uevent", uevent, sizeof uevent) < 0 || sscanf(busnum, "%u", &bus) != 1 ||
+      sscanf(devnum, "%u", &num) != 1 || bus == 0 || num == 0) {
+    say("usb device numbers", "missing");
+    return;
+  }
+  const unsigned minor = (bus - 1) * 128 + num - 1;
+  snprintf(want[0], sizeof want[0], "MINOR=%u\n", minor);
+  snprintf(want[1], sizeof want[1], "DEVNUM=%03u\n", num);
+  snprintf(want[2], sizeof want[2], "DEVNAME=bus/usb/%03u/%03u\n", bus, num);
+  char wantDev[32];
+  snprintf(wantDev, sizeof wantDev, "189:%u\n", minor);
+  int agree = strcmp(dev, wantDev) == 0;
+  for (int i = 0; i < 3; ++i) agree = agree && strstr(uevent, want[i]);
+  say("usb device numbers", agree ? "follow from bus and device" : "disagree");
+}
+
 static void sysfs(void) {
   static const char* const classFiles[] = {"dev", "uevent"};
   readFolder("class", ".", classFiles, 2);
@@ -222,7 +265,10 @@ static void sysfs(void) {
                                             "dev",
                                             "uevent"};
   readFolder("usb device", "device/../..", deviceFiles, sizeof deviceFiles / sizeof *deviceFiles);
+  deviceNumbers();
 }
+
+// [SECTION] The node: its calls, reports, queue and unplug
 
 static void ioctlCase(int fd, const char* key, unsigned long command, unsigned char* buffer, size_t size) {
   long r = ioctl(fd, command, buffer);
@@ -348,6 +394,8 @@ static void unplug(int fd) {
   say("another driver's call after the unplug", "%s", outcome(ioctl(fd, _IOR('U', 0x01, int), &size)));
   say("open after the unplug", "%s", outcome(open(nodePath, O_RDWR | O_NONBLOCK)));
 }
+
+// [SECTION] The run
 
 int main(int argc, char** argv) {
   if (argc != 5) {
