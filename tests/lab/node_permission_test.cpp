@@ -77,6 +77,8 @@ TEST_F(KernelNodePermissionTest, ANodeRefusedAtStartIsUsedOnceItsPermissionsAllo
   fs::permissions(*node, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
   EXPECT_EQ(c.wait(1), (std::vector<Note>{{1, kMessage, VXT_NOTIFY_DEVICE_READY, 0}}));
   ASSERT_TRUE(waitForDeviceOpened(1));
+  // The start report as the gadget received it from usbhid: report number 0 left out.
+  EXPECT_EQ(state()["lastOutputReport"].toString(), "30 00 00 00");
   press("mask-left-voice");
   EXPECT_EQ(lastOf(c.wait(2)), (Note{1, kMessage, VXT_NOTIFY_BUTTON, 8}));
 }

@@ -93,7 +93,8 @@ make_initramfs() {
 }
 
 usage() {
-  sed -n '4,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+  echo "usage:" >&2
+  sed -n '5,7p' "$0" | sed 's/^#//' >&2
   exit 2
 }
 
@@ -101,7 +102,10 @@ usage() {
 mode=$1
 shift
 case $mode in
-  run) [ $# -eq 1 ] || usage ;;
+  run)
+    [ $# -eq 1 ] || usage
+    [ -f "$build/CTestTestfile.cmake" ] || { echo "lab: no build tree at $build (tools/setup.sh first)" >&2; exit 2; }
+    ;;
   exec) [ $# -ge 1 ] || usage ;;
   check) ;;
   *) usage ;;
@@ -127,7 +131,6 @@ job=$(mktemp -d "${TMPDIR:-/tmp}/vxt-lab.XXXXXX")
 trap 'rm -rf "$job"' EXIT
 case $mode in
   run)
-    [ -f "$build/CTestTestfile.cmake" ] || { echo "lab: no build tree at $build (tools/setup.sh first)" >&2; exit 2; }
     printf '%s\0' ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 300 -L "^$1\$" >"$job/command"
     ;;
   exec) printf '%s\0' "$@" >"$job/command" ;;
