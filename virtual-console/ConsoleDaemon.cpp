@@ -1,3 +1,10 @@
+// Index of this file:
+// [SECTION] Start: the virtual device folder or a USB form
+// [SECTION] Plugging and output reports
+// [SECTION] The control socket's commands
+// [SECTION] The keystroke sink
+// [SECTION] State
+
 #include "virtual-console/ConsoleDaemon.h"
 
 #include <QJsonArray>
@@ -6,11 +13,13 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "api/ReportProtocol.h"
 #include "platform/core/SystemLog.h"
 #include "platform/events/EventLoop.h"
 #include "platform/fuse/DeviceFileSystem.h"
+#include "platform/hid/HidReportDescriptor.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/sockets/PacketSocket.h"
 #include "platform/usb/HidGadget.h"
@@ -35,7 +44,6 @@ constexpr mode_t kNodeMode = 0600;
 constexpr long kMaxWriteDelayMs = 60000;
 constexpr auto kKeyboardPickUp = std::chrono::milliseconds(100);
 constexpr const char* kGadgetName = "vxt-console";
-constexpr uint16_t kDeviceRelease = 0x0100;
 constexpr uint16_t kInterruptPacketSize = 8;
 // How long a report waits for the host to have taken the one before (usbhid polls the
 // interrupt endpoint while a program has the device open).
@@ -72,6 +80,8 @@ ConsoleDaemon::~ConsoleDaemon() {
   std::filesystem::remove(tree_.keystrokeSink(), ec);
 }
 
+// [SECTION] Start: the virtual device folder or a USB form
+
 std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
   platform::copyLogToStandardError();
   std::error_code ec;
@@ -92,7 +102,7 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
                                            kDeviceRelease,
                                            kManufacturerName,
                                            kProductName,
-                                           "1",
+                                           kSerialNumber,
                                            {kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
                                            kInterruptPacketSize};
     gadget_ = platform::HidGadget::create(kGadgetName, identity, why);
@@ -113,12 +123,18 @@ std::error_code ConsoleDaemon::startVirtual(std::string& why) {
   std::error_code ec;
   devices_ = platform::DeviceFileSystem::mount(tree_.deviceDir(), *loop_, why);
   if (!devices_) return std::make_error_code(std::errc::no_such_device);
+  const std::optional<platform::HidCaps> caps = platform::parseHidReportDescriptor(kConsoleReportDescriptor, ec);
+  if (!caps) return ec;
+  // The caps count the id byte, which a device without numbered reports does not send.
   platform::HidrawNode::Identity identity{{kConsoleReportDescriptor.begin(), kConsoleReportDescriptor.end()},
                                           kBusUsb,
                                           kVendorId,
                                           kProductId,
-                                          kProductName,
-                                          kHidPhys};
+                                          kHidName,
+                                          kHidPhys,
+                                          kSerialNumber,
+                                          caps->inputReportByteLength - 1u,
+                                          caps->outputReportByteLength - 1u};
   hidraw_ = std::make_unique<platform::HidrawNode>(*loop_, std::move(identity),
                                                    [this](const std::vector<uint8_t>& wire) { onOutputReport(wire); });
   audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
@@ -131,6 +147,8 @@ std::error_code ConsoleDaemon::startVirtual(std::string& why) {
 }
 
 void ConsoleDaemon::run() { loop_->run(); }
+
+// [SECTION] Plugging and output reports
 
 void ConsoleDaemon::onOutputReport(const std::vector<uint8_t>& wire) {
   ++outputReports_;
@@ -199,6 +217,8 @@ void ConsoleDaemon::unplug() {
   devices_->remove("hidraw0");
   hidraw_->disconnect();
 }
+
+// [SECTION] The control socket's commands
 
 void ConsoleDaemon::serveControl(int fd) {
   std::error_code ec;
@@ -308,6 +328,8 @@ std::string ConsoleDaemon::sendReport(const std::vector<uint8_t>& report, bool& 
   return "sent " + reportText(report) + " to " + std::to_string(readers) + " reader(s)";
 }
 
+// [SECTION] The keystroke sink
+
 void ConsoleDaemon::addKeyboard(platform::UniqueFd conn) {
   int fd = conn.get();
   loop_->watch(fd, [this, fd] { onKeysReadable(fd); });
@@ -334,6 +356,8 @@ void ConsoleDaemon::onKeysReadable(int fd) {
   keys_.push_back({static_cast<uint16_t>(packet[0] | packet[1] << 8), packet[2] != 0});
   if (keys_.size() > kKeptKeys) keys_.pop_front();
 }
+
+// [SECTION] State
 
 std::string ConsoleDaemon::stateText(bool) const {
   QJsonObject state;

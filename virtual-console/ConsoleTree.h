@@ -14,6 +14,8 @@ class ConsoleTree {
 
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path hidClassEntry() const { return root_ / "sys/class/hidraw/hidraw0"; }
+  // The console's USB device in sys/devices, with its interfaces.
+  std::filesystem::path usbDeviceDir() const;
   std::filesystem::path deviceDir() const { return root_ / "dev"; }
   std::filesystem::path soundCardDir() const { return root_ / "proc/asound/card0"; }
   // The audio function's sockets, which the console's ALSA plugins connect to,

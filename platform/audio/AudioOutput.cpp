@@ -93,8 +93,14 @@ class AlsaAudioDevice final : public AudioDevice {
     if (format == SND_PCM_FORMAT_UNKNOWN || f.channels == 0 ||
         snd_pcm_format_size(format, f.channels) != static_cast<ssize_t>(f.blockAlign))
       return nullptr;
+    // A card's PCM held by another program makes a blocking open wait until that one closes
+    // it: opened without blocking it answers EBUSY at once, and the writes block after that.
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, pcmName_.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+    if (snd_pcm_open(&pcm, pcmName_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+    if (snd_pcm_nonblock(pcm, 0) < 0) {
+      snd_pcm_close(pcm);
+      return nullptr;
+    }
     constexpr unsigned kLatencyUs = 100000;
     if (snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, f.channels, f.samplesPerSecond, 1, kLatencyUs) <
         0) {

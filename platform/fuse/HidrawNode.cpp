@@ -15,14 +15,14 @@ namespace vxt::platform {
 
 namespace {
 
-constexpr size_t kQueueLength = 64;           // HIDRAW_BUFFER_SIZE
-constexpr size_t kMaxWrite = 4096;            // HID_MAX_BUFFER_SIZE
+constexpr size_t kQueueLength = 63;           // a ring of HIDRAW_BUFFER_SIZE (64) keeps one slot free
+constexpr size_t kMaxReport = 16384;          // HID_MAX_BUFFER_SIZE
 constexpr uint32_t kWriteTimer = 0x48494457;  // "HIDW"
 
-bool isCommand(unsigned command, unsigned sizedCommand) {
-  return _IOC_TYPE(command) == _IOC_TYPE(sizedCommand) && _IOC_NR(command) == _IOC_NR(sizedCommand) &&
-         _IOC_DIR(command) == _IOC_DIR(sizedCommand);
-}
+bool isNumber(unsigned command, unsigned sizedCommand) { return _IOC_NR(command) == _IOC_NR(sizedCommand); }
+
+// The lengths the kernel takes for a report it sends or asks for: a report number and data.
+bool reportLengthOk(size_t size) { return size >= 2 && size <= kMaxReport; }
 
 }  // namespace
 
@@ -34,12 +34,11 @@ void HidrawNode::connect() {
   ++instance_;
 }
 
+// Reports already queued stay readable: the kernel hands them out before EIO.
 void HidrawNode::disconnect() {
   connected_ = false;
   for (auto& [id, f] : files_) {
-    for (const PendingRead& r : f.reads) fuse_reply_err(r.req, EIO);
-    f.reads.clear();
-    f.queue.clear();
+    serve(f);
     wakePoller(f);
   }
   for (const DelayedWrite& w : delayed_) fuse_reply_err(w.req, ENODEV);
@@ -47,7 +46,10 @@ void HidrawNode::disconnect() {
   loop_.killTimer(kWriteTimer);
 }
 
+// hid-core drops an input report shorter than the descriptor's ("Event data for report 0
+// was too short"): no file gets it.
 size_t HidrawNode::deliver(const std::vector<uint8_t>& report) {
+  if (report.size() < identity_.inputLength) return 0;
   size_t taken = 0;
   for (auto& [id, f] : files_) {
     if (!alive(f) || f.queue.size() >= kQueueLength) continue;
@@ -93,7 +95,7 @@ void HidrawNode::serve(File& f) {
   while (!f.reads.empty() && (f.failRead || !f.queue.empty() || !alive(f))) {
     const PendingRead r = f.reads.front();
     f.reads.pop_front();
-    if (!alive(f) || f.failRead) {
+    if (f.failRead || f.queue.empty()) {
       f.failRead = false;
       fuse_reply_err(r.req, EIO);
       continue;
@@ -147,20 +149,45 @@ void HidrawNode::write(fuse_req_t req, uint64_t file, const char* data, size_t s
     fuse_reply_err(req, it == files_.end() ? EBADF : ENODEV);
     return;
   }
-  if (size < 2 || size > kMaxWrite) {
+  sendOutput(req, Reply::write, reinterpret_cast<const uint8_t*>(data), size);
+}
+
+// An output report by write or HIDIOCSOUTPUT: both go out on the interrupt endpoint.
+void HidrawNode::sendOutput(fuse_req_t req, Reply reply, const uint8_t* bytes, size_t size) {
+  if (!reportLengthOk(size)) {
     fuse_reply_err(req, EINVAL);
     return;
   }
   // usbhid leaves out a report number of 0: a device without numbered reports gets the data alone.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(data);
   std::vector<uint8_t> wire(bytes + (bytes[0] == 0 ? 1 : 0), bytes + size);
   if (writeDelay_.count() == 0) {
     onOutput_(wire);
-    fuse_reply_write(req, size);
+    replySent(req, reply, bytes, size);
     return;
   }
-  delayed_.push_back({req, size, std::move(wire), std::chrono::steady_clock::now() + writeDelay_});
+  delayed_.push_back({req, reply, std::vector<uint8_t>(bytes, bytes + size), std::move(wire),
+                      std::chrono::steady_clock::now() + writeDelay_});
   if (delayed_.size() == 1) loop_.setTimer(kWriteTimer, writeDelay_, [this](uint32_t) { finishDelayedWrites(); });
+}
+
+// A write answers the number of bytes taken; an ioctl that number too, and its buffer unchanged.
+void HidrawNode::replySent(fuse_req_t req, Reply reply, const uint8_t* bytes, size_t size) {
+  if (reply == Reply::write)
+    fuse_reply_write(req, size);
+  else
+    fuse_reply_ioctl(req, static_cast<int>(size), bytes, size);
+}
+
+// GET_REPORT of a report of `length` data bytes: the console keeps no report state, so
+// it answers zeros (its idle input), after the report number the caller gave.
+void HidrawNode::replyReport(fuse_req_t req, const void* in, size_t size, size_t length) {
+  if (!reportLengthOk(size)) {
+    fuse_reply_err(req, EINVAL);
+    return;
+  }
+  std::vector<uint8_t> answer(std::min(size, length + 1), 0);
+  answer[0] = *static_cast<const uint8_t*>(in);
+  fuse_reply_ioctl(req, static_cast<int>(answer.size()), answer.data(), answer.size());
 }
 
 void HidrawNode::finishDelayedWrites() {
@@ -169,7 +196,7 @@ void HidrawNode::finishDelayedWrites() {
     DelayedWrite w = std::move(delayed_.front());
     delayed_.pop_front();
     onOutput_(w.wire);
-    fuse_reply_write(w.req, w.result);
+    replySent(w.req, w.reply, w.caller.data(), w.caller.size());
   }
   if (delayed_.empty()) loop_.killTimer(kWriteTimer);
 }
@@ -181,7 +208,9 @@ void HidrawNode::replyString(fuse_req_t req, const std::string& text, size_t out
   fuse_reply_ioctl(req, static_cast<int>(length), text.c_str(), length);
 }
 
-void HidrawNode::ioctl(fuse_req_t req, uint64_t file, unsigned command, const void*, size_t, size_t outSize) {
+// As the kernel's hidraw_ioctl: the three fixed calls, then, for type 'H', the report calls
+// by number alone, then the read-only string calls; other types are EINVAL.
+void HidrawNode::ioctl(fuse_req_t req, uint64_t file, unsigned command, const void* in, size_t inSize, size_t outSize) {
   auto it = files_.find(file);
   if (it == files_.end() || !alive(it->second)) {
     fuse_reply_err(req, it == files_.end() ? EBADF : ENODEV);
@@ -200,14 +229,26 @@ void HidrawNode::ioctl(fuse_req_t req, uint64_t file, unsigned command, const vo
     hidraw_devinfo info{identity_.bus, static_cast<int16_t>(identity_.vendorId),
                         static_cast<int16_t>(identity_.productId)};
     fuse_reply_ioctl(req, 0, &info, sizeof info);
-  } else if (isCommand(command, HIDIOCGRAWNAME(0))) {
+  } else if (_IOC_TYPE(command) != 'H') {
+    fuse_reply_err(req, EINVAL);
+  } else if (isNumber(command, HIDIOCSFEATURE(0)) || isNumber(command, HIDIOCGFEATURE(0)) ||
+             isNumber(command, HIDIOCSINPUT(0))) {
+    // The console has neither feature reports nor a settable input report: it stalls the request.
+    fuse_reply_err(req, reportLengthOk(inSize) ? EPIPE : EINVAL);
+  } else if (isNumber(command, HIDIOCGINPUT(0))) {
+    replyReport(req, in, inSize, identity_.inputLength);
+  } else if (isNumber(command, HIDIOCGOUTPUT(0))) {
+    replyReport(req, in, inSize, identity_.outputLength);
+  } else if (isNumber(command, HIDIOCSOUTPUT(0))) {
+    sendOutput(req, Reply::ioctl, static_cast<const uint8_t*>(in), inSize);
+  } else if (_IOC_DIR(command) != _IOC_READ) {
+    fuse_reply_err(req, EINVAL);
+  } else if (isNumber(command, HIDIOCGRAWNAME(0))) {
     replyString(req, identity_.name, outSize);
-  } else if (isCommand(command, HIDIOCGRAWPHYS(0))) {
+  } else if (isNumber(command, HIDIOCGRAWPHYS(0))) {
     replyString(req, identity_.phys, outSize);
-  } else if (isCommand(command, HIDIOCGRAWUNIQ(0))) {
-    replyString(req, "", outSize);
-  } else if (isCommand(command, HIDIOCSFEATURE(0)) || isCommand(command, HIDIOCGFEATURE(0))) {
-    fuse_reply_err(req, EPIPE);  // the console has no feature reports: it stalls the request
+  } else if (isNumber(command, HIDIOCGRAWUNIQ(0))) {
+    replyString(req, identity_.uniq, outSize);
   } else {
     fuse_reply_err(req, ENOTTY);
   }

@@ -14,15 +14,18 @@ namespace vxt::platform {
 class EventLoop;
 
 // A hidraw node on the device folder, with the kernel's rules for a device without numbered
-// reports: every open file has its own queue of input reports (64; a full queue drops new
-// reports for that file), a read takes one report cut to the caller's buffer, without an
+// reports: every open file has its own queue of input reports (63; a full queue drops new
+// reports for that file; a report shorter than the descriptor's is dropped, as hid-core
+// drops it), a read takes one report cut to the caller's buffer, without an
 // id byte; a write carries the report number in byte 0 and reaches the device without it
-// when it is 0, as usbhid sends it. Once the device is unplugged its files stay dead
-// (reads EIO, writes and ioctls ENODEV, poll POLLERR|POLLHUP), even after a new plug.
+// when it is 0, as usbhid sends it. Once the device is unplugged its files stay dead, even
+// after a new plug: reads hand out what was queued, then EIO; writes and ioctls ENODEV;
+// poll POLLERR|POLLHUP.
 //
-// HIDIOCGRDESC differs from the kernel in one point: a FUSE ioctl cannot read the
-// caller's size field, so the whole descriptor is returned with its size, whatever the
-// caller asked for.
+// FUSE cannot give the kernel's answer in two points: an ioctl cannot read the caller's
+// input of an _IOR call, so HIDIOCGRDESC returns the whole descriptor with its size,
+// whatever size the caller asked for; and the calls the kernel answers itself for a
+// regular file (FIONREAD, FIOQSIZE, FIGETBSZ, FS_IOC_*) never reach the node.
 class HidrawNode final : public DeviceNode {
  public:
   struct Identity {
@@ -32,6 +35,10 @@ class HidrawNode final : public DeviceNode {
     uint16_t productId;
     std::string name;
     std::string phys;
+    std::string uniq;  // the USB serial number
+    // Data bytes of the input and the output report (the descriptor's, without an id).
+    size_t inputLength;
+    size_t outputLength;
   };
   using OutputHandler = std::function<void(const std::vector<uint8_t>& wire)>;
 
@@ -41,7 +48,8 @@ class HidrawNode final : public DeviceNode {
   void connect();
   void disconnect();
   // Queues an input report as the device sends it (no id byte) for every open file of
-  // the present device; the number of files that took it.
+  // the present device, unless it is shorter than the descriptor's; the number of files
+  // that took it.
   size_t deliver(const std::vector<uint8_t>& report);
   // The threads that have the present device open (a process opens it from one).
   size_t readers() const;
@@ -70,9 +78,11 @@ class HidrawNode final : public DeviceNode {
     fuse_pollhandle* pollHandle = nullptr;
     bool failRead = false;
   };
+  enum class Reply { write, ioctl };
   struct DelayedWrite {
     fuse_req_t req;
-    size_t result;
+    Reply reply;
+    std::vector<uint8_t> caller;
     std::vector<uint8_t> wire;
     std::chrono::steady_clock::time_point due;
   };
@@ -81,6 +91,9 @@ class HidrawNode final : public DeviceNode {
   void serve(File& f);
   void wakePoller(File& f);
   void replyString(fuse_req_t req, const std::string& text, size_t outSize);
+  void replyReport(fuse_req_t req, const void* in, size_t size, size_t length);
+  void sendOutput(fuse_req_t req, Reply reply, const uint8_t* bytes, size_t size);
+  static void replySent(fuse_req_t req, Reply reply, const uint8_t* bytes, size_t size);
   void finishDelayedWrites();
   static void onInterrupt(fuse_req_t req, void* self);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/core/DeviceRoot.h"
+#include "platform/input/KeyboardLayout.h"
 #include "platform/sockets/PacketSocket.h"
 
 namespace vxt::platform {
@@ -30,12 +31,28 @@ class SocketKeyboard final : public KeyboardOutput {
   UniqueFd fd_;
 };
 
+// The evdev code of each virtual key the console sends, in one keyboard layout.
+class KeyCodes {
+ public:
+  explicit KeyCodes(LetterKeys letters) : letters_(letters) {}
+  // 0 for a key the console never sends.
+  uint16_t of(uint16_t vk) const {
+    if (vk == kVkShift) return KEY_LEFTSHIFT;
+    if (vk == kVkControl) return KEY_LEFTCTRL;
+    if (vk >= 'A' && vk <= 'Z') return letters_.code(static_cast<char>(vk));
+    return 0;
+  }
+
+ private:
+  LetterKeys letters_;
+};
+
 class UinputKeyboard final : public KeyboardOutput {
  public:
-  explicit UinputKeyboard(libevdev_uinput* device) : device_(device) {}
+  UinputKeyboard(libevdev_uinput* device, KeyCodes codes) : device_(device), codes_(codes) {}
   ~UinputKeyboard() override { libevdev_uinput_destroy(device_); }
   bool key(uint16_t vk, bool down) override {
-    uint16_t code = evdevKeyCode(vk);
+    uint16_t code = codes_.of(vk);
     if (code == 0) return false;
     return libevdev_uinput_write_event(device_, EV_KEY, code, down ? 1 : 0) == 0 &&
            libevdev_uinput_write_event(device_, EV_SYN, SYN_REPORT, 0) == 0;
@@ -43,14 +60,21 @@ class UinputKeyboard final : public KeyboardOutput {
 
  private:
   libevdev_uinput* device_;
+  KeyCodes codes_;
 };
 
+// A layout that cannot be compiled (no XKB data) leaves the letters at their US keys.
+KeyCodes systemKeyCodes() {
+  return KeyCodes(LetterKeys::forLayout(systemKeyboardLayout(), nullptr).value_or(LetterKeys::usPositions()));
+}
+
 std::unique_ptr<KeyboardOutput> openUinput(std::string* why) {
+  const KeyCodes codes = systemKeyCodes();
   libevdev* dev = libevdev_new();
   libevdev_set_name(dev, "Velmora Voxtrel shortcut keys");
   libevdev_enable_event_type(dev, EV_KEY);
-  for (uint16_t vk : {kVkShift, kVkControl}) libevdev_enable_event_code(dev, EV_KEY, evdevKeyCode(vk), nullptr);
-  for (uint16_t vk = 'A'; vk <= 'Z'; ++vk) libevdev_enable_event_code(dev, EV_KEY, evdevKeyCode(vk), nullptr);
+  for (uint16_t vk : {kVkShift, kVkControl}) libevdev_enable_event_code(dev, EV_KEY, codes.of(vk), nullptr);
+  for (uint16_t vk = 'A'; vk <= 'Z'; ++vk) libevdev_enable_event_code(dev, EV_KEY, codes.of(vk), nullptr);
   libevdev_uinput* uinput = nullptr;
   int rc = libevdev_uinput_create_from_device(dev, LIBEVDEV_UINPUT_OPEN_MANAGED, &uinput);
   libevdev_free(dev);
@@ -58,20 +82,10 @@ std::unique_ptr<KeyboardOutput> openUinput(std::string* why) {
     if (why) *why = std::string("cannot create a virtual keyboard on /dev/uinput: ") + std::strerror(-rc);
     return nullptr;
   }
-  return std::make_unique<UinputKeyboard>(uinput);
+  return std::make_unique<UinputKeyboard>(uinput, codes);
 }
 
 }  // namespace
-
-uint16_t evdevKeyCode(uint16_t vk) {
-  static constexpr uint16_t kLetters[26] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
-                                            KEY_J, KEY_K, KEY_L, KEY_M, KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R,
-                                            KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
-  if (vk == kVkShift) return KEY_LEFTSHIFT;
-  if (vk == kVkControl) return KEY_LEFTCTRL;
-  if (vk >= 'A' && vk <= 'Z') return kLetters[vk - 'A'];
-  return 0;
-}
 
 std::unique_ptr<KeyboardOutput> KeyboardOutput::open(std::string* why) {
   std::filesystem::path sink = deviceRoot() / "dev/uinput";

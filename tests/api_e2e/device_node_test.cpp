@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -24,6 +25,7 @@
 
 #include "api_e2e/support/ClientProcess.h"
 #include "api_e2e/support/VirtualConsoleFixture.h"
+#include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
 
 namespace vxt::test {
@@ -105,12 +107,11 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   EXPECT_EQ(uint16_t(info.vendor), VXT_VENDOR_ID);
   EXPECT_EQ(uint16_t(info.product), VXT_PRODUCT_ID);
   char name[64] = {}, shortName[4] = {}, phys[64] = {};
-  EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof name), name), long(std::strlen("Velmora Voxtrel") + 1));
-  EXPECT_STREQ(name, "Velmora Voxtrel");
+  EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof name), name), long(std::strlen(console::kHidName) + 1));
+  EXPECT_STREQ(name, console::kHidName);
   EXPECT_EQ(::ioctl(fd.get(), HIDIOCGRAWNAME(sizeof shortName), shortName), 4);  // cut, without its NUL
   EXPECT_EQ(std::string(shortName, 4), "Velm");
   EXPECT_GT(::ioctl(fd.get(), HIDIOCGRAWPHYS(sizeof phys), phys), 0);
-  EXPECT_EQ(result(::ioctl(fd.get(), _IOR('H', 0x7F, int), &descriptorSize)), -ENOTTY);
 
   // Nothing yet: EAGAIN, and poll says writable only.
   EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EAGAIN);
@@ -124,6 +125,10 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   EXPECT_EQ(readReport(fd.get(), 2), (Bytes{0x80, 0x0A}));
   EXPECT_EQ(readReport(second.get(), 64), (Bytes{0x80, 0x08, 0x04}));
   EXPECT_EQ(readReport(second.get(), 64), (Bytes{0x80, 0x0A, 0x01, 0xEE}));
+  // A report shorter than the descriptor's 3 bytes is dropped, as hid-core drops it.
+  ASSERT_EQ(console({"report", "00", "80", "03"}), 0);
+  EXPECT_EQ(pollEvents(fd.get(), POLLIN, 200), 0);
+  EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EAGAIN);
 
   // Writes: report number first; the device gets the data without a 0 number.
   const Bytes start = {0x00, 0x30, 0x00, 0x00, 0x00};
@@ -137,9 +142,15 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   ASSERT_EQ(console({"press", "mask-left-voice"}), 0);
   EXPECT_EQ(readReport(blocking.get(), 64), (Bytes{0x80, 0x09, 0x05}));
 
-  // Pulled out: the open files are dead for good, and the node is gone.
+  // Pulled out: what was queued is still read, then the open files are dead for good, and
+  // the node is gone.
+  ASSERT_EQ(console({"report", "00", "80", "09", "01"}), 0);
+  ASSERT_EQ(pollEvents(fd.get(), POLLIN, 5000), POLLIN);
   ASSERT_EQ(console({"unplug"}), 0);
-  EXPECT_EQ(pollEvents(fd.get(), POLLIN, 5000) & (POLLERR | POLLHUP), POLLERR | POLLHUP);
+  EXPECT_EQ(pollEvents(fd.get(), POLLIN, 5000), POLLIN | POLLERR | POLLHUP);
+  EXPECT_EQ(readReport(fd.get(), 64), (Bytes{0x80, 0x09, 0x05}));  // the press, queued here too
+  EXPECT_EQ(readReport(fd.get(), 64), (Bytes{0x80, 0x09, 0x01}));
+  EXPECT_EQ(pollEvents(fd.get(), POLLIN, 5000), POLLERR | POLLHUP);
   EXPECT_EQ(result(::read(fd.get(), name, sizeof name)), -EIO);
   EXPECT_EQ(result(::write(fd.get(), start.data(), start.size())), -ENODEV);
   EXPECT_EQ(result(::ioctl(fd.get(), HIDIOCGRDESCSIZE, &descriptorSize)), -ENODEV);
@@ -150,6 +161,39 @@ TEST_F(DeviceNodeTest, APlainClientSeesWhatAHidrawNodeGives) {
   EXPECT_TRUE(openNode());
 }
 
+// The kernel's answers to the report calls, for a device without numbered reports whose
+// input report has 3 bytes and its output report 4: the report number comes back in byte 0.
+TEST_F(DeviceNodeTest, ReportCallsAndForeignCallsAnswerAsTheKernelsHidraw) {
+  Fd fd = openNode();
+  ASSERT_TRUE(fd);
+  struct Case {
+    const char* what;
+    unsigned long command;
+    Bytes buffer;
+    long result;
+    Bytes after;
+  };
+  const std::vector<Case> cases = {
+      {"input report", HIDIOCGINPUT(8), {0, 9, 9, 9, 9, 9, 9, 9}, 4, {0, 0, 0, 0, 9, 9, 9, 9}},
+      {"input report cut to the buffer", HIDIOCGINPUT(2), {0, 9}, 2, {0, 0}},
+      {"output report", HIDIOCGOUTPUT(8), {0, 9, 9, 9, 9, 9, 9, 9}, 5, {0, 0, 0, 0, 0, 9, 9, 9}},
+      {"a one-byte buffer", HIDIOCGINPUT(1), {0}, -EINVAL, {0}},
+      {"setting the input report", HIDIOCSINPUT(4), {0, 1, 2, 3}, -EPIPE, {0, 1, 2, 3}},
+      {"feature report", HIDIOCGFEATURE(8), Bytes(8), -EPIPE, Bytes(8)},
+      {"output report out of band", HIDIOCSOUTPUT(5), {0, 0x30, 0, 0, 7}, 5, {0, 0x30, 0, 0, 7}},
+      {"an unknown read call", _IOR('H', 0x7F, int), Bytes(4), -ENOTTY, Bytes(4)},
+      {"an unknown write call", _IOW('H', 0x7F, int), Bytes(4), -EINVAL, Bytes(4)},
+      {"another driver's call", _IOR('U', 0x01, int), Bytes(4), -EINVAL, Bytes(4)},
+      {"a terminal's call", TCGETS, Bytes(64), -EINVAL, Bytes(64)},
+  };
+  for (const Case& c : cases) {
+    Bytes buffer = c.buffer;
+    EXPECT_EQ(result(::ioctl(fd.get(), c.command, buffer.data())), c.result) << c.what;
+    EXPECT_EQ(buffer, c.after) << c.what;
+  }
+  EXPECT_EQ(state()["lastOutputReport"].toString(), "30 00 00 07");
+}
+
 TEST_F(DeviceNodeTest, AFullQueueDropsNewReportsForThatFileAndASignalEndsABlockedRead) {
   Fd fd = openNode();
   ASSERT_TRUE(fd);
@@ -158,7 +202,8 @@ TEST_F(DeviceNodeTest, AFullQueueDropsNewReportsForThatFileAndASignalEndsABlocke
     std::snprintf(number, sizeof number, "%02x", i);
     ASSERT_EQ(console({"report", "00", "80", "08", number}), 0);
   }
-  for (int i = 0; i < 64; ++i) ASSERT_EQ(readReport(fd.get(), 64), (Bytes{0x80, 0x08, uint8_t(i)})) << i;
+  // 63 reports: the kernel's ring of 64 keeps one slot free.
+  for (int i = 0; i < 63; ++i) ASSERT_EQ(readReport(fd.get(), 64), (Bytes{0x80, 0x08, uint8_t(i)})) << i;
   uint8_t byte;
   EXPECT_EQ(result(::read(fd.get(), &byte, 1)), -EAGAIN);
 
@@ -204,6 +249,38 @@ TEST_F(DeviceNodeTest, SysfsEntriesAreLaidOutAsTheKernelLaysThemOut) {
   std::snprintf(hidId, sizeof hidId, "HID_ID=0003:%08X:%08X\n", VXT_VENDOR_ID, VXT_PRODUCT_ID);
   EXPECT_NE(hidText.find(hidId), std::string::npos) << hidText;
   EXPECT_EQ(fs::file_size(entry / "device/report_descriptor"), console::kConsoleReportDescriptor.size());
+  char hidModalias[64];
+  std::snprintf(hidModalias, sizeof hidModalias, "MODALIAS=hid:b0003g0001v%08Xp%08X\n", VXT_VENDOR_ID, VXT_PRODUCT_ID);
+  EXPECT_NE(hidText.find(hidModalias), std::string::npos) << hidText;
+
+  // The USB parents, which udev's rules (ATTRS{idVendor}) and hwdb (MODALIAS) match on.
+  const fs::path interface = fs::canonical(entry / "device/..");
+  const fs::path usbDevice = interface.parent_path();
+  auto contents = [](const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  char ids[16], modalias[64];
+  std::snprintf(ids, sizeof ids, "%04x\n", VXT_VENDOR_ID);
+  EXPECT_EQ(contents(usbDevice / "idVendor"), ids);
+  std::snprintf(ids, sizeof ids, "%04x\n", VXT_PRODUCT_ID);
+  EXPECT_EQ(contents(usbDevice / "idProduct"), ids);
+  EXPECT_EQ(contents(usbDevice / "product"), "Velmora Voxtrel\n");
+  EXPECT_NE(contents(usbDevice / "uevent").find("DEVTYPE=usb_device\n"), std::string::npos);
+  EXPECT_EQ(fs::canonical(usbDevice / "subsystem").filename(), "usb");
+  EXPECT_EQ(interface.filename().string().rfind(usbDevice.filename().string() + ":1.", 0), 0u) << interface;
+  EXPECT_EQ(contents(interface / "bInterfaceClass"), "03\n");
+  EXPECT_EQ(contents(interface / "bInterfaceNumber").size(), 3u);
+  std::snprintf(modalias, sizeof modalias, "usb:v%04Xp%04Xd", VXT_VENDOR_ID, VXT_PRODUCT_ID);
+  EXPECT_EQ(contents(interface / "modalias").rfind(modalias, 0), 0u) << contents(interface / "modalias");
+  const std::string interfaceEvent = contents(interface / "uevent");
+  for (const char* line : {"DEVTYPE=usb_interface\n", "DRIVER=usbhid\n", "INTERFACE=3/0/0\n"})
+    EXPECT_NE(interfaceEvent.find(line), std::string::npos) << line << interfaceEvent;
+  EXPECT_NE(interfaceEvent.find("MODALIAS=" + contents(interface / "modalias")), std::string::npos) << interfaceEvent;
+
+  // Unplugged, the whole USB device goes, as the kernel removes it.
+  ASSERT_EQ(console({"unplug"}), 0);
+  EXPECT_FALSE(fs::exists(usbDevice));
 }
 
 TEST_F(DeviceNodeTest, ANodeRefusedAtStartIsUsedOnceItsPermissionsAllowIt) {

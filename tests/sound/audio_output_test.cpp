@@ -1,3 +1,4 @@
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,21 +110,65 @@ void playsAndRefusesBadFrames(AudioDevice& device) {
   EXPECT_FALSE(device.play(floating, pcm));
 }
 
-TEST(RealCardTest, PlaysThroughAlsaWhenNoServerHoldsTheCard) {
-  std::vector<int> cards = playbackCards();
-  if (cards.empty()) GTEST_SKIP() << "this machine has no sound card with a playback device";
-  int card = cards.front();
-  if (findServerSinkOfCard(card, api::kConsoleVendorId, api::kConsoleProductId))
-    GTEST_SKIP() << "card " << card << " is held by a sound server";
-  test::TempDir dir;
-  test::ScopedEnv pulse("PULSE_SERVER", ("unix:" + (dir / "none").string()).c_str());
-  test::ScopedEnv root("VXT_DEVICE_ROOT", dir.path().c_str());
-  test::ScopedEnv alsa("ALSA_CONFIG_PATH", kInstalledAlsaConfig);
-  consoleCardAt(dir.path(), card);
+// The machine's first card with a playback device, played through ALSA as the console's
+// card: no sound server reached, the installed configuration's names.
+class AlsaCardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<int> cards = playbackCards();
+    if (cards.empty()) GTEST_SKIP() << "this machine has no sound card with a playback device";
+    card_ = cards.front();
+    if (findServerSinkOfCard(card_, api::kConsoleVendorId, api::kConsoleProductId))
+      GTEST_SKIP() << "card " << card_ << " is held by a sound server";
+    pulse_.emplace("PULSE_SERVER", ("unix:" + (dir_ / "none").string()).c_str());
+    root_.emplace("VXT_DEVICE_ROOT", dir_.path().c_str());
+    alsa_.emplace("ALSA_CONFIG_PATH", kInstalledAlsaConfig);
+    consoleCardAt(dir_.path(), card_);
+  }
+
+  int card_ = -1;
+  test::TempDir dir_;
+
+ private:
+  std::optional<test::ScopedEnv> pulse_, root_, alsa_;
+};
+
+TEST_F(AlsaCardTest, PlaysThroughAlsaWhenNoServerHoldsTheCard) {
   std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->name(), "voxtrel:CARD=" + std::to_string(card));
+  EXPECT_EQ(device->name(), "voxtrel:CARD=" + std::to_string(card_));
   playsAndRefusesBadFrames(*device);
+}
+
+// Another program holding the card's output refuses the play at once, with the installed
+// names and with names an administrator defined whose hw device leaves `nonblock` off: a
+// blocking open of that one waits until the other program lets go.
+TEST_F(AlsaCardTest, ACardHeldByAnotherProgramRefusesThePlayAtOnce) {
+  const fs::path blockingNames = dir_ / "blocking-voxtrel.conf";
+  std::ofstream(blockingNames) << "pcm.!voxtrel { @args [ CARD ] @args.CARD { type string } type plug\n"
+                                  "  slave.pcm { type hw card $CARD device 0 nonblock false } }\n";
+  // The other program holds every playback substream of the device (snd-aloop has eight).
+  std::vector<snd_pcm_t*> held;
+  const std::string hw = "hw:" + std::to_string(card_) + ",0";
+  for (snd_pcm_t* other = nullptr;
+       held.size() < 64 && snd_pcm_open(&other, hw.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) == 0;)
+    held.push_back(other);
+  ASSERT_FALSE(held.empty()) << hw;
+  std::vector<uint8_t> pcm = silence();
+  for (const std::string& config :
+       {std::string(kInstalledAlsaConfig), kInstalledAlsaConfig + (":" + blockingNames.string())}) {
+    test::ScopedEnv alsa("ALSA_CONFIG_PATH", config.c_str());
+    std::unique_ptr<AudioDevice> device = AudioDevice::findByUsbId(api::kConsoleVendorId, api::kConsoleProductId);
+    ASSERT_TRUE(device);
+    auto play = std::async(std::launch::async, [&] { return device->play(kStereo16, pcm) != nullptr; });
+    if (play.wait_for(kServerBound) != std::future_status::ready) {
+      for (snd_pcm_t* other : held) snd_pcm_close(other);  // the waiting play goes on, and the test ends
+      held.clear();
+      ADD_FAILURE() << "the play waited for the other program with " << config;
+    }
+    EXPECT_FALSE(play.get()) << config;
+  }
+  for (snd_pcm_t* other : held) snd_pcm_close(other);
 }
 
 TEST(RealCardTest, PlaysThroughTheServersSinkOfTheCard) {

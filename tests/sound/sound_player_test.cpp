@@ -205,6 +205,28 @@ TEST_F(SoundPlayerTest, OutputIsBusyOnlyWhileASoundPlays) {
   EXPECT_GE(byAplay["bytes"].toInt(), 400);
 }
 
+// Another program playing on the console's output: the play is refused at once.
+TEST_F(SoundPlayerTest, AnOutputHeldByAnotherProgramRefusesThePlay) {
+  SoundPlayer player(kConsoleVendorId, kConsoleProductId);
+  int binding = 0;
+  ASSERT_TRUE(player.load(sound("short.wav", samplePattern(800, 2)), binding));
+  // The holder tries again until it has the output, since a probe may have it for a moment.
+  test::ChildProgram holder({"/bin/sh", "-c",
+                             "until aplay -q -D voxtrel:CARD=0 \"$0\" 2>/dev/null; do sleep 0.05; done",
+                             sound("long.wav", samplePattern(80000, 1)).string()});  // ten seconds
+  ASSERT_TRUE(holder.started());
+  fs::path probe = sound("probe.wav", samplePattern(80, 3));
+  bool held = false;
+  for (int i = 0; i < 100 && !held; ++i) {
+    held = aplay(probe).out.find("busy") != std::string::npos;
+    if (!held) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(held) << "aplay never held the output";
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(player.play(binding));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the play waited for the other program";
+}
+
 TEST_F(SoundPlayerTest, SecondPlayCutsTheFirstOff) {
   // Four seconds each: far longer than the plays take, even on a loaded machine.
   std::vector<uint8_t> first = samplePattern(32000, 1), second = samplePattern(32000, 2);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Only platform/ includes the operating system's headers: the system calls, the kernel's
-# interfaces and the system libraries (ALSA, PulseAudio, udev, evdev, FUSE, xcb, X11).
+# interfaces and the system libraries (ALSA, PulseAudio, udev, evdev, xkbcommon, FUSE, xcb, X11).
 # The standard C and C++ headers, Qt and zlib are not the operating system.
 # Usage: os_headers_check.sh SOURCE_DIR
 set -euo pipefail
@@ -18,7 +18,7 @@ exceptions=(
   docs/examples/ # client programs as a client developer writes them, polling the window's descriptor
 )
 
-os_headers='sys/|linux/|asm/|alsa/|pulse/|libudev\.h|libevdev|fuse|xcb/|X11/|syslog\.h|unistd\.h|fcntl\.h|poll\.h'
+os_headers='sys/|linux/|asm/|alsa/|pulse/|libudev\.h|libevdev|xkbcommon/|fuse|xcb/|X11/|syslog\.h|unistd\.h|fcntl\.h|poll\.h'
 os_headers+='|pthread\.h|dlfcn\.h|link\.h|elf\.h|pwd\.h|grp\.h|dirent\.h|spawn\.h|malloc\.h|termios\.h|sched\.h'
 os_headers+='|semaphore\.h|netinet/|arpa/|net/|netdb\.h|ifaddrs\.h|mqueue\.h|getopt\.h|libgen\.h|execinfo\.h|locale\.h'
 
