@@ -33,4 +33,8 @@ void clearUserProblem(UserProblem problem) {
 // The ident goes into the message too, as the caller's own openlog() ident is kept.
 void logWarning(const std::string& message) { ::syslog(LOG_USER | LOG_WARNING, "vxtapi: %s", message.c_str()); }
 
+void logCallFailure(const char* call, const char* what) noexcept {
+  ::syslog(LOG_USER | LOG_WARNING, "vxtapi: %s failed: %s", call, what);
+}
+
 }  // namespace vxt::platform

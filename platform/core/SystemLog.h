@@ -18,4 +18,8 @@ void clearUserProblem(UserProblem problem);
 // A warning that is not a lasting condition (a program that failed to start).
 void logWarning(const std::string& message);
 
+// An exported call that failed for want of a resource ("VXT_Open", "out of memory"). It
+// allocates nothing, so it can tell of an allocation that failed.
+void logCallFailure(const char* call, const char* what) noexcept;
+
 }  // namespace vxt::platform

@@ -216,6 +216,13 @@ std::shared_ptr<WindowConnections::Inbox> WindowConnections::inboxLocked(const s
   return made;
 }
 
+// A receiver that ended loses nothing; one whose inbox is full (it does not read) does.
+void WindowConnections::countLosses(std::span<const AddressedRecord> records, const std::error_code& sent) {
+  if (sent && isBroken(sent)) return;
+  for (const AddressedRecord& r : records)
+    sent ? losses_.lost(r.window, 1, "cannot send: " + sent.message()) : losses_.delivered(r.window);
+}
+
 void WindowConnections::postBatch(std::span<const Addressed> messages) {
   struct Batch {
     std::string name;
@@ -228,7 +235,13 @@ void WindowConnections::postBatch(std::span<const Addressed> messages) {
     for (const Addressed& m : messages) {
       std::error_code ec;
       std::shared_ptr<Connection> link = connectionLocked(m.target, ec);
-      if (!link || link->inbox.empty()) continue;
+      if (!link || link->inbox.empty()) {
+        // A window that is gone is no loss; one that cannot be reached (we are out of
+        // descriptors, its backlog is full) is.
+        if (ec && ec != std::errc::connection_refused && ec != std::errc::no_such_file_or_directory)
+          losses_.lost(m.target, 1, "cannot connect: " + ec.message());
+        continue;
+      }
       auto batch = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.name == link->inbox; });
       if (batch == batches.end())
         batch = batches.insert(batches.end(), Batch{link->inbox, inboxLocked(link->inbox), {}});
@@ -237,7 +250,10 @@ void WindowConnections::postBatch(std::span<const Addressed> messages) {
     }
   }
   for (const Batch& batch : batches) {
-    if (!batch.inbox || !isBroken(sendBatch(batch.inbox->fd.get(), batch.records))) continue;
+    if (!batch.inbox) continue;
+    const std::error_code sent = sendBatch(batch.inbox->fd.get(), batch.records);
+    countLosses(batch.records, sent);
+    if (!isBroken(sent)) continue;
     // Its process ended, or made a new inbox under the same name: the next batch connects again.
     std::lock_guard lock(mutex_);
     auto found = inboxes_.find(batch.name);
