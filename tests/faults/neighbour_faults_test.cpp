@@ -19,6 +19,8 @@
 #include "platform/core/UniqueFd.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/windows/WindowDirectory.h"
+#include "virtual-console/ConsoleClient.h"
+#include "virtual-console/ConsoleTree.h"
 
 namespace vxt::test {
 namespace {
@@ -171,7 +173,10 @@ TEST_F(NeighbourFaultsTest, ALoneOwnerHearsAPressMadeRightAfterItsOpen) {
     ClientProcess c;
     auto opened = c.open(kPanelMessage);
     ASSERT_EQ(opened.result, VXT_OK);
-    press("mask-left-voice");
+    // Straight to the console's control socket: as soon after the open as a press can be.
+    auto pressed = console::sendConsoleCommand(console::ConsoleTree(root()).controlSocket(),
+                                               {"press", "mask-left-voice"}, 5000);
+    ASSERT_TRUE(pressed && pressed->ok);
     std::vector<Note> notes = c.wait(2, std::chrono::seconds(3));
     EXPECT_EQ(lastOf(notes), (Note{opened.index, kPanelMessage, VXT_NOTIFY_BUTTON, VXT_ACTION_MASK_LEFT_VOICE}))
         << describe(notes);
@@ -185,11 +190,10 @@ void writeLargeUserHive(const fs::path& hive, size_t bytes) {
   fs::create_directories(hive.parent_path());
   std::ofstream out(hive, std::ios::binary);
   out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\" << kProductKey << "]\n\"soundApplause\"=\"/nonexistent/applause.wav\"\n\n";
-  const std::string filler(80, 'x');
   size_t written = 0;
   for (int key = 0; written < bytes; ++key) {
     std::string section = "[HKEY_CURRENT_USER\\Software\\Other\\Key" + std::to_string(key) + "]\n";
-    for (int v = 0; v < 100; ++v) section += "\"value" + std::to_string(v) + "\"=\"" + filler + "\"\n";
+    for (int v = 0; v < 1000; ++v) section += "\"v" + std::to_string(v) + "\"=dword:00000001\n";
     out << section << "\n";
     written += section.size() + 1;
   }
