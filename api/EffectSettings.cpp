@@ -23,15 +23,11 @@ VXTRESULT checkReady(ApiProcess& p) {
 int32_t asSwitch(int32_t on) { return on != 0 ? 1 : 0; }
 
 // A client of this process: another process's index, whoever guesses or inherits it,
-// is no client here.
-bool isOwnClient(ApiProcess& p, uint32_t index, VXTRESULT& failure) {
-  if (index < 1 || index > kClientSlots) return false;
-  BlockLock lock(p);
-  if (!lock.held()) {
-    failure = VXT_E_TIMEOUT;
-    return false;
-  }
-  return isClientOf(p.block(), index - 1, p.serial());
+// is no client here. Read without the shared mutex, as the order of the checks wants the
+// device written before the block is locked: this process's slots change only under its
+// gate, which the caller holds.
+bool isOwnClient(ApiProcess& p, uint32_t index) {
+  return index >= 1 && index <= kClientSlots && isClientOf(p.block(), static_cast<int>(index) - 1, p.serial());
 }
 
 // The common course of every setter after its range check: device first, then
@@ -43,8 +39,7 @@ VXTRESULT runSetter(uint32_t index, uint32_t notifyCode, const std::function<VXT
   ApiProcess& p = ApiProcess::instance();
   GateHold use(p.gate, false);
   if (VXTRESULT r = checkReady(p); r != VXT_OK) return r;
-  VXTRESULT notOwn = VXT_E_INVALIDARG;
-  if (!isOwnClient(p, index, notOwn)) return notOwn;
+  if (!isOwnClient(p, index)) return VXT_E_INVALIDARG;
   if (VXTRESULT r = writeDevice(p); r != VXT_OK) return r;
   {
     BlockLock lock(p);

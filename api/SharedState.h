@@ -63,9 +63,10 @@ inline uint32_t loadFlag(const uint32_t& flag) {
 inline void storeFlag(uint32_t& flag, uint32_t value) { std::atomic_ref(flag).store(value, std::memory_order_relaxed); }
 
 // Whether the slot holds a client that the process of `serial` registered. An index is
-// valid only in its own process: another one that guesses or inherits it is refused.
+// valid only in its own process: another one that guesses or inherits it is refused. Read
+// as atomics: a process asks of its own slots without the mutex too.
 inline bool isClientOf(const SharedState& b, int slot, uint32_t serial) {
-  return serial != 0 && b.clientWindow[slot] != 0 && b.clientProcessSerial[slot] == serial;
+  return serial != 0 && loadFlag(b.clientWindow[slot]) != 0 && loadFlag(b.clientProcessSerial[slot]) == serial;
 }
 
 // Names of the block and of its mutex inside the user's runtime folder.

@@ -81,12 +81,16 @@ std::error_code Registry::read(std::string_view key, std::string_view name, Hive
                                std::string* detail) const {
   std::string path;
   if (auto ec = checkNames(key, &name, path, detail)) return ec;
-  const std::span<const HiveFile> layers = hive == Hive::Machine ? std::span(machine_) : std::span(&user_, 1);
-  for (const HiveFile& layer : layers) {
+  const std::span<const HiveFile> files = hive == Hive::Machine ? std::span(machine_) : std::span(&user_, 1);
+  // A layer that cannot be read makes the hive unreadable, as its merge would.
+  std::vector<std::shared_ptr<const RegistryHive>> layers;
+  for (const HiveFile& file : files) {
     std::error_code ec;
-    std::shared_ptr<const RegistryHive> loaded = layer.snapshot(ec, detail);
+    layers.push_back(file.snapshot(ec, detail));
     if (ec) return ec;
-    if (const RegistryValue* value = loaded->findValue(path, name)) {
+  }
+  for (const auto& layer : layers) {
+    if (const RegistryValue* value = layer->findValue(path, name)) {
       out = *value;
       return {};
     }

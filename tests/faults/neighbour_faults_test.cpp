@@ -174,8 +174,8 @@ TEST_F(NeighbourFaultsTest, ALoneOwnerHearsAPressMadeRightAfterItsOpen) {
     auto opened = c.open(kPanelMessage);
     ASSERT_EQ(opened.result, VXT_OK);
     // Straight to the console's control socket: as soon after the open as a press can be.
-    auto pressed = console::sendConsoleCommand(console::ConsoleTree(root()).controlSocket(),
-                                               {"press", "mask-left-voice"}, 5000);
+    auto pressed =
+        console::sendConsoleCommand(console::ConsoleTree(root()).controlSocket(), {"press", "mask-left-voice"}, 5000);
     ASSERT_TRUE(pressed && pressed->ok);
     std::vector<Note> notes = c.wait(2, std::chrono::seconds(3));
     EXPECT_EQ(lastOf(notes), (Note{opened.index, kPanelMessage, VXT_NOTIFY_BUTTON, VXT_ACTION_MASK_LEFT_VOICE}))

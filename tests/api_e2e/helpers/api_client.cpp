@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] Settings, windows and results
+// [SECTION] Sessions and forks
+// [SECTION] Other threads, signals and limits
+// [SECTION] Notifications and the command loop
+
 // A scripted client of the device API, driven line by line on stdin by the
 // end-to-end tests so that several client processes can be run step by step.
 // It knows only the public interface. Every command gets exactly one line back:
@@ -58,6 +64,8 @@
 
 namespace {
 
+// [SECTION] Settings, windows and results
+
 struct Setting {
   const char* name;
   VXTRESULT (*get)(int32_t*);
@@ -102,6 +110,8 @@ int64_t nowMs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+// [SECTION] Sessions and forks
 
 std::string open(std::istringstream& in) {
   uint32_t message = 0, sameAs = 0;
@@ -196,6 +206,8 @@ std::string forkChild(std::istringstream& in) {
   }
   return answer;
 }
+
+// [SECTION] Other threads, signals and limits
 
 std::string storm(std::istringstream& in) {
   int threads = 0, rounds = 0;
@@ -321,6 +333,8 @@ std::string limitMemory(std::istringstream& in) {
   if (!(in >> bytes)) return "error: limit-memory BYTES";
   return setLimit(RLIMIT_AS, bytes == 0 ? RLIM_INFINITY : rlim_t(addressSpaceBytes() + bytes));
 }
+
+// [SECTION] Notifications and the command loop
 
 std::string wait(std::istringstream& in) {
   int count = 0, timeoutMs = 0;
