@@ -10,6 +10,7 @@
 #include "platform/core/UniqueFd.h"
 #include "platform/files/ExclusiveLock.h"
 #include "platform/files/FileContents.h"
+#include "platform/process/ForkHandlers.h"
 #include "platform/registry/RegistryError.h"
 
 namespace vxt::platform {
@@ -90,9 +91,20 @@ struct ParsedHive {
   std::string detail;
 };
 
-std::mutex parsedGuard;
-std::map<std::string, ParsedHive>& parsedHives() {
-  static auto* parsed = new std::map<std::string, ParsedHive>;  // outlives every static user
+// The parses of this process, by path. Held across fork(), so that a child never starts
+// with the guard taken by a thread that did not come along.
+struct ParsedHives {
+  std::mutex guard;
+  std::map<std::string, ParsedHive> byPath;
+};
+
+ParsedHives& parsedHives() {
+  static auto* parsed = [] {
+    auto* made = new ParsedHives;  // outlives every static user
+    onFork([] { parsedHives().guard.lock(); }, [] { parsedHives().guard.unlock(); },
+           [] { parsedHives().guard.unlock(); });
+    return made;
+  }();
   return *parsed;
 }
 
@@ -102,24 +114,25 @@ std::shared_ptr<const RegistryHive> HiveFile::snapshot(std::error_code& ec, std:
   ec.clear();
   // Taken before the read: a file replaced meanwhile is parsed again at the next look.
   const FileVersion version = versionOf(path_);
+  ParsedHives& parsed = parsedHives();
   {
-    std::lock_guard lock(parsedGuard);
-    auto known = parsedHives().find(path_.string());
-    if (known != parsedHives().end() && known->second.version == version) {
+    std::lock_guard lock(parsed.guard);
+    auto known = parsed.byPath.find(path_.string());
+    if (known != parsed.byPath.end() && known->second.version == version) {
       ec = known->second.failure;
       if (ec && detail) *detail = known->second.detail;
       return known->second.hive;
     }
   }
-  auto parsed = std::make_shared<RegistryHive>(hive_);
+  auto hive = std::make_shared<RegistryHive>(hive_);
   std::string why;
-  ec = load(*parsed, &why);
+  ec = load(*hive, &why);
   if (detail) *detail = why;
   if (ec == std::errc::not_enough_memory) return nullptr;  // may fit another time
-  if (ec) parsed.reset();
-  std::lock_guard lock(parsedGuard);
-  parsedHives()[path_.string()] = {version, parsed, ec, why};
-  return parsed;
+  if (ec) hive.reset();
+  std::lock_guard lock(parsed.guard);
+  parsed.byPath[path_.string()] = {version, hive, ec, why};
+  return hive;
 }
 
 std::error_code HiveFile::update(const Change& change, std::string* detail) {

@@ -2,44 +2,33 @@
 
 #include <cstdio>
 
-#include "platform/core/SystemLog.h"
-
 namespace vxt::platform {
 
 namespace {
 
 std::string windowName(uint32_t window) {
-  char text[24];
+  char text[16];
   std::snprintf(text, sizeof text, "%08x", window);
   return text;
 }
 
 }  // namespace
 
-void PostLosses::lost(uint32_t window, size_t count, const std::string& where) {
-  {
-    std::lock_guard lock(mutex_);
-    Run& run = runs_[window];
-    const bool first = run.count == 0;
-    run.count += count;
-    if (!first) return;
-    run.where = where;
-  }
-  logWarning("posts to message window " + windowName(window) + " are lost (" + where +
-             "); their count follows once one arrives again");
+std::optional<std::string> PostLosses::lost(uint32_t window, const std::string& why) {
+  Run& run = runs_[window];
+  if (run.count++ > 0) return std::nullopt;
+  run.why = why;
+  return "posts to message window " + windowName(window) + " are lost (" + why +
+         "); their count follows once one arrives again";
 }
 
-void PostLosses::delivered(uint32_t window) {
-  Run ended;
-  {
-    std::lock_guard lock(mutex_);
-    auto run = runs_.find(window);
-    if (run == runs_.end()) return;
-    ended = std::move(run->second);
-    runs_.erase(run);
-  }
-  logWarning(std::to_string(ended.count) + " posts to message window " + windowName(window) + " were lost (" +
-             ended.where + ")");
+std::optional<std::string> PostLosses::delivered(uint32_t window) {
+  auto run = runs_.find(window);
+  if (run == runs_.end()) return std::nullopt;
+  std::string line = std::to_string(run->second.count) + " posts to message window " + windowName(window) +
+                     " were lost (" + run->second.why + ")";
+  runs_.erase(run);
+  return line;
 }
 
 }  // namespace vxt::platform

@@ -204,10 +204,11 @@ void ProcessInbox::readBatches(int fd) {
       auto queue = queues_.find(r.window);
       if (queue == queues_.end() || (r.record.flags & (MessageRecord::kReply | MessageRecord::kReplyRequested)))
         continue;
-      if (queue->second->push(Delivery{r.record, link->second.sender}) == WindowQueue::Pushed::Queued)
-        losses_.delivered(r.window);
-      else
-        losses_.lost(r.window, 1, "its queue of " + std::to_string(WindowQueue::kCapacity) + " is full");
+      const bool queued = queue->second->push(Delivery{r.record, link->second.sender}) == WindowQueue::Pushed::Queued;
+      auto line = queued
+                      ? losses_.delivered(r.window)
+                      : losses_.lost(r.window, "its queue of " + std::to_string(WindowQueue::kCapacity) + " is full");
+      if (line) logWarning(*line);
     }
   }
 }

@@ -72,7 +72,7 @@ class ProcessInbox {
   std::mutex mutex_;  // links_, queues_, and reading
   std::unordered_map<int, Link> links_;
   std::unordered_map<WindowHandle, std::shared_ptr<WindowQueue>> queues_;
-  PostLosses losses_;
+  PostLosses losses_;  // mutex_
   std::thread thread_;
 };
 
