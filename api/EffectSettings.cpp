@@ -60,8 +60,10 @@ VXTRESULT deviceResult(bool written) { return written ? VXT_OK : VXT_E_DEVICE; }
 
 // The setters whose device write is the setting's own: range check, write, store.
 VXTRESULT setSetting(const EffectSetting& s, uint32_t index, int32_t value) {
-  if (isSwitch(s)) value = asSwitch(value);
-  if (!isSwitch(s) && !inRange(s, value)) return VXT_E_INVALIDARG;
+  if (isSwitch(s))
+    value = asSwitch(value);
+  else if (!inRange(s, value))
+    return VXT_E_INVALIDARG;
   return runSetter(
       index, s.notifyCode, [&](ApiProcess& p) { return deviceResult(writeSetting(p.driver(), s, value)); },
       [&](SharedState& b) { storeSetting(b, s, value); });
