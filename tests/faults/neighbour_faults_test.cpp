@@ -199,7 +199,7 @@ void writeLargeUserHive(const fs::path& hive, size_t bytes) {
   }
 }
 
-TEST_F(NeighbourFaultsTest, ALargeUserHiveNeitherStallsNorEndsOpen) {
+TEST_F(NeighbourFaultsTest, ALargeUserHiveDoesNotStallOpen) {
   const fs::path hive = registry().hivePath(platform::Hive::User);
   writeLargeUserHive(hive, 12u << 20);
   ASSERT_LT(fs::file_size(hive), platform::HiveFile::kMaxBytes);
@@ -208,9 +208,23 @@ TEST_F(NeighbourFaultsTest, ALargeUserHiveNeitherStallsNorEndsOpen) {
   auto opened = c.open(kPanelMessage);
   EXPECT_EQ(opened.result, VXT_OK);
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
-  ASSERT_EQ(c.close(opened.index), VXT_OK);
+  EXPECT_EQ(c.close(opened.index), VXT_OK);
+}
 
-  // Too little memory to parse it: an error or a hive taken as empty, never an abort.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Too little memory to parse the hive: an error or a hive taken as empty, never an abort.
+TEST_F(NeighbourFaultsTest, ALargeUserHiveWithoutTheMemoryToParseItDoesNotEndTheProgram) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address space limit, and its allocator "
+                    "ends the program where std::bad_alloc would be thrown";
+  writeLargeUserHive(registry().hivePath(platform::Hive::User), 12u << 20);
   ClientProcess limited;
   ASSERT_EQ(limited.ask("limit-memory 60000000"), "ok");
   auto tight = limited.open(kPanelMessage);
