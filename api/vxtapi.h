@@ -17,12 +17,12 @@
  * it). The messages of one window are taken by one thread at a time, and a window must not
  * be destroyed while another thread waits on it.
  *
- * Blocking. No call waits without a bound. The waits are: the shared state's lock, at
- * most 5 s each time (then VXT_E_TIMEOUT); the session order above; and what each
- * function's note below adds. The library never waits for another program to read its
- * messages, and a program that is stopped (SIGSTOP) or out of descriptors delays a
- * connection to it by at most 1 s (then it counts as unreachable, with a line in the
- * system log).
+ * Blocking. No call waits without a bound (but VXTWIN_Next when asked to). The waits
+ * are: the shared state's lock, at most 5 s each time (then VXT_E_TIMEOUT); the session
+ * order above; and what each function's note below adds. The library never waits for
+ * another program to read its messages, and a program that is stopped (SIGSTOP) or out
+ * of descriptors delays a connection to it by at most 1 s (then it counts as
+ * unreachable, with a line in the system log).
  *
  * Signals. The library installs no signal handler and leaves the caller's signal mask as
  * it was. Every thread it starts (the event, input, inbox, sound and writer threads)
@@ -40,7 +40,8 @@
  * Processes. Clients belong to the process that registered them; when it ends, however
  * it ends, they are given up and the console passes to the next process. A child made
  * by fork() inherits no client: its parent's indexes mean nothing in it (VXT_Close
- * answers VXT_E_NOT_OPEN), its exit leaves them alone, and it may register clients of
+ * answers VXT_E_NOT_OPEN, or VXT_E_INVALIDARG once it has clients of its own, as for any
+ * other process), its exit leaves them alone, and it may register clients of
  * its own with VXT_Open, with windows it creates itself (the parent's windows are not
  * the child's: VXTWIN_ calls on them answer VXT_E_INVALIDARG). Until it execs or ends,
  * the child holds copies of the parent's descriptors; a live child never delays the
