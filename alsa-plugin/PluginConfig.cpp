@@ -71,7 +71,12 @@ int readPluginConfig(snd_config_t* conf, PluginConfig& config) {
 int connectToConsole(const std::string& socket, platform::UniqueFd& fd) {
   std::error_code ec;
   fd = platform::connectPacket(socket, ec);
-  if (!fd) return -ENODEV;
+  if (!fd) {
+    // A console that is stopped or wedged lets its backlog fill: the connect gave up.
+    if (ec == std::errc::timed_out)
+      SNDERR("vxtconsole: %s does not take connections (its backlog is full)", socket.c_str());
+    return -ENODEV;
+  }
   long peer = platform::peerUid(fd.get());
   if (peer != 0 && peer != static_cast<long>(::geteuid())) {
     fd.reset();

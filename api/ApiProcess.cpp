@@ -5,6 +5,7 @@
 #include "api/EventThread.h"
 #include "api/SoundPlayer.h"
 #include "mixer/ConsoleMixer.h"
+#include "platform/core/SystemLog.h"
 #include "platform/input/KeyboardOutput.h"
 #include "platform/process/ForkHandlers.h"
 #include "platform/shared/LivenessLock.h"
@@ -63,12 +64,18 @@ bool ApiProcess::holdLiveness(const std::filesystem::path& file) {
   return liveness_ != nullptr;
 }
 
+// A mutex or block that cannot be had (out of descriptors, a runtime folder that cannot
+// be used) is a failure, not a lack of client slots.
 VXTRESULT ApiProcess::openNamedObjects() {
   std::error_code ec;
   mutex_ = platform::NamedMutex::open(kMutexName, ec);
-  if (!mutex_) return VXT_E_NO_SLOT;
+  if (!mutex_) {
+    platform::logCallFailure("VXT_Open", ("cannot open the shared mutex: " + ec.message()).c_str());
+    return VXT_E_FAIL;
+  }
   section_ = platform::SharedBlock::open(kSectionName, sizeof(SharedState), ec);
   if (!section_) {
+    platform::logCallFailure("VXT_Open", ("cannot open the shared state: " + ec.message()).c_str());
     mutex_.reset();
     return VXT_E_FAIL;
   }

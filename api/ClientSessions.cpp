@@ -35,7 +35,11 @@ VXTRESULT openProcess(ApiProcess& p) {
     if (VXTRESULT r = p.openNamedObjects(); r != VXT_OK) return r;
   }
   if (p.serial() == 0) {
-    if (VXTRESULT r = registerProcess(p); r != VXT_OK) return r;
+    // What this step opened is closed again (out of descriptors for the liveness lock).
+    if (VXTRESULT r = registerProcess(p); r != VXT_OK) {
+      p.closeNamedObjects();
+      return r;
+    }
     // Killed processes leave their window nodes behind; each new process clears them.
     platform::removeDeadWindows();
   }
@@ -81,15 +85,15 @@ void closeProcess(ApiProcess& p) {
   p.closeNamedObjects();
 }
 
-VXTRESULT closeClientOf(ApiProcess& p, uint32_t index);
+enum class Registration { Done, Unfinished };
+VXTRESULT closeClientOf(ApiProcess& p, uint32_t index, Registration registration = Registration::Done);
 
 // Closes this process's clients in slot order, as a process that ends must, so
 // that the device passes to the next process.
 void closeRemainingClients(ApiProcess& p) {
   GateHold change(p.gate, true);
   for (int slot = 0; slot < kClientSlots && p.isOpen(); ++slot) {
-    const SharedState& b = p.block();
-    if (b.clientWindow[slot] != 0 && b.clientProcessSerial[slot] == p.serial()) closeClientOf(p, slot + 1);
+    if (isClientOf(p.block(), slot, p.serial())) closeClientOf(p, slot + 1);
   }
 }
 
@@ -136,7 +140,7 @@ VXTRESULT openClient(VXTHWND window, uint32_t message, uint32_t* index) {
     // The player is there before the event thread can dispatch a sound button.
     createSoundPlayer(p);
     if (!startEventThread(p)) {
-      closeClientOf(p, static_cast<uint32_t>(slot + 1));
+      closeClientOf(p, static_cast<uint32_t>(slot + 1), Registration::Unfinished);
       return VXT_E_FAIL;
     }
   }
@@ -157,17 +161,20 @@ VXTRESULT closeClient(uint32_t index) { return closeClientOf(ApiProcess::instanc
 
 namespace {
 
-VXTRESULT closeClientOf(ApiProcess& p, uint32_t index) {
+// A registration left unfinished by a failing open has no serial in its slot yet; any
+// other slot is closed only by the process that registered it.
+VXTRESULT closeClientOf(ApiProcess& p, uint32_t index, Registration registration) {
   if (index == 0 || index > kClientSlots) return VXT_E_INVALIDARG;
   GateHold change(p.gate, true);
   if (!p.isOpen()) return VXT_E_NOT_OPEN;
   SharedState& b = p.block();
   int slot = static_cast<int>(index) - 1;
-  if (b.clientWindow[slot] == 0) return VXT_E_INVALIDARG;
-
   {
     BlockLock lock(p);
     if (!lock.held()) return VXT_E_TIMEOUT;  // still registered, still counted
+    const bool own =
+        registration == Registration::Unfinished ? b.clientWindow[slot] != 0 : isClientOf(b, slot, p.serial());
+    if (!own) return VXT_E_INVALIDARG;
     b.clientWindow[slot] = 0;
     b.clientEventWindow[slot] = 0;
     b.clientProcessSerial[slot] = 0;

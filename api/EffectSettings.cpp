@@ -19,8 +19,15 @@ VXTRESULT checkReady(ApiProcess& p) {
   return VXT_OK;
 }
 
-bool isRegistered(ApiProcess& p, uint32_t index) {
-  return index >= 1 && index <= kClientSlots && p.block().clientWindow[index - 1] != 0;
+// An on/off value: any nonzero one is on, and every client reads back 1.
+int32_t asSwitch(int32_t on) { return on != 0 ? 1 : 0; }
+
+// A client of this process: another process's index, whoever guesses or inherits it,
+// is no client here. Read without the shared mutex, as the order of the checks wants the
+// device written before the block is locked: this process's slots change only under its
+// gate, which the caller holds.
+bool isOwnClient(ApiProcess& p, uint32_t index) {
+  return index >= 1 && index <= kClientSlots && isClientOf(p.block(), static_cast<int>(index) - 1, p.serial());
 }
 
 // The common course of every setter after its range check: device first, then
@@ -32,7 +39,7 @@ VXTRESULT runSetter(uint32_t index, uint32_t notifyCode, const std::function<VXT
   ApiProcess& p = ApiProcess::instance();
   GateHold use(p.gate, false);
   if (VXTRESULT r = checkReady(p); r != VXT_OK) return r;
-  if (!isRegistered(p, index)) return VXT_E_INVALIDARG;
+  if (!isOwnClient(p, index)) return VXT_E_INVALIDARG;
   if (VXTRESULT r = writeDevice(p); r != VXT_OK) return r;
   {
     BlockLock lock(p);
@@ -53,7 +60,10 @@ VXTRESULT deviceResult(bool written) { return written ? VXT_OK : VXT_E_DEVICE; }
 
 // The setters whose device write is the setting's own: range check, write, store.
 VXTRESULT setSetting(const EffectSetting& s, uint32_t index, int32_t value) {
-  if (!isSwitch(s) && !inRange(s, value)) return VXT_E_INVALIDARG;
+  if (isSwitch(s))
+    value = asSwitch(value);
+  else if (!inRange(s, value))
+    return VXT_E_INVALIDARG;
   return runSetter(
       index, s.notifyCode, [&](ApiProcess& p) { return deviceResult(writeSetting(p.driver(), s, value)); },
       [&](SharedState& b) { storeSetting(b, s, value); });
@@ -119,6 +129,7 @@ VXTRESULT getKeyboardShortcutEnabled(int32_t* out) {
 }
 
 VXTRESULT enableKaraokeEffect(uint32_t index, int32_t on) {
+  on = asSwitch(on);
   return runSetter(
       index, kKaraokeEffect.notifyCode,
       [&](ApiProcess& p) {
@@ -135,6 +146,7 @@ VXTRESULT enableKaraokeEffect(uint32_t index, int32_t on) {
 }
 
 VXTRESULT enableMicEffect(uint32_t index, int32_t on) {
+  on = asSwitch(on);
   return runSetter(
       index, kMicEffect.notifyCode,
       [&](ApiProcess& p) {

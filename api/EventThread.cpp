@@ -8,6 +8,8 @@
 #include "api/ReportProtocol.h"
 #include "platform/core/DeviceRoot.h"
 #include "platform/core/MonotonicClock.h"
+#include "platform/core/QuietThread.h"
+#include "platform/core/SystemLog.h"
 #include "platform/events/EventLoop.h"
 #include "platform/hid/DeviceChangeMonitor.h"
 #include "platform/process/ProcessHandle.h"
@@ -23,6 +25,9 @@ namespace {
 // A hand-over is a synchronous send; a receiver that never answers must not hold
 // the closing process for ever.
 constexpr auto kTakeDeviceTimeout = std::chrono::milliseconds(kMutexWaitMs);
+// The event thread takes no message while it connects: a stopped owner, whose backlog is
+// full, costs it this long per look.
+constexpr auto kOwnerConnectWait = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -32,7 +37,12 @@ EventThread::EventThread(ApiProcess& process)
     : process_(process), dispatcher_(process, platform::monotonicMilliseconds32) {
   std::error_code ec;
   loop_ = platform::EventLoop::create(ec);
-  if (loop_) thread_ = std::thread([this] { run(); });
+  if (loop_) {
+    thread_ = platform::startQuietThread([this] { run(); });
+  } else {
+    platform::logCallFailure("the event thread", ("cannot make its loop: " + ec.message()).c_str());
+    endRun();
+  }
 }
 
 EventThread::~EventThread() {
@@ -44,10 +54,20 @@ EventThread::~EventThread() {
 
 bool EventThread::waitForWindow(std::chrono::milliseconds wait) {
   std::unique_lock lock(publishMutex_);
-  return published_.wait_for(lock, wait, [this] { return window_.load() != 0; });
+  published_.wait_for(lock, wait, [this] { return window_.load() != 0 || ended_; });
+  return window_.load() != 0;
+}
+
+void EventThread::endRun() {
+  {
+    std::lock_guard lock(publishMutex_);
+    ended_ = true;
+  }
+  published_.notify_all();
 }
 
 void EventThread::quit() {
+  if (!loop_) return;  // it never ran
   VXTHWND w = window();
   if (w == 0 || platform::postMessage(w, WM_VXT_QUIT, 0, 0)) loop_->stop();
 }
@@ -57,14 +77,26 @@ void EventThread::tellToTakeDevice(VXTHWND eventWindow) {
   platform::sendMessage(eventWindow, WM_VXT_TAKE_DEVICE, 0, 0, kTakeDeviceTimeout, ignored);
 }
 
+// An exception here would end the program: out of memory, the thread ends instead, and
+// the process's clients hear no more of the console.
 void EventThread::run() {
-  std::error_code ec;
+  try {
+    std::error_code ec;
+    if (!runWindow(ec))
+      platform::logCallFailure("the event thread", ("cannot make the event window: " + ec.message()).c_str());
+  } catch (const std::exception& e) {
+    platform::logCallFailure("the event thread", e.what());
+  }
+  endRun();
+}
+
+bool EventThread::runWindow(std::error_code& ec) {
   lastPresence_ = findConsole(process_);
   storeFlag(process_.block().present, lastPresence_ ? 1 : 0);
   if (lastPresence_) refreshSettings();
 
   messageWindow_ = platform::MessageWindow::create("", ec);
-  if (!messageWindow_) return;
+  if (!messageWindow_) return false;
   loop_->addWindow(*messageWindow_, [this](const platform::Message& m) { return onMessage(m); });
   monitor_ = platform::DeviceChangeMonitor::create(platform::deviceRoot(), ec);
   if (monitor_) {
@@ -73,13 +105,15 @@ void EventThread::run() {
     });
   }
   process_.hid.setNotifyWindow(messageWindow_->handle());
+  // The owner's device is open, and its reports queue for the input thread, before
+  // VXT_Open returns: a press made after it is not lost.
+  if (process_.isOwner()) openDevice(process_);
   {
     std::lock_guard lock(publishMutex_);
     window_.store(messageWindow_->handle());
   }
   published_.notify_all();
 
-  if (process_.isOwner()) openDevice(process_);
   watchOwner();
   loop_->run();
 
@@ -88,6 +122,7 @@ void EventThread::run() {
   monitor_.reset();
   loop_->removeWindow(*messageWindow_);
   messageWindow_.reset();
+  return true;
 }
 
 intptr_t EventThread::onMessage(const platform::Message& m) {
@@ -170,12 +205,21 @@ void EventThread::watchOwner() {
   std::error_code ec;
   std::filesystem::path dir = platform::windowDirectory(ec);
   if (ec) return;
-  if (ownerWindow != 0) ownerWatch_ = platform::connectPacket(dir / platform::handleName(ownerWindow), ec);
+  if (ownerWindow != 0) {
+    std::filesystem::path node = dir / platform::handleName(ownerWindow);
+    ownerWatch_ = platform::connectPacket(node, ec, kOwnerConnectWait);
+    if (ec == std::errc::timed_out && !ownerBusyLogged_) {
+      ownerBusyLogged_ = true;
+      platform::logWarning("the console's owner does not take connections at " + node.string() +
+                           " (its backlog is full: the process is stopped or too busy); looking again");
+    }
+  }
   if (!ownerWatch_) {
     scheduleOwnerCheck();
     return;
   }
   ownerChecks_ = 0;
+  ownerBusyLogged_ = false;
   loop_->watch(ownerWatch_.get(), [this] { onOwnerGone(); });
   if (long pid = platform::peerPid(ownerWatch_.get()); pid > 0) {
     ownerProcess_ = platform::openProcessHandle(static_cast<pid_t>(pid));

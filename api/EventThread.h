@@ -41,7 +41,8 @@ class EventThread {
 
   // The published event window; 0 until it exists and after it was destroyed.
   VXTHWND window() const { return window_.load(); }
-  // Waits at most `wait` for the window to be published; true once it is.
+  // Waits at most `wait` for the window to be published; true once it is, false at once
+  // when the thread ended without it.
   bool waitForWindow(std::chrono::milliseconds wait);
   void quit();
 
@@ -50,6 +51,10 @@ class EventThread {
 
  private:
   void run();
+  // The window's life on this thread; false, with ec telling why, when it could not be made.
+  bool runWindow(std::error_code& ec);
+  // Tells a waiting VXT_Open that the thread ended (its window failed, or it quit).
+  void endRun();
   intptr_t onMessage(const platform::Message& message);
   void onDeviceChange();
   void onSettled();
@@ -71,6 +76,7 @@ class EventThread {
   std::atomic<VXTHWND> window_{0};
   std::mutex publishMutex_;
   std::condition_variable published_;
+  bool ended_ = false;  // publishMutex_
   std::unique_ptr<platform::EventLoop> loop_;
   std::unique_ptr<platform::MessageWindow> messageWindow_;
   std::unique_ptr<platform::DeviceChangeMonitor> monitor_;
@@ -78,6 +84,7 @@ class EventThread {
   platform::UniqueFd ownerWatch_;
   platform::UniqueFd ownerProcess_;
   int ownerChecks_ = 0;
+  bool ownerBusyLogged_ = false;  // a full backlog of the owner is told once per watch
   Dispatcher dispatcher_;
   std::thread thread_;
 };

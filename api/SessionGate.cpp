@@ -7,7 +7,10 @@ void SessionGate::change() {
     ++depth_;
     return;
   }
-  mutex_.lock();
+  std::unique_lock lock(mutex_);
+  const uint64_t ticket = ticketsOut_++;
+  turn_.wait(lock, [&] { return ticket == ticketsDone_ && !changing_ && using_ == 0; });
+  changing_ = true;
   owner_.store(std::this_thread::get_id());
   depth_ = 1;
 }
@@ -15,11 +18,36 @@ void SessionGate::change() {
 void SessionGate::endChange() {
   if (--depth_ > 0) return;
   owner_.store(std::thread::id());
-  mutex_.unlock();
+  {
+    std::lock_guard lock(mutex_);
+    changing_ = false;
+    ++ticketsDone_;
+    // The uses that waited for this change go in before the next change can.
+    using_ += waitingUses_;
+    waitingUses_ = 0;
+    ++usePhase_;
+  }
+  turn_.notify_all();
 }
 
-void SessionGate::use() { mutex_.lock_shared(); }
+void SessionGate::use() {
+  std::unique_lock lock(mutex_);
+  if (!changing_ && ticketsOut_ == ticketsDone_) {
+    ++using_;
+    return;
+  }
+  ++waitingUses_;
+  const uint64_t phase = usePhase_;
+  turn_.wait(lock, [&] { return usePhase_ != phase; });
+}
 
-void SessionGate::endUse() { mutex_.unlock_shared(); }
+void SessionGate::endUse() {
+  bool last = false;
+  {
+    std::lock_guard lock(mutex_);
+    last = --using_ == 0;
+  }
+  if (last) turn_.notify_all();
+}
 
 }  // namespace vxt::api

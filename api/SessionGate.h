@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
-#include <shared_mutex>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace vxt::api {
@@ -9,6 +11,12 @@ namespace vxt::api {
 // uses the process's state out of them: a change is exclusive and may be taken again by
 // the thread that holds it (a failing open closes its client, a fork from inside a change
 // holds it across the fork); a use is shared.
+//
+// Phase-fair, so that no thread waits on the others' luck: a change waits for the uses
+// already in and for the changes asked for before it; a use that comes while a change
+// waits or runs goes in, with every use waiting beside it, as soon as that one change
+// ends. Busy getters can therefore not hold off a fork or a close, nor a stream of opens
+// and closes the getters.
 class SessionGate {
  public:
   void change();
@@ -18,7 +26,14 @@ class SessionGate {
   bool changingHere() const { return owner_.load() == std::this_thread::get_id(); }
 
  private:
-  std::shared_mutex mutex_;
+  std::mutex mutex_;
+  std::condition_variable turn_;
+  int using_ = 0;             // uses in; mutex_
+  int waitingUses_ = 0;       // uses waiting for the current change to end; mutex_
+  uint64_t usePhase_ = 0;     // counts the ends of changes that let waiting uses in; mutex_
+  uint64_t ticketsOut_ = 0;   // changes asked for; mutex_
+  uint64_t ticketsDone_ = 0;  // changes ended; mutex_
+  bool changing_ = false;     // mutex_
   std::atomic<std::thread::id> owner_{};
   int depth_ = 0;  // written by the owner only
 };

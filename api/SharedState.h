@@ -62,6 +62,13 @@ inline uint32_t loadFlag(const uint32_t& flag) {
 }
 inline void storeFlag(uint32_t& flag, uint32_t value) { std::atomic_ref(flag).store(value, std::memory_order_relaxed); }
 
+// Whether the slot holds a client that the process of `serial` registered. An index is
+// valid only in its own process: another one that guesses or inherits it is refused. Read
+// as atomics: a process asks of its own slots without the mutex too.
+inline bool isClientOf(const SharedState& b, int slot, uint32_t serial) {
+  return serial != 0 && loadFlag(b.clientWindow[slot]) != 0 && loadFlag(b.clientProcessSerial[slot]) == serial;
+}
+
 // Names of the block and of its mutex inside the user's runtime folder.
 inline constexpr const char* kSectionName = "{6A1F0C2E-4B7D-4E21-9C3A-5D8E7F102B44}";
 inline constexpr const char* kMutexName = "{6A1F0C2F-4B7D-4E21-9C3A-5D8E7F102B44}";

@@ -8,15 +8,40 @@
  * (VXT_OK_NO_DEVICE, VXT_S_ALREADY_OPEN), so test with VXT_SUCCEEDED / VXT_FAILED, not
  * with `== VXT_OK`. VXT_GetResultText names any code.
  *
- * Threads. Any thread may call any function. VXT_Open and VXT_Close are serialised
- * within the process: one runs at a time, and every other call that needs the open
- * library waits until it has finished. The messages of one window are taken by one thread
- * at a time, and a window must not be destroyed while another thread waits on it.
+ * Threads. Any thread may call any function, but not a signal handler nor a fork
+ * handler. VXT_Open and VXT_Close are serialised within the process: one runs at a time,
+ * in the order called. The getters and setters run side by side; one that comes while a
+ * VXT_Open or VXT_Close runs or waits waits for that one call only, and those wait only
+ * for the getters and setters already running, however many threads keep calling them.
+ * fork() waits like VXT_Open (the library's fork handler holds the sessions still across
+ * it). The messages of one window are taken by one thread at a time, and a window must not
+ * be destroyed while another thread waits on it.
+ *
+ * Blocking. No call waits without a bound (but VXTWIN_Next when asked to). The waits
+ * are: the shared state's lock, at most 5 s each time (then VXT_E_TIMEOUT); the session
+ * order above; and what each function's note below adds. The library never waits for
+ * another program to read its messages, and a program that is stopped (SIGSTOP) or out
+ * of descriptors delays a connection to it by at most 1 s (then it counts as
+ * unreachable, with a line in the system log).
+ *
+ * Signals. The library installs no signal handler and leaves the caller's signal mask as
+ * it was. Every thread it starts (the event, input, inbox, sound and writer threads)
+ * blocks every signal, so a signal sent to the process reaches one of the program's own
+ * threads: a program may block a signal and take it with sigtimedwait or a signalfd.
+ * Sockets are written with MSG_NOSIGNAL: no SIGPIPE comes from the library.
+ *
+ * Limits. 64 clients in all programs of the user. A window holds at most 10,000 messages
+ * that were not taken; what comes beyond them, and posts that cannot be delivered (the
+ * sender out of descriptors, the receiver stopped), are lost, and the library logs each
+ * run of losses once with its count (syslog, ident "vxtapi"). The hives are read up to
+ * 16 MiB. Out of memory or descriptors, a call answers VXT_E_FAIL and logs why; no C++
+ * exception leaves the library.
  *
  * Processes. Clients belong to the process that registered them; when it ends, however
  * it ends, they are given up and the console passes to the next process. A child made
  * by fork() inherits no client: its parent's indexes mean nothing in it (VXT_Close
- * answers VXT_E_NOT_OPEN), its exit leaves them alone, and it may register clients of
+ * answers VXT_E_NOT_OPEN, or VXT_E_INVALIDARG once it has clients of its own, as for any
+ * other process), its exit leaves them alone, and it may register clients of
  * its own with VXT_Open, with windows it creates itself (the parent's windows are not
  * the child's: VXTWIN_ calls on them answer VXT_E_INVALIDARG). Until it execs or ends,
  * the child holds copies of the parent's descriptors; a live child never delays the
@@ -139,8 +164,9 @@ typedef struct VXTMSG {
 /* Clients registered with this message number also receive actions 30 to 35. */
 #define VXT_FULL_EVENT_MESSAGE 23951
 
-/* Values of the setters that take more than on/off (the on/off ones take 0 or 1).
-   A value outside its range is refused. */
+/* Values of the setters that take more than on/off. A value outside its range is
+   refused. The on/off setters take any value: nonzero is on and is stored as 1, so every
+   client reads back 0 or 1. */
 #define VXT_MIC_EFFECT_TYPE_ECHO_REVERB 0
 #define VXT_MIC_EFFECT_TYPE_MAGIC_VOICE 1
 #define VXT_ECHO_REVERB_MIN (-12)
@@ -152,21 +178,33 @@ typedef struct VXTMSG {
 #define VXT_VOICE_ATTENUATION_MIN 0
 #define VXT_VOICE_ATTENUATION_MAX 100
 
-/* Sessions.
+/* Sessions. An index is valid only in the process whose VXT_Open gave it: another
+   process, a forked child included, that passes it is refused (VXT_E_INVALIDARG).
    VXT_Open registers `window` (from VXTWIN_Create) with `message` (1024..32767) and sets
    *index (1..64), the client's index for the setters and VXT_Close.
      VXT_OK, VXT_OK_NO_DEVICE (registered; VXT_NOTIFY_DEVICE_READY follows the console);
      VXT_S_ALREADY_OPEN (the window was registered: *index is its index);
      VXT_E_INVALIDARG (window 0, message out of range, index NULL); VXT_E_NO_SLOT (all
-     slots taken, or the shared state cannot be opened); VXT_E_FAIL; VXT_E_TIMEOUT.
+     64 slots taken); VXT_E_FAIL (the shared state cannot be opened, the event window
+     did not appear, out of descriptors or memory: the system log says which);
+     VXT_E_TIMEOUT; VXT_E_OLD_WINDOWS.
+     Blocks: after the VXT_Open and VXT_Close calls of other threads that came first, at
+     most three 5 s waits for the shared state and 1 s for the event window. When it
+     makes the process the console's owner, the console's buttons are read before it
+     returns: no press made after it is lost.
    VXT_Close gives a client up; the last one of a process hands the console on.
-     VXT_OK; VXT_E_INVALIDARG (no such client); VXT_E_NOT_OPEN (this process has no
-     client); VXT_E_TIMEOUT. */
+     VXT_OK; VXT_E_INVALIDARG (not a client of this process); VXT_E_NOT_OPEN (this process
+     has no client); VXT_E_TIMEOUT.
+     Blocks: as VXT_Open for its turn and the shared state; the last client's close also
+     ends the event thread (it finishes the button it is carrying out) and waits at most
+     5 s for the next owner to take the console. */
 VXTAPI_EXPORT VXTRESULT VXT_Open(VXTHWND window, uint32_t message, uint32_t* index);
 VXTAPI_EXPORT VXTRESULT VXT_Close(uint32_t index);
 
 /* Getters: *value = the shared setting.
-     VXT_OK; VXT_E_INVALIDARG (value NULL); VXT_E_NOT_OPEN; VXT_E_NOT_READY; VXT_E_TIMEOUT. */
+     VXT_OK; VXT_E_INVALIDARG (value NULL); VXT_E_NOT_OPEN; VXT_E_NOT_READY; VXT_E_TIMEOUT.
+     Blocks: for a VXT_Open or VXT_Close of this process that runs or waits, then at most
+     5 s for the shared state. */
 VXTAPI_EXPORT VXTRESULT VXT_IsKaraokeEffectEnabled(int32_t* value);
 VXTAPI_EXPORT VXTRESULT VXT_IsMicEffectEnabled(int32_t* value);
 VXTAPI_EXPORT VXTRESULT VXT_GetMicEffectType(int32_t* value);
@@ -180,10 +218,14 @@ VXTAPI_EXPORT VXTRESULT VXT_IsMaskLeftVoiceEnabled(int32_t* value);
 VXTAPI_EXPORT VXTRESULT VXT_IsKeyboardShortcutEnabled(int32_t* value);
 
 /* Setters: index is the caller's client index; every other client is notified, the
-   caller is not. On/off values are 0 or 1.
+   caller is not. On/off values: nonzero is on, stored as 1.
      VXT_OK; VXT_E_INVALIDARG (a value out of its range, checked before anything else, or
-     no such client); VXT_E_NOT_OPEN; VXT_E_NOT_READY; VXT_E_DEVICE (nothing changed,
-     nobody told); VXT_E_TIMEOUT. */
+     not a client of this process); VXT_E_NOT_OPEN; VXT_E_NOT_READY; VXT_E_DEVICE (nothing
+     changed, nobody told); VXT_E_TIMEOUT.
+     Blocks: as the getters, then for the console's driver to take the change, and at most
+     three more 5 s waits for the shared state (VXT_EnableMicEffect also writes the user's
+     hive, waiting at most 250 ms for its lock). The notifications are posted without
+     waiting for their receivers. */
 VXTAPI_EXPORT VXTRESULT VXT_EnableKaraokeEffect(uint32_t index, int32_t on);
 VXTAPI_EXPORT VXTRESULT VXT_EnableMicEffect(uint32_t index, int32_t on);
 VXTAPI_EXPORT VXTRESULT VXT_SetMicEffectType(uint32_t index, int32_t type);    /* 0 echo/reverb, 1 magic voice */
@@ -197,11 +239,12 @@ VXTAPI_EXPORT VXTRESULT VXT_EnableMaskLeftVoice(uint32_t index, int32_t on);
 VXTAPI_EXPORT VXTRESULT VXT_EnableKeyboardShortcut(uint32_t index, int32_t on);
 
 /* Versions, packed a.b.c.d as VXTAPI_VERSION; 0 when the file has none. No VXT_Open needed.
-     VXT_OK; VXT_E_INVALIDARG (version NULL). */
+     VXT_OK; VXT_E_INVALIDARG (version NULL). Blocks: for reading the file only. */
 VXTAPI_EXPORT VXTRESULT VXT_GetDriverVersion(uint32_t* version);
 VXTAPI_EXPORT VXTRESULT VXT_GetAPIVersion(uint32_t* version);
 /* Starts the control panel (the stored command line, run without a shell). No VXT_Open
-   needed. Always VXT_OK: a program that cannot be started is logged (syslog). */
+   needed. Always VXT_OK: a program that cannot be started is logged (syslog). It does not
+   wait for the program. */
 VXTAPI_EXPORT VXTRESULT VXT_PopUpControlPanel(void);
 
 /* A constant English text for any result code ("VXT_E_NO_SLOT (...)"); never NULL. */
@@ -216,12 +259,13 @@ VXTAPI_EXPORT const char* VXT_GetResultText(VXTRESULT result);
      It can be briefly readable with no message: take messages with VXTWIN_Next(w, &m, 0)
      until it answers VXT_E_TIMEOUT. Do not read it or close it yourself.
    VXTWIN_Next: the next message, waiting at most timeoutMs (0 = don't wait, negative =
-     no limit). VXT_OK; VXT_E_TIMEOUT (none came); VXT_E_INVALIDARG (msg NULL, unknown
-     window); VXT_E_FAIL.
-   VXTWIN_Find: the window with this title, of any process of the user.
-     VXT_OK; VXT_E_INVALIDARG (a NULL pointer); VXT_E_FAIL (none).
+     no limit; the only wait without a bound, and the caller's choice). VXT_OK;
+     VXT_E_TIMEOUT (none came); VXT_E_INVALIDARG (msg NULL, unknown window); VXT_E_FAIL.
+   VXTWIN_Find: the window with this title, of any process of the user. Does not wait for
+     the windows it asks. VXT_OK; VXT_E_INVALIDARG (a NULL pointer); VXT_E_FAIL (none).
    VXTWIN_Post: queues a message to any window without waiting.
-     VXT_OK; VXT_E_INVALIDARG (window 0); VXT_E_FAIL (no such window, or its queue is full). */
+     VXT_OK; VXT_E_INVALIDARG (window 0); VXT_E_FAIL (no such window, or its queue is full).
+   VXTWIN_Create, VXTWIN_Destroy and VXTWIN_Descriptor do not block. */
 VXTAPI_EXPORT VXTRESULT VXTWIN_Create(const char* title, VXTHWND* window);
 VXTAPI_EXPORT VXTRESULT VXTWIN_Destroy(VXTHWND window);
 VXTAPI_EXPORT int VXTWIN_Descriptor(VXTHWND window);

@@ -1,7 +1,8 @@
 // The device API on the virtual console: setter throughput while every call
 // notifies the clients of other processes, getter latency, and the time from a
 // console button press to the button event at a client of another process, and the hop
-// of the console's hidraw node alone.
+// of the console's hidraw node alone; a fork among busy getter threads, and a first
+// VXT_Open with a large user hive.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +244,80 @@ void BM_ControlRoundTrip(benchmark::State& state) {
   reportPercentiles(state, samples);
 }
 BENCHMARK(BM_ControlRoundTrip)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// fork() while 14 other threads call a getter without pause: the fork waits on the
+// session gate only for the getters already in.
+void BM_ForkWithBusyGetters(benchmark::State& state) {
+  Client self;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> getters;
+  for (int t = 0; t < state.range(0); ++t)
+    getters.emplace_back([&] {
+      int32_t value = 0;
+      while (!stop.load(std::memory_order_relaxed)) VXT_GetEchoReverbValue(&value);
+    });
+  std::vector<double> samples;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    samples.push_back(msSince(start) * 1000);
+    ::waitpid(child, nullptr, 0);
+  }
+  stop = true;
+  for (std::thread& t : getters) t.join();
+  reportPercentiles(state, samples);
+}
+BENCHMARK(BM_ForkWithBusyGetters)->Arg(14)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// VXT_Open, the process's first, with a 12 MB user hive (under the 16 MiB cap) of values
+// of other programs that changed since the last look; in a child made for each open.
+void BM_OpenWithLargeHive(benchmark::State& state) {
+  const fs::path hive = gRoot / "large-user.reg";
+  {
+    std::ofstream out(hive, std::ios::binary);
+    out << "REGEDIT4\n\n";
+    for (size_t written = 0, key = 0; written < (size_t(12) << 20); ++key) {
+      std::string section = "[HKEY_CURRENT_USER\\Software\\Other\\Key" + std::to_string(key) + "]\n";
+      for (int v = 0; v < 1000; ++v) section += "\"v" + std::to_string(v) + "\"=dword:00000001\n";
+      out << section << "\n";
+      written += section.size() + 1;
+    }
+  }
+  ::setenv("VXT_REGISTRY_USER", hive.c_str(), 1);
+  std::vector<double> samples;
+  for (auto _ : state) {
+    std::ofstream(hive, std::ios::app) << "\n";  // a change: parsed again
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    pid_t child = ::fork();
+    if (child == 0) {
+      double ms = -1;
+      {
+        auto start = Clock::now();
+        Client first;
+        if (first.index != 0) ms = msSince(start);
+      }
+      (void)!::write(fds[1], &ms, sizeof ms);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    double ms = -1;
+    (void)!::read(fds[0], &ms, sizeof ms);
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    if (ms < 0) state.SkipWithError("VXT_Open failed");
+    samples.push_back(ms * 1000);
+  }
+  ::unsetenv("VXT_REGISTRY_USER");
+  fs::remove(hive);
+  reportPercentiles(state, samples);
+}
+BENCHMARK(BM_OpenWithLargeHive)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

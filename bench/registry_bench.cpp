@@ -41,7 +41,8 @@ void BM_LookupString(benchmark::State& state) {
   Hives hives(int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(hives.registry.lookupString(kProduct, "curSkinPath", 260));
 }
-BENCHMARK(BM_LookupString)->Arg(0)->Arg(1000);
+// 400 000 other values make a hive of about 12 MB: a lookup costs the same once it is parsed.
+BENCHMARK(BM_LookupString)->Arg(0)->Arg(1000)->Arg(400000);
 
 void BM_LookupFallsToMachineHive(benchmark::State& state) {
   Hives hives(0);

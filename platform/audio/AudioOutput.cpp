@@ -2,6 +2,7 @@
 
 #include "platform/audio/PulseAudioOutput.h"
 #include "platform/audio/SoundCards.h"
+#include "platform/core/QuietThread.h"
 
 #include <alsa/asoundlib.h>
 
@@ -37,9 +38,11 @@ snd_pcm_format_t alsaFormat(const PcmFormat& f) {
 class AlsaPlayback final : public AudioPlayback {
  public:
   AlsaPlayback(snd_pcm_t* pcm, std::vector<uint8_t> data, size_t frameBytes, size_t periodFrames)
-      : pcm_(pcm), data_(std::move(data)), frameBytes_(frameBytes), periodFrames_(periodFrames), writer_([this] {
-          run();
-        }) {}
+      : pcm_(pcm),
+        data_(std::move(data)),
+        frameBytes_(frameBytes),
+        periodFrames_(periodFrames),
+        writer_(startQuietThread([this] { run(); })) {}
 
   ~AlsaPlayback() override {
     stop_ = true;

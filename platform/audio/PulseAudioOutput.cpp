@@ -1,6 +1,7 @@
 #include "platform/audio/PulseAudioOutput.h"
 
 #include <pulse/pulseaudio.h>
+#include "platform/core/QuietThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -228,7 +229,7 @@ class ServerPlayback final : public AudioPlayback {
         data_(std::move(data)),
         frameBytes_(frameBytes),
         periodBytes_(periodBytes),
-        writer_([this] { run(); }) {}
+        writer_(startQuietThread([this] { run(); })) {}
 
   ~ServerPlayback() override {
     stop_ = true;

@@ -4,7 +4,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -24,8 +26,8 @@ std::array<std::string, size_t(UserProblem::kCount)> lastLogged;
 SystemLogSockets sockets;
 bool copyToStandardError = false;
 
-// One datagram to a Unix socket; false when nobody listens there.
-bool sendDatagram(const std::filesystem::path& path, const std::string& datagram) {
+// One datagram to a Unix socket; false when nobody listens there. It allocates nothing.
+bool sendDatagram(const std::filesystem::path& path, const char* datagram, size_t size) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string& name = path.native();
@@ -33,8 +35,12 @@ bool sendDatagram(const std::filesystem::path& path, const std::string& datagram
   std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
   UniqueFd fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (!fd) return false;
-  return ::sendto(fd.get(), datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
-                  sizeof(address)) == ssize_t(datagram.size());
+  return ::sendto(fd.get(), datagram, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
+                  sizeof(address)) == ssize_t(size);
+}
+
+bool sendDatagram(const std::filesystem::path& path, const std::string& datagram) {
+  return sendDatagram(path, datagram.data(), datagram.size());
 }
 
 // A journal field; a value with a newline takes the protocol's length-prefixed form.
@@ -115,6 +121,28 @@ void setSystemLogSockets(const SystemLogSockets& replacement) {
 void copyLogToStandardError() {
   std::lock_guard lock(guard);
   copyToStandardError = true;
+}
+
+// Both forms are made in buffers on the stack, and the sockets' paths are read in place.
+void logCallFailure(const char* call, const char* what) noexcept {
+  char entry[768], line[640];
+  const int pid = static_cast<int>(::getpid());
+  int entrySize =
+      std::snprintf(entry, sizeof entry,
+                    "MESSAGE=%s failed: %s\nPRIORITY=%d\nSYSLOG_FACILITY=%d\nSYSLOG_IDENTIFIER=%s\nSYSLOG_PID=%d\n",
+                    call, what, kWarningPriority, kUserFacility, kIdentifier, pid);
+  int lineSize = std::snprintf(line, sizeof line, "<%d>%s[%d]: %s failed: %s", kUserFacility * 8 + kWarningPriority,
+                               kIdentifier, pid, call, what);
+  entrySize = std::min(entrySize, int(sizeof entry) - 1);
+  lineSize = std::min(lineSize, int(sizeof line) - 1);
+  std::lock_guard lock(guard);
+  if (copyToStandardError) {
+    const char* text = std::strchr(line, '>') + 1;  // without the priority
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, text, size_t(line + lineSize - text));
+    written = ::write(STDERR_FILENO, "\n", 1);
+  }
+  if (entrySize > 0 && sendDatagram(sockets.journal, entry, size_t(entrySize))) return;
+  if (lineSize > 0) sendDatagram(sockets.syslog, line, size_t(lineSize));
 }
 
 }  // namespace vxt::platform

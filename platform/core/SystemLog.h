@@ -33,4 +33,8 @@ struct SystemLogSockets {
 };
 void setSystemLogSockets(const SystemLogSockets& sockets);
 
+// An exported call that failed for want of a resource ("VXT_Open", "out of memory"). It
+// allocates nothing, so it can tell of an allocation that failed.
+void logCallFailure(const char* call, const char* what) noexcept;
+
 }  // namespace vxt::platform

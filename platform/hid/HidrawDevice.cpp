@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/QuietThread.h"
 #include "platform/hid/HidError.h"
 
 namespace vxt::platform {
@@ -138,7 +139,7 @@ std::error_code HidrawDevice::write(std::span<const uint8_t> report, std::chrono
   if (!caps_.usesReportIds && report[0] != 0) return HidError::BadReportId;
   std::unique_lock lock(writeMutex_);
   if (writing_) return std::make_error_code(std::errc::device_or_resource_busy);
-  if (!writer_.joinable()) writer_ = std::thread([this] { writerThread(); });
+  if (!writer_.joinable()) writer_ = startQuietThread([this] { writerThread(); });
   job_.emplace(report.begin(), report.end());
   writing_ = true;
   writeChanged_.notify_all();

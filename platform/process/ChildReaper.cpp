@@ -1,5 +1,6 @@
 #include "platform/process/ChildReaper.h"
 
+#include "platform/core/QuietThread.h"
 #include "platform/process/ProcessHandle.h"
 
 #include <poll.h>
@@ -94,7 +95,7 @@ class Reaper {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
-      thread_ = std::thread([this] { run(); });
+      thread_ = startQuietThread([this] { run(); });
     } catch (const std::system_error&) {
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

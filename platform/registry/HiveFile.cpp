@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <new>
 
 #include "platform/core/UniqueFd.h"
 #include "platform/files/ExclusiveLock.h"
 #include "platform/files/FileContents.h"
+#include "platform/process/ForkHandlers.h"
 #include "platform/registry/RegistryError.h"
 
 namespace vxt::platform {
@@ -25,7 +29,19 @@ std::error_code describe(std::error_code ec, std::string* detail, const std::str
 
 }  // namespace
 
+// A hive is large (16 MiB of text parse into several times that): an allocation that
+// fails is this read's failure, never the program's end.
 std::error_code HiveFile::read(RegistryHive& out, std::string& text, std::string* detail) const {
+  try {
+    return readUnguarded(out, text, detail);
+  } catch (const std::bad_alloc&) {
+    text.clear();
+    out = RegistryHive(hive_);
+    return describe(std::make_error_code(std::errc::not_enough_memory), detail, "cannot read " + path_.string());
+  }
+}
+
+std::error_code HiveFile::readUnguarded(RegistryHive& out, std::string& text, std::string* detail) const {
   std::error_code ec = readFileLimited(path_, kMaxBytes, text);
   if (ec == std::errc::no_such_file_or_directory) {
     text.clear();
@@ -43,6 +59,80 @@ std::error_code HiveFile::read(RegistryHive& out, std::string& text, std::string
 std::error_code HiveFile::load(RegistryHive& out, std::string* detail) const {
   std::string text;
   return read(out, text, detail);
+}
+
+namespace {
+
+// What tells one version of a hive file from another; a missing file is all zeros.
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+  bool operator==(const FileVersion& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+FileVersion versionOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The parse of one version, or why it failed (a version that does not parse is not
+// parsed again either).
+struct ParsedHive {
+  FileVersion version;
+  std::shared_ptr<const RegistryHive> hive;
+  std::error_code failure;
+  std::string detail;
+};
+
+// The parses of this process, by path. Held across fork(), so that a child never starts
+// with the guard taken by a thread that did not come along.
+struct ParsedHives {
+  std::mutex guard;
+  std::map<std::string, ParsedHive> byPath;
+};
+
+ParsedHives& parsedHives() {
+  static auto* parsed = [] {
+    auto* made = new ParsedHives;  // outlives every static user
+    onFork([] { parsedHives().guard.lock(); }, [] { parsedHives().guard.unlock(); },
+           [] { parsedHives().guard.unlock(); });
+    return made;
+  }();
+  return *parsed;
+}
+
+}  // namespace
+
+std::shared_ptr<const RegistryHive> HiveFile::snapshot(std::error_code& ec, std::string* detail) const {
+  ec.clear();
+  // Taken before the read: a file replaced meanwhile is parsed again at the next look.
+  const FileVersion version = versionOf(path_);
+  ParsedHives& parsed = parsedHives();
+  {
+    std::lock_guard lock(parsed.guard);
+    auto known = parsed.byPath.find(path_.string());
+    if (known != parsed.byPath.end() && known->second.version == version) {
+      ec = known->second.failure;
+      if (ec && detail) *detail = known->second.detail;
+      return known->second.hive;
+    }
+  }
+  auto hive = std::make_shared<RegistryHive>(hive_);
+  std::string why;
+  ec = load(*hive, &why);
+  if (detail) *detail = why;
+  if (ec == std::errc::not_enough_memory) return nullptr;  // may fit another time
+  if (ec) hive.reset();
+  std::lock_guard lock(parsed.guard);
+  parsed.byPath[path_.string()] = {version, hive, ec, why};
+  return hive;
 }
 
 std::error_code HiveFile::update(const Change& change, std::string* detail) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -30,6 +31,11 @@ class HiveFile {
 
   // A missing file is an empty hive. Takes no lock.
   std::error_code load(RegistryHive& out, std::string* detail = nullptr) const;
+  // The hive as load() gives it, parsed once per version of the file: a version is
+  // known by its inode, size and change times, and kept for the process (one per path),
+  // so that a lookup costs a stat whatever else the hive holds. Null with ec set when the
+  // file cannot be read, is too large or cannot be parsed.
+  std::shared_ptr<const RegistryHive> snapshot(std::error_code& ec, std::string* detail = nullptr) const;
 
   // Under the exclusive lock: reads the current file, lets `change` edit it and writes the
   // result atomically (unless nothing changed). A file that cannot be read or parsed, or an
@@ -42,6 +48,7 @@ class HiveFile {
 
  private:
   std::error_code read(RegistryHive& out, std::string& text, std::string* detail) const;
+  std::error_code readUnguarded(RegistryHive& out, std::string& text, std::string* detail) const;
   // One read-modify-write under the lock held by `lock`; `lost` when the lock file was
   // removed before the rename (the next writer may be at work beside us), so that
   // nothing was written and the change must start again.

@@ -1,5 +1,7 @@
 #include "platform/registry/Registry.h"
 
+#include <span>
+
 #include "platform/registry/HivePaths.h"
 #include "platform/registry/RegistryError.h"
 
@@ -74,26 +76,37 @@ std::optional<uint32_t> Registry::lookupDword(std::string_view key, std::string_
   return value->number();
 }
 
+// A value of the layers (an earlier one's winning, as in the merged hive) or of the one file.
 std::error_code Registry::read(std::string_view key, std::string_view name, Hive hive, RegistryValue& out,
                                std::string* detail) const {
   std::string path;
   if (auto ec = checkNames(key, &name, path, detail)) return ec;
-  RegistryHive loaded(hive);
-  if (auto ec = load(hive, loaded, detail)) return ec;
-  const RegistryValue* value = loaded.findValue(path, name);
-  if (!value) return notFound(detail, "no value \"" + std::string(name) + "\" in " + path);
-  out = *value;
-  return {};
+  const std::span<const HiveFile> files = hive == Hive::Machine ? std::span(machine_) : std::span(&user_, 1);
+  // A layer that cannot be read makes the hive unreadable, as its merge would.
+  std::vector<std::shared_ptr<const RegistryHive>> layers;
+  for (const HiveFile& file : files) {
+    std::error_code ec;
+    layers.push_back(file.snapshot(ec, detail));
+    if (ec) return ec;
+  }
+  for (const auto& layer : layers) {
+    if (const RegistryValue* value = layer->findValue(path, name)) {
+      out = *value;
+      return {};
+    }
+  }
+  return notFound(detail, "no value \"" + std::string(name) + "\" in " + path);
 }
 
 std::error_code Registry::subkeys(std::string_view key, Hive hive, std::vector<std::string>& out,
                                   std::string* detail) const {
   std::string path;
   if (auto ec = checkNames(key, nullptr, path, detail)) return ec;
-  RegistryHive loaded(hive);
-  if (auto ec = load(hive, loaded, detail)) return ec;
-  if (!loaded.hasKey(path)) return notFound(detail, "no key " + path);
-  out = loaded.subkeys(path);
+  std::error_code ec;
+  std::shared_ptr<const RegistryHive> loaded = snapshot(hive, ec, detail);
+  if (ec) return ec;
+  if (!loaded->hasKey(path)) return notFound(detail, "no key " + path);
+  out = loaded->subkeys(path);
   return {};
 }
 
@@ -101,11 +114,20 @@ std::error_code Registry::values(std::string_view key, Hive hive, std::vector<Re
                                  std::string* detail) const {
   std::string path;
   if (auto ec = checkNames(key, nullptr, path, detail)) return ec;
-  RegistryHive loaded(hive);
-  if (auto ec = load(hive, loaded, detail)) return ec;
-  if (!loaded.hasKey(path)) return notFound(detail, "no key " + path);
-  out = loaded.values(path);
+  std::error_code ec;
+  std::shared_ptr<const RegistryHive> loaded = snapshot(hive, ec, detail);
+  if (ec) return ec;
+  if (!loaded->hasKey(path)) return notFound(detail, "no key " + path);
+  out = loaded->values(path);
   return {};
+}
+
+std::shared_ptr<const RegistryHive> Registry::snapshot(Hive hive, std::error_code& ec, std::string* detail) const {
+  if (hive == Hive::User || machine_.size() == 1) return file(hive).snapshot(ec, detail);
+  auto merged = std::make_shared<RegistryHive>(Hive::Machine);
+  ec = loadMachineLayers(*merged, detail);
+  if (ec) return nullptr;
+  return merged;
 }
 
 std::error_code Registry::load(Hive hive, RegistryHive& out, std::string* detail) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,8 @@ namespace vxt::platform {
 
 // The per-user and the machine hive. Keys are paths below a hive root
 // ("Software\Velmora Technologies\Voxtrel"); keys and value names compare without case.
-// Every call reads the file anew, so changes by other processes are seen at once.
+// Every call looks at the file anew, so changes by other processes are seen at once; a
+// version of a file is parsed once (HiveFile::snapshot).
 // The machine hive may be made of layers (HivePaths.h): reads see them merged, an earlier
 // layer's values winning; writes go to the first one.
 class Registry {
@@ -76,6 +78,8 @@ class Registry {
   const HiveFile& file(Hive hive) const { return hive == Hive::User ? user_ : machine_.front(); }
   HiveFile& file(Hive hive) { return hive == Hive::User ? user_ : machine_.front(); }
   std::error_code loadMachineLayers(RegistryHive& out, std::string* detail) const;
+  // One hive's parse (HiveFile::snapshot); the machine layers are merged anew.
+  std::shared_ptr<const RegistryHive> snapshot(Hive hive, std::error_code& ec, std::string* detail) const;
 
   HiveFile user_;
   std::vector<HiveFile> machine_;

@@ -1,5 +1,6 @@
 #include "platform/sockets/PacketSocket.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,10 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace vxt::platform {
 
 namespace {
+
+constexpr auto kBacklogRetry = std::chrono::milliseconds(5);
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
@@ -65,16 +69,28 @@ UniqueFd listenPacket(const std::filesystem::path& path, std::error_code& ec) {
   return fd;
 }
 
-UniqueFd connectPacket(const std::filesystem::path& path, std::error_code& ec) {
+UniqueFd connectPacket(const std::filesystem::path& path, std::error_code& ec, std::chrono::milliseconds timeout) {
   ec.clear();
   sockaddr_un addr;
   if (!makeAddress(path, addr, ec)) return {};
-  UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) {
     ec = lastError();
     return {};
   }
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  // A Unix socket's connect does not wait when the backlog is full (EAGAIN): look again
+  // for room until the time is up.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) {
+      ec = errno == EAGAIN ? std::make_error_code(std::errc::timed_out) : lastError();
+      return {};
+    }
+    std::this_thread::sleep_for(kBacklogRetry);
+  }
+  int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ec = lastError();
     return {};
   }

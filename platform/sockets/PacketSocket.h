@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,11 @@ namespace vxt::platform {
 
 // Listens at path (an old node there is replaced), node mode 0600.
 UniqueFd listenPacket(const std::filesystem::path& path, std::error_code& ec);
-UniqueFd connectPacket(const std::filesystem::path& path, std::error_code& ec);
+// A listener whose process is stopped or too busy lets its backlog fill up: a connect
+// waits at most `timeout` for room, then fails with errc::timed_out.
+inline constexpr std::chrono::milliseconds kConnectWait{1000};
+UniqueFd connectPacket(const std::filesystem::path& path, std::error_code& ec,
+                       std::chrono::milliseconds timeout = kConnectWait);
 
 // Sends one packet within timeoutMs (negative: no limit).
 std::error_code sendPacket(int fd, std::span<const uint8_t> packet, int timeoutMs);

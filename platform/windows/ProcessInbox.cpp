@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/EpollWatch.h"
+#include "platform/core/QuietThread.h"
 #include "platform/core/SystemLog.h"
 #include "platform/windows/MessageRecord.h"
 
@@ -89,7 +90,7 @@ std::shared_ptr<ProcessInbox> ProcessInbox::shared(std::error_code& ec) {
       new ProcessInbox(std::move(listener), std::move(epoll), std::move(stop), std::move(node)));
   ec = inbox->listener_.watchIn(inbox->epoll_.get());
   if (ec) return nullptr;  // the destructor removes the node
-  inbox->thread_ = std::thread([raw = inbox.get()] { raw->run(); });
+  inbox->thread_ = startQuietThread([raw = inbox.get()] { raw->run(); });
   c.inbox = inbox;
   return inbox;
 }
@@ -203,11 +204,11 @@ void ProcessInbox::readBatches(int fd) {
       auto queue = queues_.find(r.window);
       if (queue == queues_.end() || (r.record.flags & (MessageRecord::kReply | MessageRecord::kReplyRequested)))
         continue;
-      if (queue->second->push(Delivery{r.record, link->second.sender}) == WindowQueue::Pushed::FirstDropped) {
-        char text[80];
-        std::snprintf(text, sizeof text, "message window %08x: queue full, posts dropped", r.window);
-        logWarning(text);
-      }
+      const bool queued = queue->second->push(Delivery{r.record, link->second.sender}) == WindowQueue::Pushed::Queued;
+      auto line = queued
+                      ? losses_.delivered(r.window)
+                      : losses_.lost(r.window, "its queue of " + std::to_string(WindowQueue::kCapacity) + " is full");
+      if (line) logWarning(*line);
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include "platform/core/UniqueFd.h"
 #include "platform/windows/ListeningSocket.h"
+#include "platform/windows/PostLosses.h"
 #include "platform/windows/WindowDirectory.h"
 #include "platform/windows/WindowQueue.h"
 
@@ -71,6 +72,7 @@ class ProcessInbox {
   std::mutex mutex_;  // links_, queues_, and reading
   std::unordered_map<int, Link> links_;
   std::unordered_map<WindowHandle, std::shared_ptr<WindowQueue>> queues_;
+  PostLosses losses_;  // mutex_
   std::thread thread_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/AnnouncedLock.h"
+#include "platform/core/SystemLog.h"
 #include "platform/core/UniqueFd.h"
 #include "platform/windows/ProcessInbox.h"
 
@@ -216,19 +217,38 @@ std::shared_ptr<WindowConnections::Inbox> WindowConnections::inboxLocked(const s
   return made;
 }
 
+// A receiver that ended loses nothing; one whose inbox is full (it does not read) does.
+void WindowConnections::countLosses(std::span<const AddressedRecord> records, const std::error_code& sent,
+                                    std::vector<std::string>& lines) {
+  if (sent && isBroken(sent)) return;
+  std::lock_guard lock(mutex_);
+  for (const AddressedRecord& r : records) {
+    auto line = sent ? losses_.lost(r.window, "cannot send: " + sent.message()) : losses_.delivered(r.window);
+    if (line) lines.push_back(std::move(*line));
+  }
+}
+
 void WindowConnections::postBatch(std::span<const Addressed> messages) {
   struct Batch {
     std::string name;
     std::shared_ptr<Inbox> inbox;
     std::vector<AddressedRecord> records;
   };
-  std::vector<Batch> batches;  // a few processes: found by a linear search
+  std::vector<Batch> batches;          // a few processes: found by a linear search
+  std::vector<std::string> lossLines;  // logged once no lock is held
   {
     std::lock_guard lock(mutex_);
     for (const Addressed& m : messages) {
       std::error_code ec;
       std::shared_ptr<Connection> link = connectionLocked(m.target, ec);
-      if (!link || link->inbox.empty()) continue;
+      if (!link || link->inbox.empty()) {
+        // A window that is gone is no loss; one that cannot be reached (we are out of
+        // descriptors, its backlog is full) is.
+        if (ec && ec != std::errc::connection_refused && ec != std::errc::no_such_file_or_directory) {
+          if (auto line = losses_.lost(m.target, "cannot connect: " + ec.message())) lossLines.push_back(*line);
+        }
+        continue;
+      }
       auto batch = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.name == link->inbox; });
       if (batch == batches.end())
         batch = batches.insert(batches.end(), Batch{link->inbox, inboxLocked(link->inbox), {}});
@@ -237,12 +257,16 @@ void WindowConnections::postBatch(std::span<const Addressed> messages) {
     }
   }
   for (const Batch& batch : batches) {
-    if (!batch.inbox || !isBroken(sendBatch(batch.inbox->fd.get(), batch.records))) continue;
+    if (!batch.inbox) continue;
+    const std::error_code sent = sendBatch(batch.inbox->fd.get(), batch.records);
+    countLosses(batch.records, sent, lossLines);
+    if (!isBroken(sent)) continue;
     // Its process ended, or made a new inbox under the same name: the next batch connects again.
     std::lock_guard lock(mutex_);
     auto found = inboxes_.find(batch.name);
     if (found != inboxes_.end() && found->second == batch.inbox) inboxes_.erase(found);
   }
+  for (const std::string& line : lossLines) logWarning(line);
 }
 
 std::error_code WindowConnections::send(WindowHandle target, const Message& message, std::chrono::milliseconds timeout,

@@ -8,8 +8,10 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/windows/MessageRecord.h"
+#include "platform/windows/PostLosses.h"
 #include "platform/windows/WindowDirectory.h"
 
 namespace vxt::platform {
@@ -63,6 +65,9 @@ class WindowConnections {
   void forget(WindowHandle target, const std::shared_ptr<Connection>& connection);
   void dropClosed();
   std::shared_ptr<Inbox> inboxLocked(const std::string& name);  // mutex_ held
+  // Takes mutex_; adds the lines to log.
+  void countLosses(std::span<const AddressedRecord> records, const std::error_code& sent,
+                   std::vector<std::string>& lines);
   static void lockForFork();
   static void unlockAfterFork();
   static void resetInChild();
@@ -73,6 +78,7 @@ class WindowConnections {
   // Every record this process sends carries the next number, so that a receiver can
   // order one process's records that came by different sockets.
   std::atomic<uint32_t> sequence_{0};
+  PostLosses losses_;  // mutex_
 };
 
 inline std::error_code postMessage(WindowHandle target, uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -36,9 +36,9 @@ void replaceByFolder(const fs::path& file) {
 // (its node lives in the same folder) and the process has closed its named objects.
 const Obstacle kObstacles[] = {
     {"runtime folder open to others (0755)", [](const fs::path& f) { fs::permissions(f, fs::perms(0755)); },
-     [](const fs::path& f) { fs::permissions(f, fs::perms(0700)); }, VXT_E_NO_SLOT},
+     [](const fs::path& f) { fs::permissions(f, fs::perms(0700)); }, VXT_E_FAIL},
     {"runtime folder of another user", [](const fs::path& f) { chownTo(f, kOtherUser); },
-     [](const fs::path& f) { chownTo(f, ::geteuid()); }, VXT_E_NO_SLOT},
+     [](const fs::path& f) { chownTo(f, ::geteuid()); }, VXT_E_FAIL},
     {"runtime folder is a symlink to a private folder",
      [](const fs::path& f) {
        fs::rename(f, f.string() + "-moved");
@@ -48,11 +48,11 @@ const Obstacle kObstacles[] = {
        fs::remove(f);
        fs::rename(f.string() + "-moved", f);
      },
-     VXT_E_NO_SLOT},
+     VXT_E_FAIL},
     {"mutex name taken by a folder", [](const fs::path& f) { replaceByFolder(f / kMutexFile); },
-     [](const fs::path& f) { fs::remove(f / kMutexFile); }, VXT_E_NO_SLOT},
+     [](const fs::path& f) { fs::remove(f / kMutexFile); }, VXT_E_FAIL},
     {"mutex file of another user", [](const fs::path& f) { chownTo(f / kMutexFile, kOtherUser); },
-     [](const fs::path& f) { chownTo(f / kMutexFile, ::geteuid()); }, VXT_E_NO_SLOT},
+     [](const fs::path& f) { chownTo(f / kMutexFile, ::geteuid()); }, VXT_E_FAIL},
     {"block name taken by a folder", [](const fs::path& f) { replaceByFolder(f / kBlockFile); },
      [](const fs::path& f) { fs::remove(f / kBlockFile); }, VXT_E_FAIL},
     {"block file of another user", [](const fs::path& f) { chownTo(f / kBlockFile, kOtherUser); },

@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] Settings, windows and results
+// [SECTION] Sessions and forks
+// [SECTION] Other threads, signals and limits
+// [SECTION] Notifications and the command loop
+
 // A scripted client of the device API, driven line by line on stdin by the
 // end-to-end tests so that several client processes can be run step by step.
 // It knows only the public interface. Every command gets exactly one line back:
@@ -16,19 +22,37 @@
 //   storm THREADS ROUNDS  -> "ok", or the first unexpected result: every thread makes a
 //                            window, then all open and close it at once ROUNDS times and
 //                            open it once more, which stays open
+//   fork use INDEX        -> a child made by fork() opens a client of its own, then calls
+//                            VXT_SetEchoReverbValue(INDEX, 5) and VXT_Close(INDEX) on the
+//                            parent's INDEX: "RESULT RESULT"
+//   busy THREADS          -> THREADS threads call a getter without pause while this thread
+//                            forks, opens a client and closes it: "FORK_MS OPEN_MS CLOSE_MS"
+//   sigwait N             -> blocks SIGUSR1 here (as a program that takes it with
+//                            sigtimedwait does), sends it to the process N times and takes
+//                            each: "ok" (a signal run on a library thread ends the program)
+//   pid                   -> the process id
+//   limit-fds HEADROOM    -> at most HEADROOM more descriptors from now on: "ok"
+//   limit-memory BYTES    -> the address space may grow by BYTES from now on (0: no
+//                            limit again): "ok"
 //   exit                  -> "bye", then the program ends without closing anything
 //
 // RESULT is the result code in 8 hexadecimal digits, MSG and WPARAM are hexadecimal.
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <barrier>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -39,6 +63,8 @@
 #include "vxtapi.h"
 
 namespace {
+
+// [SECTION] Settings, windows and results
 
 struct Setting {
   const char* name;
@@ -85,6 +111,8 @@ int64_t nowMs() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// [SECTION] Sessions and forks
+
 std::string open(std::istringstream& in) {
   uint32_t message = 0, sameAs = 0;
   if (!(in >> message)) return "error: open MSG [INDEX]";
@@ -128,6 +156,20 @@ std::string childRuns(const std::string& what, int answerFd) {
     if (r == VXT_OK) r = VXT_Open(window, 0x600, &index);
     answer = code(r) + " " + std::to_string(index);
   }
+  if (what.starts_with("use ")) {
+    const uint32_t parentIndex = static_cast<uint32_t>(std::stoul(what.substr(4)));
+    VXTHWND window = 0;
+    uint32_t index = 0;
+    VXTRESULT r = VXTWIN_Create(nullptr, &window);
+    if (r == VXT_OK) r = VXT_Open(window, 0x600, &index);
+    if (VXT_FAILED(r)) {
+      answer = "error: open " + code(r);
+    } else {
+      VXTRESULT set = VXT_SetEchoReverbValue(parentIndex, 5);
+      answer = code(set) + " " + code(VXT_Close(parentIndex));
+      VXT_Close(index);
+    }
+  }
   if (what == "sleep") answer = std::to_string(getpid());
   answer += "\n";
   if (write(answerFd, answer.data(), answer.size()) < 0) _exit(3);
@@ -139,7 +181,7 @@ std::string childRuns(const std::string& what, int answerFd) {
 
 std::string forkChild(std::istringstream& in) {
   std::string what;
-  in >> what;
+  std::getline(in >> std::ws, what);
   int fds[2];
   if (pipe(fds) != 0) return "error: pipe";
   std::cout.flush();
@@ -164,6 +206,8 @@ std::string forkChild(std::istringstream& in) {
   }
   return answer;
 }
+
+// [SECTION] Other threads, signals and limits
 
 std::string storm(std::istringstream& in) {
   int threads = 0, rounds = 0;
@@ -200,6 +244,97 @@ std::string storm(std::istringstream& in) {
   for (std::thread& t : all) t.join();
   return failure.empty() ? "ok" : failure;
 }
+
+double msSince(int64_t start) { return double(nowMs() - start); }
+
+std::string busy(std::istringstream& in) {
+  int threads = 0;
+  if (!(in >> threads) || threads < 1) return "error: busy THREADS";
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> getters;
+  for (int t = 0; t < threads; ++t) {
+    getters.emplace_back([&] {
+      int32_t value = 0;
+      while (!stop.load(std::memory_order_relaxed)) VXT_GetEchoReverbValue(&value);
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int64_t start = nowMs();
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  const double forkMs = msSince(start);
+  VXTHWND window = 0;
+  uint32_t index = 0;
+  VXTWIN_Create(nullptr, &window);
+  start = nowMs();
+  VXTRESULT opened = VXT_Open(window, 0x600, &index);
+  const double openMs = msSince(start);
+  start = nowMs();
+  VXTRESULT closed = VXT_Close(index);
+  const double closeMs = msSince(start);
+  stop = true;
+  for (std::thread& t : getters) t.join();
+  VXTWIN_Destroy(window);
+  if (child > 0) waitpid(child, nullptr, 0);
+  if (child < 0 || VXT_FAILED(opened) || closed != VXT_OK) return "error: " + code(opened) + " " + code(closed);
+  return std::to_string(forkMs) + " " + std::to_string(openMs) + " " + std::to_string(closeMs);
+}
+
+std::string sigwaitCommand(std::istringstream& in) {
+  int count = 0;
+  if (!(in >> count)) return "error: sigwait N";
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+  const timespec wait{1, 0};
+  for (int i = 0; i < count; ++i) {
+    kill(getpid(), SIGUSR1);
+    if (sigtimedwait(&usr1, nullptr, &wait) != SIGUSR1) return "error: signal " + std::to_string(i) + " not taken";
+  }
+  return "ok";
+}
+
+// The soft limit of `resource` at `limit` (within the hard one).
+std::string setLimit(int resource, rlim_t limit) {
+  rlimit r{};
+  getrlimit(resource, &r);
+  r.rlim_cur = std::min(limit, r.rlim_max);
+  return setrlimit(resource, &r) == 0 ? "ok" : "error: setrlimit";
+}
+
+std::string limitFds(std::istringstream& in) {
+  int headroom = 0;
+  if (!(in >> headroom)) return "error: limit-fds HEADROOM";
+  setLimit(RLIMIT_NOFILE, RLIM_INFINITY);  // an earlier limit would keep the count below from being made
+  // Free numbers below the highest open one would be handed out first: they are filled,
+  // so that the next descriptor is the lowest number above every open one.
+  int highest = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    highest = std::max(highest, std::stoi(entry.path().filename().string()));
+  int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  while (next >= 0 && next < highest) next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (next < 0) return "error: open";
+  close(next);
+  return setLimit(RLIMIT_NOFILE, rlim_t(next + headroom));
+}
+
+long addressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key)
+    if (key == "VmSize:" && status >> kb) return kb * 1024;
+  return 0;
+}
+
+std::string limitMemory(std::istringstream& in) {
+  long bytes = 0;
+  if (!(in >> bytes)) return "error: limit-memory BYTES";
+  return setLimit(RLIMIT_AS, bytes == 0 ? RLIM_INFINITY : rlim_t(addressSpaceBytes() + bytes));
+}
+
+// [SECTION] Notifications and the command loop
 
 std::string wait(std::istringstream& in) {
   int count = 0, timeoutMs = 0;
@@ -261,6 +396,11 @@ std::string run(const std::string& line) {
   if (command == "open-handle") return openHandle(in);
   if (command == "fork") return forkChild(in);
   if (command == "storm") return storm(in);
+  if (command == "busy") return busy(in);
+  if (command == "sigwait") return sigwaitCommand(in);
+  if (command == "pid") return std::to_string(getpid());
+  if (command == "limit-fds") return limitFds(in);
+  if (command == "limit-memory") return limitMemory(in);
   return "error: unknown command " + command;
 }
 

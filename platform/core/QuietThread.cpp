@@ -1,0 +1,32 @@
+#include "platform/core/QuietThread.h"
+
+#include <signal.h>
+
+namespace vxt::platform {
+
+namespace {
+
+// Blocks every signal in the calling thread for a scope; a new thread inherits the mask.
+class AllSignalsBlocked {
+ public:
+  AllSignalsBlocked() {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &saved_);
+  }
+  ~AllSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+  AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace
+
+std::thread startQuietThread(std::function<void()> body) {
+  AllSignalsBlocked blocked;
+  return std::thread(std::move(body));
+}
+
+}  // namespace vxt::platform
