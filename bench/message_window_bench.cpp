@@ -128,6 +128,5 @@ int main(int argc, char** argv) {
   }
   ::kill(echo, SIGKILL);
   ::waitpid(echo, nullptr, 0);
-  std::filesystem::remove_all(base, ec);
   return status;
 }
