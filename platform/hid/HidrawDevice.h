@@ -27,7 +27,8 @@ namespace vxt::platform {
 //
 // A write is made on the device's own writer thread, as a hidraw write may block in the
 // kernel until the device took the report; the caller waits only for its time-out.
-// read and write may run on two threads at once; stop() may be called from any thread.
+// One read at a time, which may run beside a write on another thread; stop() may be
+// called from any thread.
 //
 // A read without a time-out, on a thread that takes wakeSignal() (startQuietThread with
 // it), blocks in the kernel's read alone: one request to a FUSE node where a poll and then
