@@ -28,17 +28,18 @@ bool IsBitmapFile(const std::string& path) {
 ImagePrefetch::ImagePrefetch(const std::vector<File>& files, const Keys& keys) : keys_(keys) {
   std::uintmax_t total = 0;
   for (const File& file : files) {
+    if (!IsBitmapFile(file.path) || results_.contains(file.path)) continue;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file.path, error);
-    if (error || !IsBitmapFile(file.path) || results_.contains(file.path)) continue;
+    if (error) continue;
     total += size;
     files_.push_back(file);
+    results_.emplace(file.path, std::future<Decoded>());
   }
   if (total > kMaxTotalBytes) files_.clear();
-  for (const File& file : files_) {
-    promises_.emplace_back();
-    results_.emplace(file.path, promises_.back().get_future());
-  }
+  results_.clear();
+  promises_.resize(files_.size());
+  for (std::size_t i = 0; i < files_.size(); ++i) results_.emplace(files_[i].path, promises_[i].get_future());
   const unsigned workers = std::min<std::size_t>({kMaxWorkers, std::thread::hardware_concurrency(), files_.size()});
   try {
     for (unsigned i = 0; i < workers; ++i) workers_.push_back(platform::startQuietThread([this] { Work(); }));
