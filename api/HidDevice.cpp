@@ -64,7 +64,8 @@ bool HidDevice::open(uint16_t vendorId, uint16_t productId, uint16_t vendorMask,
     return false;
   }
   running_ = true;
-  readThread_ = platform::startQuietThread([this] { inputThread(); });
+  // The thread takes the signal that ends its blocking read, and no other.
+  readThread_ = platform::startQuietThread([this] { inputThread(); }, platform::HidrawDevice::wakeSignal());
 
   // The write side has a descriptor of its own, kept open while the device is: a write
   // the device is slow to take goes on in the background, and must not hold up reads (a

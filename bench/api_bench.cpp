@@ -126,16 +126,19 @@ BENCHMARK(BM_Setter)->Arg(1)->Arg(8)->Arg(64)->UseRealTime()->Unit(benchmark::kM
 
 // The floor of BM_Setter/64's fan-out: one bare record from this process to each of 63
 // sockets laid out as its other clients are. With range(1) = 1, one socket per process
-// instead: the floor of a fan-out grouped by receiving process.
+// instead: the floor of a fan-out grouped by receiving process. With range(1) = 2, one
+// socket per process, each packet holding a record for each of that process's nine
+// windows: the batch the setter sends.
 void BM_BareFanOutRate(benchmark::State& state) {
   const int others = static_cast<int>(state.range(0)) - 1;
   const bool grouped = state.range(1) != 0;
-  vxt::bench::BareFanOut sockets(kProcesses - 1, grouped ? kProcesses - 1 : others, 0, false);
+  const int batch = state.range(1) == 2 ? others / (kProcesses - 1) : 1;
+  vxt::bench::BareFanOut sockets(kProcesses - 1, grouped ? kProcesses - 1 : others, 0, false, batch);
   for (auto _ : state) sockets.sendToOthers();
   state.counters["calls_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareFanOutRate)->Args({64, 0})->Args({64, 1})->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFanOutRate)->Args({64, 0})->Args({64, 1})->Args({64, 2})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Getter(benchmark::State& state) {
   Client self;

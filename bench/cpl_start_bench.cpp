@@ -1,21 +1,22 @@
-// The control panel against minimal Qt Widgets programs that show one window, measured
-// in the same run: cold start to the first painted window, resident memory at that moment,
-// and the CPU use and wake-ups of the panel and of a plain API client while they idle with
+// The real vxtcpl against the plain Qt program that shows its first page, in interleaved
+// pairs (BM_StartAgainstAnchor). As a breakdown, the panel's code started in this program's
+// own process (which skips the program's own linking) against minimal Qt Widgets programs
+// that show one window: cold start to the first painted window, resident memory at that
+// moment. And the CPU use and wake-ups of the panel and of a plain API client while they idle with
 // the console plugged in. The floor of the panel's start is the program that shows what
 // the panel's first page shows at the least: its picture, decoded by Qt from the skin's
 // bitmap, and a line of text in the skin's font.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/vxtapi.h"
 #include "bench/support/BenchConsole.h"
+#include "bench/support/PagePicture.h"
 #include "cpl/ControlPanelApp.h"
 #include "platform/registry/Registry.h"
 
@@ -51,23 +54,6 @@ long statusField(const std::string& statusFile, const std::string& name) {
   return -1;
 }
 
-// Ends the child once its first top-level window has been painted (the paint and the
-// widgets' own painting done), reporting its resident memory.
-class FirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (event->type() == QEvent::Paint && widget && widget->isWindow() && widget->isVisible()) {
-      QTimer::singleShot(0, [] {
-        std::printf("%ld\n", statusField("/proc/self/status", "VmRSS"));
-        std::fflush(stdout);
-        ::_exit(0);
-      });
-    }
-    return false;
-  }
-};
-
 // A client of the API that only waits for its notifications.
 [[noreturn]] void runPlainClient() {
   VXTHWND window = 0;
@@ -82,44 +68,18 @@ class FirstPaint : public QObject {
   }
 }
 
-// The panel's first page: the first 560 x 360 of the dialog's bitmap (three pages side by
-// side), with one line of text in the skin's font.
-class PagePicture : public QWidget {
- public:
-  PagePicture() : picture_(QString(VXT_SKINS_DIR) + "/stage/MainDlg.bmp"), font_("DejaVu Sans") {
-    font_.setPointSizeF(9.0);
-    resize(560, 360);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.drawImage(0, 0, picture_, 0, 0, width(), height());
-    painter.setFont(font_);
-    painter.setPen(Qt::white);
-    painter.drawText(20, 30, "Echo");
-  }
-
- private:
-  QImage picture_;
-  QFont font_;
-};
-
 int runChild(const std::string& kind, int argc, char** argv) {
   if (kind == "client") runPlainClient();
-  FirstPaint firstPaint;
   if (kind == "panel") {
     vxt::cpl::ControlPanelApp app(argc, argv);
-    app.installEventFilter(&firstPaint);
     app.InitInstance();
     return 1;  // the run ended without a paint
   }
   QApplication app(argc, argv);
-  app.installEventFilter(&firstPaint);
   // With a line of text, the window also pays for the font set-up that any text costs first.
   std::unique_ptr<QWidget> window;
   if (kind == "floor") {
-    window = std::make_unique<PagePicture>();
+    window = std::make_unique<vxt::bench::PagePicture>(QString(VXT_SKINS_DIR) + "/stage/MainDlg.bmp");
   } else {
     window = kind == "label" ? std::make_unique<QLabel>("Echo") : std::make_unique<QWidget>();
     window->resize(560, 360);
@@ -128,21 +88,43 @@ int runChild(const std::string& kind, int argc, char** argv) {
   return app.exec();
 }
 
-// One cold start of a child; its time to the first paint, and its resident memory.
-bool coldStart(const char* kind, double& seconds, long& rssKb) {
+extern "C" char** environ;
+
+// The environment of a measured start: this one, with the first-paint plugin loaded.
+std::vector<std::string> hookedEnvironment(int reportFd) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  environment.push_back(std::string("QT_PLUGIN_PATH=") + VXT_BENCH_PLUGINS);
+  environment.push_back("QT_QPA_GENERIC_PLUGINS=vxtfirstpaint");
+  environment.push_back("VXT_FIRST_PAINT_FD=" + std::to_string(reportFd));
+  return environment;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> result;
+  for (std::string& s : strings) result.push_back(s.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// One start of a program as a user starts it, up to its first painted window (the
+// plugin's report): the time, and the resident memory at that moment.
+bool startToFirstPaint(std::vector<std::string> argv, double& seconds, long& rssKb) {
   int out[2];
-  if (::pipe(out) != 0) return false;
-  auto start = Clock::now();
-  pid_t pid = ::fork();
+  if (::pipe2(out, O_CLOEXEC) != 0) return false;
+  const int reportFd = 3;
+  std::vector<std::string> environment = hookedEnvironment(reportFd);
+  std::vector<char*> args = pointers(argv), env = pointers(environment);
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::execl(gSelf.c_str(), gSelf.c_str(), "--child", kind, static_cast<char*>(nullptr));
+    ::dup2(out[1], reportFd);
+    ::execve(args[0], args.data(), env.data());
     ::_exit(127);
   }
   ::close(out[1]);
   char line[64] = {};
-  ssize_t n = ::read(out[0], line, sizeof line - 1);
-  // Up to the painted window's report: how long the child takes to end is not the start's.
+  const ssize_t n = ::read(out[0], line, sizeof line - 1);
   seconds = std::chrono::duration<double>(Clock::now() - start).count();
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -151,11 +133,19 @@ bool coldStart(const char* kind, double& seconds, long& rssKb) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && rssKb > 0;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The breakdown: the panel's code in a child of this program, which skips vxtcpl's own
+// linking, against minimal Qt Widgets programs; each row runs its starts in a block.
 void BM_ColdStart(benchmark::State& state, const char* kind) {
   long rss = 0;
   for (auto _ : state) {
     double seconds = 0;
-    if (!coldStart(kind, seconds, rss)) {
+    if (!startToFirstPaint({gSelf, "--child", kind}, seconds, rss)) {
       state.SkipWithError("the program did not paint");
       return;
     }
@@ -176,6 +166,45 @@ BENCHMARK_CAPTURE(BM_ColdStart, floor_page_picture_and_text, "floor")
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ColdStart, control_panel, "panel")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The real vxtcpl, started as a user starts it (the registry set, the console plugged in),
+// against the plain Qt program that shows its first page (vxt-start-anchor), both ended by
+// the same plugin. The pairs are interleaved, each pair's order alternating, and the
+// figures are medians over the pairs: the ratios are taken within each pair first.
+void BM_StartAgainstAnchor(benchmark::State& state) {
+  constexpr int kPairs = 15;
+  const std::vector<std::string> panel{VXT_VXTCPL};
+  const std::vector<std::string> anchor{VXT_START_ANCHOR, std::string(VXT_SKINS_DIR) + "/stage/MainDlg.bmp"};
+  std::vector<double> panelMs, anchorMs, timeRatio, panelRss, anchorRss, rssRatio;
+  for (auto _ : state) {
+    for (int pair = 0; pair < kPairs; ++pair) {
+      double panelSeconds = 0, anchorSeconds = 0;
+      long panelKb = 0, anchorKb = 0;
+      const bool panelFirst = pair % 2 == 1;
+      bool ok = panelFirst ? startToFirstPaint(panel, panelSeconds, panelKb) : true;
+      ok = ok && startToFirstPaint(anchor, anchorSeconds, anchorKb);
+      if (ok && !panelFirst) ok = startToFirstPaint(panel, panelSeconds, panelKb);
+      if (!ok) {
+        state.SkipWithError("a program did not paint");
+        return;
+      }
+      panelMs.push_back(panelSeconds * 1e3);
+      anchorMs.push_back(anchorSeconds * 1e3);
+      timeRatio.push_back(panelSeconds / anchorSeconds);
+      panelRss.push_back(static_cast<double>(panelKb));
+      anchorRss.push_back(static_cast<double>(anchorKb));
+      rssRatio.push_back(static_cast<double>(panelKb) / static_cast<double>(anchorKb));
+    }
+    state.SetIterationTime(median(panelMs) / 1e3);
+  }
+  state.counters["panel_ms"] = median(panelMs);
+  state.counters["anchor_ms"] = median(anchorMs);
+  state.counters["time_ratio"] = median(timeRatio);
+  state.counters["panel_rss_kB"] = median(panelRss);
+  state.counters["anchor_rss_kB"] = median(anchorRss);
+  state.counters["rss_ratio"] = median(rssRatio);
+}
+BENCHMARK(BM_StartAgainstAnchor)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // CPU time (user + system, clock ticks) and context switches of a process, all its
 // threads together.
@@ -203,9 +232,10 @@ void BM_Idle(benchmark::State& state, const char* kind) {
     }
     ::_exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // started and settled
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // started and settled
   long ticks0, switches0, ticks1, switches1;
-  constexpr int kSeconds = 10;
+  // Longer than the 30 s after which Qt's thread pool retires idle threads by default.
+  constexpr int kSeconds = 40;
   for (auto _ : state) {
     sample(pid, ticks0, switches0);
     std::this_thread::sleep_for(std::chrono::seconds(kSeconds));

@@ -1,6 +1,7 @@
 // Latency of a message between two processes. The echo process stamps the arrival of
 // each message (CLOCK_MONOTONIC, shared by all processes) and posts both stamps back,
 // so the one-way time is measured directly, not taken as half a round trip.
+#include "bench/support/BenchFolder.h"
 #include "platform/events/EventLoop.h"
 #include "platform/windows/MessageWindow.h"
 #include "platform/windows/WindowConnections.h"
@@ -107,9 +108,9 @@ BENCHMARK(BM_SendRoundTrip)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  char base[] = "/tmp/vxt-bench-XXXXXX";
-  if (!::mkdtemp(base)) return 1;
-  ::setenv("XDG_RUNTIME_DIR", base, 1);
+  const vxt::bench::BenchFolder base;
+  if (!base.made()) return 1;
+  ::setenv("XDG_RUNTIME_DIR", base.path().c_str(), 1);
 
   const pid_t echo = ::fork();
   if (echo == 0) ::_exit(runEcho());
@@ -127,6 +128,5 @@ int main(int argc, char** argv) {
   }
   ::kill(echo, SIGKILL);
   ::waitpid(echo, nullptr, 0);
-  std::filesystem::remove_all(base, ec);
   return status;
 }

@@ -1,3 +1,4 @@
+#include "bench/support/BenchFolder.h"
 #include "platform/shared/NamedMutex.h"
 
 #include <benchmark/benchmark.h>
@@ -102,12 +103,11 @@ BENCHMARK(BM_LockUnlockFourProcesses)->UseRealTime();
 
 int main(int argc, char** argv) {
   // The benchmark's named objects go to a private folder of their own.
-  char base[] = "/tmp/vxt-bench-XXXXXX";
-  if (!::mkdtemp(base)) return 1;
-  ::setenv("XDG_RUNTIME_DIR", base, 1);
+  const vxt::bench::BenchFolder base;
+  if (!base.made()) return 1;
+  ::setenv("XDG_RUNTIME_DIR", base.path().c_str(), 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(base);
   return 0;
 }

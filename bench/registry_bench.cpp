@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/BenchFolder.h"
 #include "platform/registry/Registry.h"
 
 using vxt::platform::Hive;
@@ -17,9 +18,9 @@ constexpr const char* kProduct = "Software\\Velmora Technologies\\Voxtrel";
 
 // A per-user hive with the product key and `extra` further values, in a fresh folder.
 struct Hives {
-  std::filesystem::path dir;
+  vxt::bench::BenchFolder dir;
   Registry registry;
-  explicit Hives(int extra) : dir(makeDir()), registry(dir / "user.reg", dir / "system.reg") {
+  explicit Hives(int extra) : registry(dir.path() / "user.reg", dir.path() / "system.reg") {
     registry.update(Hive::User, [&](RegistryHive& hive) {
       for (const char* name : {"cplFullPath", "curSkinPath", "skinPath", "msgPath", "soundApplause", "soundShriek",
                                "soundLaughter", "soundBoo", "soundExplosion", "Package"})
@@ -29,11 +30,6 @@ struct Hives {
         hive.setValue("Software\\Other", "value" + std::to_string(i), RegistryValue::dword(uint32_t(i)));
       return std::error_code();
     });
-  }
-  ~Hives() { std::filesystem::remove_all(dir); }
-  static std::filesystem::path makeDir() {
-    std::string pattern = "/tmp/vxt-bench-XXXXXX";
-    return ::mkdtemp(pattern.data());
   }
 };
 

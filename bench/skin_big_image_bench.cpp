@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QList>
 
+#include "bench/support/BenchFolder.h"
 #include "skin/core/SkinLog.h"
 #include "skin/image/Image.h"
 
@@ -73,8 +74,8 @@ double PeakMiB() {
 // file, loaded afresh, per iteration.
 void Run(benchmark::State& state, const std::function<QImage()>& make,
          const std::function<vxt::skin::PxResult(vxt::skin::CPXImage&)>& step, vxt::skin::PxResult expected) {
-  char pattern[] = "/tmp/vxt-big-image-XXXXXX";
-  const std::filesystem::path folder = ::mkdtemp(pattern);
+  const vxt::bench::BenchFolder bench("vxt-big-image");
+  const std::filesystem::path& folder = bench.path();
   const std::string path = (folder / "big.bmp").string();
   if (!make().save(QString::fromStdString(path), "BMP")) state.SkipWithError("cannot write the bitmap");
   const vxt::skin::SkinLogReference log;
@@ -84,7 +85,6 @@ void Run(benchmark::State& state, const std::function<QImage()>& make,
   }
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
   state.counters["peak_MiB"] = PeakMiB();
-  std::filesystem::remove_all(folder);
 }
 
 void BM_CutOutline(benchmark::State& state) {

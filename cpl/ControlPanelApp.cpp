@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <QScreen>
+#include <QThreadPool>
 
 #include "cpl/MainDlg.h"
 #include "cpl/PanelConstants.h"
@@ -21,6 +22,8 @@
 
 namespace vxt::cpl {
 namespace {
+
+constexpr int kPoolThreadExpiry = 1000;  // ms
 
 void ShowStartMessage(QMessageBox::Icon icon, const char* text) {
   QMessageBox box(icon, kPanelTitle, text, QMessageBox::Ok);
@@ -52,6 +55,9 @@ ControlPanelApp::ControlPanelApp(int& argc, char** argv) : QApplication(argc, ar
   // The window hides itself and message boxes come and go while it is hidden; only
   // the end of its run ends the program.
   setQuitOnLastWindowClosed(false);
+  // Qt's pool threads (its image conversions use them) retire after 30 s idle by default,
+  // which would wake the idle panel once then; they retire while the start settles instead.
+  QThreadPool::globalInstance()->setExpiryTimeout(kPoolThreadExpiry);
   skin::InstallSkinAccessibility();
 }
 

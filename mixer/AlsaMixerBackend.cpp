@@ -161,21 +161,27 @@ class AlsaValueStore : public MixerValueStore {
 }  // namespace
 
 uint32_t AlsaMixerBackend::deviceCount() {
+  kept_.reset();
   card_ = platform::findSoundCardByUsbId(vendorId_, productId_);
   return card_ ? 1 : 0;
 }
 
+std::unique_ptr<platform::AlsaMixerControl> AlsaMixerBackend::control() {
+  if (kept_) return std::move(kept_);
+  return AlsaMixerControl::open(platform::consoleCardDevice(*card_));
+}
+
 std::optional<MixerCaps> AlsaMixerBackend::caps(uint32_t device) {
   if (device != 0 || !card_) return std::nullopt;
-  auto control = AlsaMixerControl::open(platform::consoleCardDevice(*card_));
-  if (!control) return std::nullopt;
-  AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements());
+  kept_ = control();
+  if (!kept_) return std::nullopt;
+  AlsaCardMap map = mapAlsaCard(kept_->cardName(), kept_->elements());
   return MixerCaps{map.layout.productName, static_cast<uint32_t>(map.layout.destinations.size())};
 }
 
 std::unique_ptr<MixerDevice> AlsaMixerBackend::open(uint32_t device, MixerNotify notify) {
   if (device != 0 || !card_) return nullptr;
-  auto control = AlsaMixerControl::open(platform::consoleCardDevice(*card_));
+  auto control = this->control();
   if (!control) return nullptr;
   AlsaCardMap map = mapAlsaCard(control->cardName(), control->elements());
   logMissing(map);

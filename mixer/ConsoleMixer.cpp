@@ -32,7 +32,7 @@ ConsoleMixer::ConsoleMixer(std::unique_ptr<MixerBackend> backend, Client client)
 ConsoleMixer::~ConsoleMixer() { Close(); }
 
 std::optional<uint32_t> ConsoleMixer::find(const std::string& name, int32_t playbackConnections,
-                                           int32_t recordingConnections) {
+                                           int32_t recordingConnections, std::unique_ptr<MixerDevice>& probed) {
   uint32_t count = backend_->deviceCount();
   for (uint32_t d = 0; d < count; ++d) {
     std::optional<MixerCaps> caps = backend_->caps(d);
@@ -43,10 +43,11 @@ std::optional<uint32_t> ConsoleMixer::find(const std::string& name, int32_t play
     if (!probe) continue;
     std::optional<MixerLineInfo> playback = probe->destinationLine(kPlayback);
     std::optional<MixerLineInfo> recording = probe->destinationLine(kRecording);
-    probe.reset();
     if (playback && recording && countMatches(playbackConnections, playback->connections) &&
-        countMatches(recordingConnections, recording->connections))
+        countMatches(recordingConnections, recording->connections)) {
+      probed = std::move(probe);
       return d;
+    }
   }
   return std::nullopt;
 }
@@ -55,10 +56,17 @@ bool ConsoleMixer::Open(MixerNotify notify, const std::string& deviceName, int32
                         int32_t recordingConnections) {
   std::lock_guard lock(mutex_);
   Close();
-  std::optional<uint32_t> device = find(deviceName, playbackConnections, recordingConnections);
-  if (!device) device = find(kFallbackName, playbackConnections, recordingConnections);
+  std::unique_ptr<MixerDevice> probed;
+  std::optional<uint32_t> device = find(deviceName, playbackConnections, recordingConnections, probed);
+  if (!device) device = find(kFallbackName, playbackConnections, recordingConnections, probed);
   if (!device) return false;
   notify_ = std::move(notify);
+  if (!notify_ && probed) {
+    // Opened as this open would open it, without notifications: each open reads the whole card.
+    device_ = std::move(probed);
+    return true;
+  }
+  probed.reset();
   MixerNotify queue;
   if (notify_)
     queue = [this](uint32_t msg, uintptr_t wParam, intptr_t lParam) { pending_.push_back({msg, wParam, lParam}); };

@@ -64,7 +64,10 @@ class ConsoleMixer {
   };
 
   static uint32_t controlType(Kind kind);
-  std::optional<uint32_t> find(const std::string& name, int32_t playbackConnections, int32_t recordingConnections);
+  // The device that matches; `probed` takes the device opened to count its connections,
+  // if one was.
+  std::optional<uint32_t> find(const std::string& name, int32_t playbackConnections, int32_t recordingConnections,
+                               std::unique_ptr<MixerDevice>& probed);
   bool lineControl(Kind kind, LineAddress line, bool write, uint32_t* ch0, uint32_t* ch1, uint32_t* ch2, uint32_t* ch3,
                    size_t examined = 3);
   bool volume(const MixerLineInfo& line, const MixerControlInfo& c, bool isDestination, bool write, uint32_t* ch[4]);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kRecordSize = 28;    // the size of a message window record
 constexpr int kSendBuffer = 4 << 20;  // as the message windows' connections ask for
+constexpr int kMaxBatch = 64;
 
 struct Pair {
   int send = -1;
@@ -31,13 +32,14 @@ Pair makePair(std::vector<int>& opened) {
   return {fds[0], fds[1]};
 }
 
-void sendOne(int fd) {
-  char record[kRecordSize] = {1};
-  (void)!::send(fd, record, sizeof record, MSG_DONTWAIT | MSG_NOSIGNAL);
+// `records` records in one packet, as a batch for one process's windows.
+void sendOne(int fd, int records = 1) {
+  char batch[kRecordSize * kMaxBatch] = {1};
+  (void)!::send(fd, batch, kRecordSize * size_t(records), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-void fanOut(const std::vector<int>& targets) {
-  for (int fd : targets) sendOne(fd);
+void fanOut(const std::vector<int>& targets, int records = 1) {
+  for (int fd : targets) sendOne(fd, records);
 }
 
 // A child: drains `receives` until its control pipe closes; with a trigger, a second
@@ -55,7 +57,7 @@ void fanOut(const std::vector<int>& targets) {
   std::vector<pollfd> fds;
   for (int fd : receives) fds.push_back({fd, POLLIN, 0});
   fds.push_back({control, POLLIN, 0});
-  char record[kRecordSize];
+  char record[kRecordSize * kMaxBatch];
   for (;;) {
     ::poll(fds.data(), fds.size(), -1);
     if (fds.back().revents) break;
@@ -69,7 +71,8 @@ void fanOut(const std::vector<int>& targets) {
 
 }  // namespace
 
-BareFanOut::BareFanOut(int processes, int others, int own, bool withSender) {
+BareFanOut::BareFanOut(int processes, int others, int own, bool withSender, int batch)
+    : batch_(std::clamp(batch, 1, kMaxBatch)) {
   const int perProcess = std::max(1, others / processes);
   std::vector<std::vector<int>> receives;
   for (int left = others; left > 0; left -= perProcess) {
@@ -110,7 +113,7 @@ BareFanOut::~BareFanOut() {
   for (int fd : opened_) ::close(fd);
 }
 
-void BareFanOut::sendToOthers() { fanOut(sendEnds_); }
+void BareFanOut::sendToOthers() { fanOut(sendEnds_, batch_); }
 
 void BareFanOut::trigger() { sendOne(triggerEnd_); }
 

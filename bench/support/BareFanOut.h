@@ -13,8 +13,9 @@ namespace vxt::bench {
 class BareFanOut {
  public:
   // With `withSender`, the first child also runs a sender thread that fans one record out
-  // to every socket (this process's last) each time trigger() is called.
-  BareFanOut(int processes, int others, int own, bool withSender);
+  // to every socket (this process's last) each time trigger() is called. sendToOthers()
+  // sends `batch` records in each packet.
+  BareFanOut(int processes, int others, int own, bool withSender, int batch = 1);
   ~BareFanOut();
   BareFanOut(const BareFanOut&) = delete;
   BareFanOut& operator=(const BareFanOut&) = delete;
@@ -27,6 +28,7 @@ class BareFanOut {
   bool awaitOwn(int timeoutMs);
 
  private:
+  int batch_;
   std::vector<int> sendEnds_;  // in fan-out order; the children's first
   std::vector<int> ownEnds_;
   int triggerEnd_ = -1;

@@ -8,11 +8,9 @@
 namespace vxt::bench {
 
 BenchConsole::BenchConsole(const char* consoleProgram) {
-  char pattern[] = "/tmp/vxt-bench-XXXXXX";
-  if (!::mkdtemp(pattern)) return;
-  runtime_ = pattern;
-  root_ = runtime_ / "console";
-  ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  if (!runtime_.made()) return;
+  root_ = runtime_.path() / "console";
+  ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
   std::string start = std::string(consoleProgram) + " start --root " + root_.string() + " >/dev/null";
   if (std::system(start.c_str()) != 0) return;
   ::setenv("VXT_DEVICE_ROOT", root_.c_str(), 1);
@@ -25,8 +23,6 @@ BenchConsole::BenchConsole(const char* consoleProgram) {
 
 BenchConsole::~BenchConsole() {
   if (running_) console::sendConsoleCommand(controlSocket(), {"stop"});
-  std::error_code ec;
-  if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ec);
 }
 
 }  // namespace vxt::bench

@@ -1,9 +1,11 @@
 #pragma once
 #include <filesystem>
 
+#include "bench/support/BenchFolder.h"
+
 namespace vxt::bench {
 
-// A virtual console in a private runtime folder for one benchmark run, with this
+// A virtual console in a private runtime folder (bench/support/BenchFolder.h) for one benchmark run, with this
 // process's environment pointing at it (as `vxt-console env` would) until it is stopped.
 class BenchConsole {
  public:
@@ -17,7 +19,7 @@ class BenchConsole {
   std::filesystem::path controlSocket() const { return root_ / "control.sock"; }
 
  private:
-  std::filesystem::path runtime_;
+  BenchFolder runtime_;
   std::filesystem::path root_;
   bool running_ = false;
 };

@@ -29,4 +29,15 @@ std::thread startQuietThread(std::function<void()> body) {
   return std::thread(std::move(body));
 }
 
+std::thread startQuietThread(std::function<void()> body, int acceptedSignal) {
+  AllSignalsBlocked blocked;
+  return std::thread([body = std::move(body), acceptedSignal] {
+    sigset_t accepted;
+    ::sigemptyset(&accepted);
+    ::sigaddset(&accepted, acceptedSignal);
+    ::pthread_sigmask(SIG_UNBLOCK, &accepted, nullptr);
+    body();
+  });
+}
+
 }  // namespace vxt::platform

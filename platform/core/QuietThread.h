@@ -10,4 +10,9 @@ namespace vxt::platform {
 // action, to a thread of ours. Every thread the library starts is started here.
 std::thread startQuietThread(std::function<void()> body);
 
+// The same, but the new thread alone takes `acceptedSignal`: the signal the library sends
+// that very thread to end a blocking call (HidrawDevice::wakeSignal()). No other thread of
+// the library unblocks it, and the process never sees it unless it is sent to that thread.
+std::thread startQuietThread(std::function<void()> body, int acceptedSignal);
+
 }  // namespace vxt::platform

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <cerrno>
@@ -21,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 // udev usually fixes a new node's permissions within a few tens of milliseconds.
 constexpr int kOpenAttempts = 10;
 constexpr std::chrono::milliseconds kOpenRetryDelay{30};
+constexpr std::chrono::milliseconds kWakeRepeat{1};
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
@@ -44,6 +46,11 @@ int pollTimeout(Clock::time_point deadline) {
   if (deadline == Clock::time_point::max()) return -1;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
+}
+
+bool takesWakeSignal() {
+  sigset_t blocked;
+  return ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) == 0 && !::sigismember(&blocked, HidrawDevice::wakeSignal());
 }
 
 bool gone(short revents, short wanted) { return !(revents & wanted) && (revents & (POLLHUP | POLLERR | POLLNVAL)); }
@@ -115,20 +122,65 @@ std::size_t HidrawDevice::read(std::span<uint8_t> buffer, std::chrono::milliseco
     ec = std::make_error_code(std::errc::invalid_argument);
     return 0;
   }
+  const std::span<uint8_t> into = buffer.subspan(offset);
+  ec.clear();
+  const std::size_t n =
+      timeout.count() < 0 && takesWakeSignal() ? readBlocking(into, ec) : readPolled(into, timeout, ec);
+  if (ec) return 0;
+  if (offset) buffer[0] = 0;
+  return n + offset;
+}
+
+std::size_t HidrawDevice::readBlocking(std::span<uint8_t> into, std::error_code& ec) {
+  {
+    std::lock_guard lock(readerMutex_);
+    if (!blocking_) {
+      const int flags = ::fcntl(fd_.get(), F_GETFL);
+      if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        ec = lastError();
+        return 0;
+      }
+      blocking_ = true;
+    }
+    if (stopped_) {
+      ec = std::make_error_code(std::errc::operation_canceled);
+      return 0;
+    }
+    reader_ = ::pthread_self();
+    readerInKernel_ = true;
+  }
+  ssize_t n;
+  do n = ::read(fd_.get(), into.data(), into.size());
+  while (n < 0 && errno == EINTR && !stopped_);
+  const int error = errno;
+  {
+    std::lock_guard lock(readerMutex_);
+    readerInKernel_ = false;
+  }
+  readerLeft_.notify_all();
+  if (stopped_)
+    ec = std::make_error_code(std::errc::operation_canceled);
+  else if (n < 0)
+    ec = failure(error);
+  else if (n == 0)
+    ec = std::make_error_code(std::errc::no_such_device);  // end of file: the device went away
+  return ec ? 0 : static_cast<std::size_t>(n);
+}
+
+std::size_t HidrawDevice::readPolled(std::span<uint8_t> into, std::chrono::milliseconds timeout, std::error_code& ec) {
   const auto deadline = deadlineAfter(timeout);
   for (;;) {
     short revents = 0;
     if ((ec = waitFor(POLLIN, deadline, revents))) return 0;
     if (gone(revents, POLLIN)) break;
-    const ssize_t n = ::read(fd_.get(), buffer.data() + offset, buffer.size() - offset);
+    const ssize_t n = ::read(fd_.get(), into.data(), into.size());
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       ec = failure(errno);
       return 0;
     }
     if (n == 0) break;  // end of file: the device went away
-    if (offset) buffer[0] = 0;
-    return static_cast<std::size_t>(n) + offset;
+    return static_cast<std::size_t>(n);
   }
   ec = std::make_error_code(std::errc::no_such_device);
   return 0;
@@ -183,6 +235,28 @@ std::error_code HidrawDevice::writeNow(const std::vector<uint8_t>& report) {
   }
 }
 
-void HidrawDevice::stop() { ::eventfd_write(wake_.get(), 1); }
+void HidrawDevice::stop() {
+  stopped_ = true;
+  ::eventfd_write(wake_.get(), 1);
+  std::unique_lock lock(readerMutex_);
+  // A signal that comes just before the reader enters the kernel's read is lost: it is
+  // sent again until the reader has left.
+  while (readerInKernel_) {
+    ::pthread_kill(reader_, wakeSignal());
+    readerLeft_.wait_for(lock, kWakeRepeat);
+  }
+}
+
+int HidrawDevice::wakeSignal() {
+  static const int number = [] {
+    const int wake = SIGRTMAX - 3;
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(wake, &action, nullptr);
+    return wake;
+  }();
+  return number;
+}
 
 }  // namespace vxt::platform

@@ -1,4 +1,8 @@
 #pragma once
+#include <pthread.h>
+#include <sys/types.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -23,7 +27,14 @@ namespace vxt::platform {
 //
 // A write is made on the device's own writer thread, as a hidraw write may block in the
 // kernel until the device took the report; the caller waits only for its time-out.
-// read and write may run on two threads at once; stop() may be called from any thread.
+// One read at a time, which may run beside a write on another thread; stop() may be
+// called from any thread.
+//
+// A read without a time-out, on a thread that takes wakeSignal() (startQuietThread with
+// it), blocks in the kernel's read alone: one request to a FUSE node where a poll and then
+// a read cost two. stop() ends it by sending that thread the signal, which the kernel turns
+// into EINTR (a FUSE node into an interrupt that it answers with EINTR). On any other
+// thread a read waits in poll, beside the stop descriptor.
 class HidrawDevice {
  public:
   // Opens the node (O_RDWR, non-blocking), retrying for a short while when it is missing
@@ -51,11 +62,19 @@ class HidrawDevice {
   // errc::device_or_resource_busy while an earlier write that timed out is still pending.
   std::error_code write(std::span<const uint8_t> report, std::chrono::milliseconds timeout);
 
-  // Wakes every blocked read and write and makes later ones fail at once.
+  // Wakes every blocked read and write and makes later ones fail at once; returns when
+  // no read is left in the kernel.
   void stop();
+
+  // The signal that ends a blocking read: a real-time signal whose handler does nothing,
+  // installed without SA_RESTART at the first blocking read.
+  static int wakeSignal();
 
  private:
   HidrawDevice(UniqueFd fd, UniqueFd wake, const HidCaps& caps);
+  // A read that blocks in the kernel until a report, the device's end or stop().
+  std::size_t readBlocking(std::span<uint8_t> into, std::error_code& ec);
+  std::size_t readPolled(std::span<uint8_t> into, std::chrono::milliseconds timeout, std::error_code& ec);
   // Polls the device for `events` and the stop descriptor until the deadline.
   std::error_code waitFor(short events, std::chrono::steady_clock::time_point deadline, short& revents);
   // What a failed read or write means: a vanished device, or the error itself.
@@ -66,6 +85,14 @@ class HidrawDevice {
   UniqueFd fd_;
   UniqueFd wake_;  // eventfd, readable once stop() was called
   HidCaps caps_;
+
+  // The thread blocked in the kernel's read, for stop() to signal.
+  std::mutex readerMutex_;
+  std::condition_variable readerLeft_;
+  std::atomic<bool> stopped_{false};
+  bool blocking_ = false;  // the descriptor is in blocking mode
+  bool readerInKernel_ = false;
+  pthread_t reader_{};
 
   std::mutex writeMutex_;
   std::condition_variable writeChanged_;

@@ -6,4 +6,6 @@ namespace vxt::platform {
 
 void returnFreedMemory() { ::malloc_trim(0); }
 
+void mapLargeAllocations() { ::mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+
 }  // namespace vxt::platform

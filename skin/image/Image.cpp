@@ -7,6 +7,7 @@
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
 #include "skin/image/BmpReader.h"
+#include "skin/image/ImagePrefetch.h"
 #include "skin/image/PaletteSet.h"
 #include "skin/image/SkffReader.h"
 
@@ -29,6 +30,8 @@ CPXImage::~CPXImage() {
 void CPXImage::FreeContents() {
   regionShapes_.clear();
   positions_.clear();
+  precut_.reset();
+  prescan_.reset();
   bitmap_ = QImage();
   bitmapInfo_ = {};
   regionRects_.clear();
@@ -36,12 +39,13 @@ void CPXImage::FreeContents() {
   width_ = height_ = 0;
 }
 
-PxResult CPXImage::Load(const std::string& name, bool fromSkin) {
+PxResult CPXImage::Load(const std::string& name, bool fromSkin, ImagePrefetch* prefetch) {
   return LoadFile(fromSkin ? ResolveSkinFile(skinFolder_, name + "." + imageType_)
-                           : ResolveSkinFile(defaultFolder_, name + ".SKFF"));
+                           : ResolveSkinFile(defaultFolder_, name + ".SKFF"),
+                  prefetch);
 }
 
-PxResult CPXImage::LoadFile(const std::string& path) {
+PxResult CPXImage::LoadFile(const std::string& path, ImagePrefetch* prefetch) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot == 0) return PX_E_IMAGE_FORMAT;
   const std::string extension = ToUpperAscii(std::string_view(path).substr(dot + 1));
@@ -60,7 +64,17 @@ PxResult CPXImage::LoadFile(const std::string& path) {
   }
 
   FreeContents();
-  const std::uint32_t result = reader->ReadFile(path, bitmap_, pixels_);
+  ImagePrefetch::Decoded decoded;
+  std::uint32_t result = 0;
+  if (prefetch && prefetch->Take(path, decoded)) {
+    result = decoded.result;
+    bitmap_ = std::move(decoded.bitmap);
+    pixels_ = std::move(decoded.pixels);
+    precut_ = std::move(decoded.cut);
+    prescan_ = std::move(decoded.positions);
+  } else {
+    result = reader->ReadFile(path, bitmap_, pixels_);
+  }
   if (result == notFound) {
     log_->AddError(skinlog::kImageNotFound, FormatLogText(skinlog::kMsgImageNotFound, path.c_str()), "");
     return PX_E_FILE_NOT_FOUND;

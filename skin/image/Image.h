@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "skin/core/SkinResult.h"
 #include "skin/core/SkinTypes.h"
+#include "skin/image/PixelScans.h"
 #include "skin/image/PixelStore.h"
 
 class QWidget;
@@ -17,6 +19,7 @@ namespace vxt::skin {
 
 class CPXPaletteSet;
 class CPXSkinLog;
+class ImagePrefetch;
 
 // What the drawable bitmap describes after a load.
 struct PxBitmapInfo {
@@ -54,10 +57,11 @@ class CPXImage {
   CPXImage& operator=(const CPXImage&) = delete;
 
   // From the skin: skin folder + name + "." + image type; otherwise default folder + name + ".SKFF".
-  PxResult Load(const std::string& name, bool fromSkin);
+  // A file that `prefetch` read already is taken from it.
+  PxResult Load(const std::string& name, bool fromSkin, ImagePrefetch* prefetch = nullptr);
   // PX_OK, PX_E_IMAGE_FORMAT (no extension: no log entry; unknown one: 1506),
   // PX_E_FILE_NOT_FOUND (1504) or PX_E_IMAGE_LOAD (1505).
-  PxResult LoadFile(const std::string& path);
+  PxResult LoadFile(const std::string& path, ImagePrefetch* prefetch = nullptr);
 
   const QImage& GetBitmap() const { return bitmap_; }
   const PxBitmapInfo& BitmapInfo() const { return bitmapInfo_; }
@@ -95,11 +99,13 @@ class CPXImage {
 
  private:
   void FreeContents();
-  bool MeasurePositions(const std::vector<std::uint8_t>& skipped, const std::vector<int>& stripStart);
   bool InRange(int index) const { return index >= 0 && index < regionCount_; }
 
   int regionCount_ = 0;
   PixelStore pixels_;
+  // What a skin load's worker computed from the pixels already (ImagePrefetch).
+  std::optional<RegionCut> precut_;
+  std::optional<PositionScan> prescan_;
   std::unordered_map<COLORREF, PxRect> positions_;
   PxBitmapInfo bitmapInfo_;
   QImage bitmap_;

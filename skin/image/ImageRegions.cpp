@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "skin/image/Image.h"
+#include "skin/image/PixelScans.h"
 #include "skin/image/RegionShape.h"
 
 // Cutting an image into regions, positioning images and the region queries of CPXImage.
@@ -79,71 +80,13 @@ void Grow(PxRect& rect, int x, int y) {
   rect.bottom = std::max(rect.bottom, y);
 }
 
-}  // namespace
-
-// Shapes are built whole or not at all: an image beyond the rectangle budget, or one whose
-// shapes do not fit in memory, keeps no regions.
-PxResult CPXImage::CutRegions() {
-  if (pixels_.size() != QSize(width_, height_)) return PX_E_NO_PIXELS;
-  std::vector<QRegion>().swap(regionShapes_);
-  std::vector<PxRect>().swap(regionRects_);
-  regionCount_ = 0;
-  bool complete = false;
-  try {
-    const QRgb transparent = StoredColor(transparentColor_);
-    const std::vector<Strip> strips = FindStrips(NonEmptyColumns(pixels_, transparent));
-    if (strips.empty()) return PX_E_EMPTY_IMAGE;
-    complete = CutStrips(pixels_, transparent, strips, regionShapes_, regionRects_);
-  } catch (const std::bad_alloc&) {
-  }
-  pixels_ = QImage();
-  if (!complete) {
-    std::vector<QRegion>().swap(regionShapes_);
-    std::vector<PxRect>().swap(regionRects_);
-    return PX_E_RESOURCE;
-  }
-  regionCount_ = static_cast<int>(regionRects_.size());
-  return PX_OK;
-}
-
-PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationColor) {
-  const std::size_t width = std::size_t(width_);
-  if (pixels_.size() != QSize(width_, height_)) return PX_E_NO_PIXELS;
-
-  std::vector<std::uint8_t> skipped(width, 0);
-  if (useOptimization && height_ > 0) {
-    const QRgb* topRow = StoredRow(pixels_, 0);
-    for (std::size_t x = 0; x < width; ++x) skipped[x] = topRow[x] == StoredColor(optimizationColor);
-  }
-  // Each column is measured from the start of its strip: one past the last column to
-  // its left that held only the transparent colour (skipped columns do not count).
-  const std::vector<std::uint8_t> filled = NonEmptyColumns(pixels_, StoredColor(transparentColor_));
-  std::vector<int> stripStart(width, 0);
-  int start = 0;
-  for (std::size_t x = 0; x < width; ++x) {
-    if (skipped[x]) continue;
-    stripStart[x] = start;
-    if (!filled[x]) start = static_cast<int>(x) + 1;
-  }
-
-  bool measured = false;
-  try {
-    measured = MeasurePositions(skipped, stripStart);
-  } catch (const std::bad_alloc&) {
-  }
-  if (!measured) std::unordered_map<COLORREF, PxRect>().swap(positions_);
-  pixels_ = QImage();
-  bitmap_ = QImage();
-  return measured ? PX_OK : PX_E_RESOURCE;
-}
-
 // A run of one colour in a row crosses neither a skipped nor an empty column, so its
 // strip start is that of its first pixel and its two ends grow the rectangle.
-bool CPXImage::MeasurePositions(const std::vector<std::uint8_t>& skipped, const std::vector<int>& stripStart) {
-  const std::size_t width = std::size_t(width_);
-  const QRgb transparent = StoredColor(transparentColor_);
-  for (int y = 0; y < height_; ++y) {
-    const QRgb* row = StoredRow(pixels_, y);
+bool MeasurePositions(const PixelStore& pixels, QRgb transparent, const std::vector<std::uint8_t>& skipped,
+                      const std::vector<int>& stripStart, std::unordered_map<COLORREF, PxRect>& positions) {
+  const std::size_t width = std::size_t(pixels.width());
+  for (int y = 0; y < pixels.height(); ++y) {
+    const QRgb* row = StoredRow(pixels, y);
     for (std::size_t x = 0; x < width;) {
       const QRgb color = row[x];
       if (color == transparent || skipped[x]) {
@@ -154,14 +97,91 @@ bool CPXImage::MeasurePositions(const std::vector<std::uint8_t>& skipped, const 
       while (end < width && row[end] == color && !skipped[end]) ++end;
       const int first = static_cast<int>(x) - stripStart[x];
       const int last = static_cast<int>(end - 1) - stripStart[x];
-      const auto [entry, added] = positions_.try_emplace(ColorOfStored(color), PxRect{first, y, last, y});
-      if (added && positions_.size() > kMaxPositionColors) return false;
+      const auto [entry, added] = positions.try_emplace(ColorOfStored(color), PxRect{first, y, last, y});
+      if (added && positions.size() > CPXImage::kMaxPositionColors) return false;
       if (!added) Grow(entry->second, first, y);
       Grow(entry->second, last, y);
       x = end;
     }
   }
   return true;
+}
+
+}  // namespace
+
+// Shapes are built whole or not at all: an image beyond the rectangle budget, or one whose
+// shapes do not fit in memory, keeps no regions.
+RegionCut CutPixels(const PixelStore& pixels, COLORREF transparentColor) {
+  RegionCut cut{transparentColor, PX_E_RESOURCE, {}, {}};
+  try {
+    const QRgb transparent = StoredColor(transparentColor);
+    const std::vector<Strip> strips = FindStrips(NonEmptyColumns(pixels, transparent));
+    if (strips.empty()) {
+      cut.result = PX_E_EMPTY_IMAGE;
+      return cut;
+    }
+    if (CutStrips(pixels, transparent, strips, cut.shapes, cut.rects)) cut.result = PX_OK;
+  } catch (const std::bad_alloc&) {
+  }
+  if (cut.result != PX_OK) {
+    std::vector<QRegion>().swap(cut.shapes);
+    std::vector<PxRect>().swap(cut.rects);
+  }
+  return cut;
+}
+
+PositionScan ScanPositions(const PixelStore& pixels, COLORREF transparentColor, bool useOptimization,
+                           COLORREF optimizationColor) {
+  PositionScan scan{transparentColor, useOptimization, optimizationColor, PX_E_RESOURCE, {}};
+  const std::size_t width = std::size_t(pixels.width());
+  try {
+    std::vector<std::uint8_t> skipped(width, 0);
+    if (useOptimization && pixels.height() > 0) {
+      const QRgb* topRow = StoredRow(pixels, 0);
+      for (std::size_t x = 0; x < width; ++x) skipped[x] = topRow[x] == StoredColor(optimizationColor);
+    }
+    // Each column is measured from the start of its strip: one past the last column to
+    // its left that held only the transparent colour (skipped columns do not count).
+    const QRgb transparent = StoredColor(transparentColor);
+    const std::vector<std::uint8_t> filled = NonEmptyColumns(pixels, transparent);
+    std::vector<int> stripStart(width, 0);
+    int start = 0;
+    for (std::size_t x = 0; x < width; ++x) {
+      if (skipped[x]) continue;
+      stripStart[x] = start;
+      if (!filled[x]) start = static_cast<int>(x) + 1;
+    }
+    if (MeasurePositions(pixels, transparent, skipped, stripStart, scan.positions)) scan.result = PX_OK;
+  } catch (const std::bad_alloc&) {
+  }
+  if (scan.result != PX_OK) std::unordered_map<COLORREF, PxRect>().swap(scan.positions);
+  return scan;
+}
+
+PxResult CPXImage::CutRegions() {
+  if (pixels_.size() != QSize(width_, height_)) return PX_E_NO_PIXELS;
+  RegionCut cut = precut_ && precut_->transparentColor == transparentColor_ ? std::move(*precut_)
+                                                                            : CutPixels(pixels_, transparentColor_);
+  precut_.reset();
+  regionShapes_ = std::move(cut.shapes);
+  regionRects_ = std::move(cut.rects);
+  regionCount_ = static_cast<int>(regionRects_.size());
+  if (cut.result != PX_E_EMPTY_IMAGE) pixels_ = QImage();
+  return cut.result;
+}
+
+PxResult CPXImage::ComputePositions(bool useOptimization, COLORREF optimizationColor) {
+  if (pixels_.size() != QSize(width_, height_)) return PX_E_NO_PIXELS;
+  const bool prescanned = prescan_ && prescan_->transparentColor == transparentColor_ &&
+                          prescan_->useOptimization == useOptimization &&
+                          prescan_->optimizationColor == optimizationColor;
+  PositionScan scan =
+      prescanned ? std::move(*prescan_) : ScanPositions(pixels_, transparentColor_, useOptimization, optimizationColor);
+  prescan_.reset();
+  positions_ = std::move(scan.positions);
+  pixels_ = QImage();
+  bitmap_ = QImage();
+  return scan.result;
 }
 
 PxResult CPXImage::GetPositionRect(COLORREF color, PxRect& rect) const {

@@ -12,6 +12,7 @@
 #include "skin/core/SkinLogText.h"
 #include "skin/core/SkinScript.h"
 #include "skin/image/Image.h"
+#include "skin/image/ImagePrefetch.h"
 #include "skin/image/PaletteSet.h"
 #include "skin/manager/ControlFamilies.h"
 #include "skin/manager/PxWindow.h"
@@ -206,31 +207,47 @@ CPXSkinManager::SkinKeys CPXSkinManager::ReadSkinKeys() const {
 
 // An image that failed is tried again, and reported again, for every object that names it.
 void CPXSkinManager::LoadImages(const std::string& folder, const SkinKeys& keys) {
+  ImagePrefetch prefetch(ImageFiles(folder, keys),
+                         {keys.transparentColor, keys.optimizationColorSet, keys.optimizationColor});
   for (const auto& [id, object] : registry_) {
     if (object.name.empty() || GetNewImage(object.name)) continue;
-    if (!LoadRegionImage(folder, keys, object)) continue;
+    if (!LoadRegionImage(folder, keys, object, prefetch)) continue;
     if (object.typeTag == kDialogTag && !object.positioningImage.empty() && !GetNewImage(object.positioningImage)) {
-      LoadPositioningImage(folder, keys, object);
+      LoadPositioningImage(folder, keys, object, prefetch);
     }
   }
 }
 
-CPXImage* CPXSkinManager::LoadRegionImage(const std::string& folder, const SkinKeys& keys,
-                                          const CPXSkinObject& object) {
+std::vector<ImagePrefetch::File> CPXSkinManager::ImageFiles(const std::string& folder, const SkinKeys& keys) const {
+  // The names as they stand: a file found under another case is read by the load itself.
+  std::vector<ImagePrefetch::File> files;
+  const auto add = [&](const std::string& name, bool positioning) {
+    files.push_back({folder + name + "." + keys.imageType, positioning});
+  };
+  for (const auto& [id, object] : registry_) {
+    if (object.name.empty() || !object.fromSkin) continue;
+    add(object.name, false);
+    if (object.typeTag == kDialogTag && !object.positioningImage.empty()) add(object.positioningImage, true);
+  }
+  return files;
+}
+
+CPXImage* CPXSkinManager::LoadRegionImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& object,
+                                          ImagePrefetch& prefetch) {
   loadingFile_ = object.name;
   auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
-  if (image->Load(object.name, object.fromSkin) != PX_OK) return nullptr;
+  if (image->Load(object.name, object.fromSkin, &prefetch) != PX_OK) return nullptr;
   const PxResult cut = image->CutRegions();
   if (cut == PX_E_RESOURCE) LogOutOfMemory(object.name);
   if (cut != PX_OK) return nullptr;
   return newImages_[object.name] = image.release();
 }
 
-void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinKeys& keys,
-                                          const CPXSkinObject& dialog) {
+void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& dialog,
+                                          ImagePrefetch& prefetch) {
   loadingFile_ = dialog.positioningImage;
   auto image = std::make_unique<CPXImage>(folder, defaultFolder_, keys.imageType, keys.transparentColor);
-  if (image->Load(dialog.positioningImage, dialog.fromSkin) != PX_OK) return;
+  if (image->Load(dialog.positioningImage, dialog.fromSkin, &prefetch) != PX_OK) return;
   if (image->ComputePositions(keys.optimizationColorSet, keys.optimizationColor) == PX_E_RESOURCE) {
     LogOutOfMemory(dialog.positioningImage);
     return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "skin/core/ParserLogDialog.h"
+#include "skin/image/ImagePrefetch.h"
 #include "skin/manager/SkinObject.h"
 #include "skin/manager/SkinValidators.h"
 
@@ -87,8 +88,12 @@ class CPXSkinManager {
   void RegisterFamiliesAndValidators();
   SkinKeys ReadSkinKeys() const;
   void LoadImages(const std::string& folder, const SkinKeys& keys);
-  CPXImage* LoadRegionImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& object);
-  void LoadPositioningImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& dialog);
+  // The skin's own files LoadImages reads, in its order.
+  std::vector<ImagePrefetch::File> ImageFiles(const std::string& folder, const SkinKeys& keys) const;
+  CPXImage* LoadRegionImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& object,
+                            ImagePrefetch& prefetch);
+  void LoadPositioningImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& dialog,
+                            ImagePrefetch& prefetch);
   // Entry 1511 for the file (an image by its object's name).
   void LogOutOfMemory(const std::string& file);
   void PositionObjects();

@@ -8,11 +8,13 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/core/QuietThread.h"
 #include "platform/core/UniqueFd.h"
 #include "platform/hid/HidError.h"
 #include "platform/hid/HidrawDevice.h"
@@ -168,38 +170,84 @@ TEST(HidrawEnumeration, RejectsBadUeventsAndDescriptors) {
   EXPECT_EQ(ec, make_error_code(HidError::UnbalancedCollection));
 }
 
-TEST(HidrawDevice, StopWakesABlockedReaderAndFailsLaterCalls) {
+// A device open on a FIFO that stands for its node: the test writes the reports the
+// device reads, and reads the reports it writes.
+struct FifoDevice {
+  explicit FifoDevice(const Bytes& descriptor)
+      : interface(tree.add("hidraw0", kConsoleUevent, descriptor)),
+        node(tree.fifo("hidraw0")),
+        device(HidrawDevice::open(interface, ec)) {}
   FakeTree tree;
-  const auto interface = tree.add("hidraw0", kConsoleUevent, kConsoleDescriptor);
-  const UniqueFd node = tree.fifo("hidraw0");
+  HidInterface interface;
+  UniqueFd node;
   std::error_code ec;
-  auto device = HidrawDevice::open(interface, ec);
-  ASSERT_TRUE(device) << ec.message();
+  std::unique_ptr<HidrawDevice> device;
+};
 
-  auto reader = std::async(std::launch::async, [&] {
-    std::error_code readError;
-    Bytes buffer(1024);
-    device->read(buffer, std::chrono::milliseconds(-1), readError);
-    return readError;
-  });
-  EXPECT_EQ(reader.wait_for(50ms), std::future_status::timeout);  // blocked without a time-out
-  device->stop();
-  ASSERT_EQ(reader.wait_for(10s), std::future_status::ready);
-  EXPECT_EQ(reader.get(), std::errc::operation_canceled);
+// The input thread's three kinds of thread: one that takes every signal, one of the
+// library's that blocks them all (its reads wait in poll), and the library's input
+// thread, which takes the wake signal alone (its reads block in the kernel's read).
+struct ReaderThread {
+  const char* name;
+  std::function<std::thread(std::function<void()>)> start;
+};
+const ReaderThread kReaderThreads[] = {
+    {"plain thread", [](std::function<void()> body) { return std::thread(std::move(body)); }},
+    {"quiet thread", [](std::function<void()> body) { return startQuietThread(std::move(body)); }},
+    {"quiet thread taking the wake signal",
+     [](std::function<void()> body) { return startQuietThread(std::move(body), HidrawDevice::wakeSignal()); }},
+};
 
-  Bytes buffer(16);
-  EXPECT_EQ(device->read(buffer, 10s, ec), 0u);
-  EXPECT_EQ(ec, std::errc::operation_canceled);
-  EXPECT_EQ(device->write(Bytes{0x00, 0x30, 0, 0, 0}, 10s), std::errc::operation_canceled);
+TEST(HidrawDevice, StopWakesABlockedReaderAndFailsLaterCalls) {
+  for (const ReaderThread& kind : kReaderThreads) {
+    SCOPED_TRACE(kind.name);
+    FifoDevice fifo(kConsoleDescriptor);
+    ASSERT_TRUE(fifo.device) << fifo.ec.message();
+    std::error_code& ec = fifo.ec;
+    const UniqueFd& node = fifo.node;
+    auto& device = fifo.device;
+
+    std::promise<Bytes> first;
+    std::promise<std::error_code> second;
+    std::thread reader = kind.start([&] {
+      std::error_code readError;
+      Bytes buffer(1024);
+      buffer.resize(device->read(buffer, std::chrono::milliseconds(-1), readError));
+      first.set_value(buffer);
+      device->read(buffer, std::chrono::milliseconds(-1), readError);
+      second.set_value(readError);
+    });
+    auto report = first.get_future();
+    EXPECT_EQ(report.wait_for(50ms), std::future_status::timeout);  // blocked without a time-out
+    const Bytes raw = {0x80, 0x08, 0x04};
+    ASSERT_EQ(::write(node.get(), raw.data(), raw.size()), 3);
+    ASSERT_EQ(report.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(report.get(), (Bytes{0x00, 0x80, 0x08, 0x04}));
+
+    auto ended = second.get_future();
+    EXPECT_EQ(ended.wait_for(50ms), std::future_status::timeout);
+    const auto stopping = std::chrono::steady_clock::now();
+    device->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
+    ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(ended.get(), std::errc::operation_canceled);
+    reader.join();
+
+    Bytes buffer(16);
+    EXPECT_EQ(device->read(buffer, 10s, ec), 0u);
+    EXPECT_EQ(ec, std::errc::operation_canceled);
+    EXPECT_EQ(device->read(buffer, std::chrono::milliseconds(-1), ec), 0u);
+    EXPECT_EQ(ec, std::errc::operation_canceled);
+    EXPECT_EQ(device->write(Bytes{0x00, 0x30, 0, 0, 0}, 10s), std::errc::operation_canceled);
+  }
 }
 
 TEST(HidrawDevice, HidrawNodeAddsAndDropsTheMissingReportId) {
-  FakeTree tree;
-  const auto interface = tree.add("hidraw0", kConsoleUevent, kConsoleDescriptor);
-  const UniqueFd node = tree.fifo("hidraw0");
-  std::error_code ec;
-  auto device = HidrawDevice::open(interface, ec);
-  ASSERT_TRUE(device) << ec.message();
+  FifoDevice fifo(kConsoleDescriptor);
+  ASSERT_TRUE(fifo.device) << fifo.ec.message();
+  std::error_code& ec = fifo.ec;
+  const UniqueFd& node = fifo.node;
+  auto& device = fifo.device;
 
   // hidraw hands out the report without id byte; the caller sees it in the Windows form.
   const Bytes raw = {0x80, 0x08, 0x04};
@@ -218,12 +266,11 @@ TEST(HidrawDevice, HidrawNodeAddsAndDropsTheMissingReportId) {
 }
 
 TEST(HidrawDevice, HidrawNodeWithReportIdsPassesReportsThrough) {
-  FakeTree tree;
-  const auto interface = tree.add("hidraw0", kConsoleUevent, kReportIdDescriptor);
-  const UniqueFd node = tree.fifo("hidraw0");
-  std::error_code ec;
-  auto device = HidrawDevice::open(interface, ec);
-  ASSERT_TRUE(device) << ec.message();
+  FifoDevice fifo(kReportIdDescriptor);
+  ASSERT_TRUE(fifo.device) << fifo.ec.message();
+  std::error_code& ec = fifo.ec;
+  const UniqueFd& node = fifo.node;
+  auto& device = fifo.device;
   EXPECT_TRUE(device->caps().usesReportIds);
 
   const Bytes input = {0x01, 0x12, 0x34};
@@ -259,12 +306,10 @@ TEST(HidrawDevice, OpenWaitsBrieflyForTheNodeToAppear) {
 }
 
 TEST(HidrawDevice, AWriteTheDeviceDoesNotTakeTimesOutWithoutBlockingTheCaller) {
-  FakeTree tree;
-  const auto interface = tree.add("hidraw0", kConsoleUevent, kConsoleDescriptor);
-  const UniqueFd node = tree.fifo("hidraw0");
-  std::error_code ec;
-  auto device = HidrawDevice::open(interface, ec);
-  ASSERT_TRUE(device) << ec.message();
+  FifoDevice fifo(kConsoleDescriptor);
+  ASSERT_TRUE(fifo.device) << fifo.ec.message();
+  const UniqueFd& node = fifo.node;
+  auto& device = fifo.device;
   // A full pipe takes nothing more, as a device that does not answer.
   const Bytes filler(4096, 0xEE);
   while (::write(node.get(), filler.data(), filler.size()) > 0) {
