@@ -49,6 +49,17 @@ void GiveAccessibleNames(skin::CPXDialog& window) {
       control->setAccessibleName(QString::fromUtf8(PxGetMLString(name.message)));
     }
   }
+  // The five voices are one choice; a reader says which is chosen.
+  for (int32_t voice = kStandardVoice; voice <= kChildVoice; ++voice) {
+    if (QWidget* button = Control(*manager, voice)) skin::SetAccessibleRole(*button, QAccessible::RadioButton);
+  }
+  // The mixer's 0 to 65535 read as percent, the balances from left (-100) to right (100).
+  for (int32_t pair = 0; pair <= kMidiVolume - kRecordingVolume; ++pair) {
+    if (QWidget* volume = Control(*manager, kRecordingVolume + pair)) skin::SetAccessibleValueRange(*volume, 0, 100);
+    if (QWidget* balance = Control(*manager, kRecordingBalance + pair)) {
+      skin::SetAccessibleValueRange(*balance, -100, 100);
+    }
+  }
   for (int page = 0; page < kPages; ++page) {
     window.SetPageName(page, PxGetMLString(kTabCaptions + page));
     if (QWidget* tab = Control(*manager, kTabKaraoke + page)) skin::SetAccessibleRole(*tab, QAccessible::PageTab);

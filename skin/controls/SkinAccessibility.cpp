@@ -1,16 +1,21 @@
 #include "skin/controls/SkinAccessibility.h"
 
+#include <QPointF>
 #include <QWidget>
 
 #include "skin/controls/AccessibleButton.h"
+#include "skin/controls/AccessibleComboBox.h"
 #include "skin/controls/AccessibleComboList.h"
 #include "skin/controls/AccessibleDialog.h"
 #include "skin/controls/AccessibleRange.h"
 #include "skin/controls/AccessibleStatic.h"
 #include "skin/controls/ButtonBase.h"
+#include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
 #include "skin/controls/Dialog.h"
 #include "skin/controls/ScrollBar.h"
+#include "skin/controls/SkinPainter.h"
+#include "skin/controls/SkinTooltip.h"
 #include "skin/controls/Slider.h"
 #include "skin/controls/Static.h"
 
@@ -19,10 +24,12 @@ namespace vxt::skin {
 namespace {
 
 constexpr const char* kRoleProperty = "vxtAccessibleRole";
+constexpr const char* kValueRangeProperty = "vxtAccessibleValueRange";
 
 // The skinned classes have no meta-object of their own, so every class name Qt asks about
 // is looked at by the object's real type.
 QAccessibleInterface* SkinInterface(const QString&, QObject* object) {
+  if (auto* combo = dynamic_cast<CPXComboBox*>(object)) return new AccessibleComboBox(combo);
   if (auto* button = dynamic_cast<CPXButtonBase*>(object)) return new AccessibleButton(button);
   if (auto* slider = dynamic_cast<CPXSlider*>(object)) return new AccessibleSlider(slider);
   if (auto* scrollBar = dynamic_cast<CPXScrollBar*>(object)) return new AccessibleScrollBar(scrollBar);
@@ -49,6 +56,24 @@ QAccessible::Role AccessibleRoleHint(const QWidget& control, QAccessible::Role f
   return role.isValid() ? QAccessible::Role(role.toInt()) : fallback;
 }
 
+void SetAccessibleValueRange(QWidget& control, double low, double high) {
+  control.setProperty(kValueRangeProperty, QPointF(low, high));
+}
+
+bool AccessibleValueRange(const QWidget& control, double* low, double* high) {
+  const QVariant range = control.property(kValueRangeProperty);
+  if (!range.isValid()) return false;
+  *low = range.toPointF().x();
+  *high = range.toPointF().y();
+  return true;
+}
+
+QString TooltipDescription(const QWidget* control) {
+  const auto* painter = dynamic_cast<const CPXSkinPainter*>(control);
+  const CPXTooltip* tip = painter ? painter->Tooltip() : nullptr;
+  return tip ? QString::fromStdString(tip->Text()).trimmed() : QString();
+}
+
 void AnnounceChecked(QWidget* control) {
   QAccessible::State changed;
   changed.checked = true;
@@ -62,8 +87,8 @@ void AnnounceValue(QWidget* control, int value) {
   QAccessible::updateAccessibility(&event);
 }
 
-void AnnounceText(QWidget* control, const QString& text) {
-  QAccessibleValueChangeEvent event(control, text);
+void AnnounceText(QWidget* control, const QString& before, const QString& after) {
+  QAccessibleTextUpdateEvent event(control, 0, before, after);
   QAccessible::updateAccessibility(&event);
 }
 

@@ -171,7 +171,7 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
       {"panel|Karaoke", "enabled,showing", kWindow},
       {"panel|Mixer", "enabled", kWindow},
       {"panel|About", "enabled", kWindow},
-      {"push button|Master mute", "enabled,showing", "Karaoke"},
+      {"check box|Master mute", "enabled,showing", "Karaoke"},
       {"slider|Master volume", "enabled,showing", "Karaoke"},
       {"slider|Recording balance", "enabled,showing", "Karaoke"},
       {"check box|Karaoke", "enabled,showing", "Karaoke"},
@@ -179,15 +179,15 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
       {"check box|Mask left voice", "enabled,showing", "Karaoke"},
       {"radio button|Magic voice", "enabled,showing", "Karaoke"},
       {"radio button|Echo / Reverb", "checked,enabled,showing", "Karaoke"},
-      {"push button|Standard voice", "checked,enabled,showing", "Karaoke"},
-      {"push button|Child's voice", "enabled,showing", "Karaoke"},
+      {"radio button|Standard voice", "checked,enabled,showing", "Karaoke"},
+      {"radio button|Child's voice", "enabled,showing", "Karaoke"},
       {"slider|Echo / Reverb amount", "enabled,showing", "Karaoke"},
       {"slider|Voice attenuation amount", "enabled,showing", "Karaoke"},
       {"label|Record", "enabled,showing", "Karaoke"},
       {"label|0 %", "enabled,showing", "Karaoke"},
       {"combo box|Recording source", "enabled,showing", "Karaoke"},
       {"list item|Microphone", "selected,enabled", ""},
-      {"push button|MIDI mute", "enabled", "Mixer"},
+      {"check box|MIDI mute", "enabled", "Mixer"},
       {"slider|Wave balance", "enabled", "Mixer"},
       {"check box|Record switch", "checked,enabled", "Mixer"},
       {"label|Velmora Voxtrel", "enabled", "About"},
@@ -203,11 +203,33 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
     }
   }
 
+  // Values as the user reads them (current, lowest, highest, step): percent, left -100 to
+  // right 100, the effects' own; the combo's choice as its text; tooltips as descriptions.
+  EXPECT_EQ(AskLine("value slider|Master volume"), "75 0 100 1");
+  EXPECT_EQ(AskLine("value slider|Master balance"), "0 -100 100 2");
+  EXPECT_EQ(AskLine("value slider|Echo / Reverb amount"), "0 -12 12 1");
+  EXPECT_EQ(AskLine("text combo box|Recording source"), "Microphone|0 0");
+  EXPECT_EQ(AskLine("describe check box|Mic effect"), "Switch the microphone effect on or off");
+
+  // A value set through the value interface reaches the console at once, on the page
+  // shown and on one that is not; a centred balance gives both channels the volume.
+  const auto channels = [&](const char* element, int32_t both) {
+    return waitForState([&](const QJsonObject& state) {
+      const QJsonArray pair = state["mixer"][element].toArray();
+      return pair.at(0).toInt() == both && pair.at(1).toInt() == both;
+    });
+  };
+  EXPECT_EQ(AskLine("set slider|Master volume 50"), "ok");
+  EXPECT_TRUE(channels("Speaker Playback Volume", 32768));
+  EXPECT_EQ(AskLine("do slider|Master volume Increase"), "ok");
+  EXPECT_TRUE(channels("Speaker Playback Volume", 32768 + 655));
+  EXPECT_EQ(AskLine("set slider|Wave volume 30"), "ok");
+  EXPECT_TRUE(channels("PCM Playback Volume", 19661));
   EXPECT_EQ(AskLine("set slider|Echo / Reverb amount 7"), "ok");
   EXPECT_TRUE(DeviceHolds(24, 3, 7 * 65536));
-  EXPECT_EQ(AskLine("do push button|Male voice Toggle"), "ok");
+  EXPECT_EQ(AskLine("do radio button|Male voice Toggle"), "ok");
   EXPECT_TRUE(DeviceHolds(24, 4, 3));
-  EXPECT_TRUE(EventSeen("object:state-changed:checked|push button|Standard voice|0"));
+  EXPECT_TRUE(EventSeen("object:state-changed:checked|radio button|Standard voice|0"));
 
   press("mask-left-voice");
   EXPECT_TRUE(EventSeen("object:state-changed:checked|check box|Mask left voice|1"));

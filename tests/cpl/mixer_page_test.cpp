@@ -36,7 +36,7 @@ TEST(MixerMappingTest, BalanceAndVolumeGiveTheChannels) {
     uint16_t balance, volume;
     ChannelPair channels;
   };
-  for (Case c : {Case{32768, 65535, {65533, 65535}}, Case{32767, 65535, {65535, 65533}}, Case{0, 50000, {50000, 0}},
+  for (Case c : {Case{32768, 65535, {65535, 65535}}, Case{32768, 20000, {20000, 20000}}, Case{32767, 65535, {65535, 65533}}, Case{0, 50000, {50000, 0}},
                  Case{65535, 50000, {0, 50000}}, Case{16385, 40000, {40000, 20001}}, Case{32768, 0, {0, 0}}}) {
     SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.volume));
     EXPECT_EQ(cpl::ChannelsOf(c.balance, c.volume), c.channels);
@@ -100,11 +100,11 @@ TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs) {
 
 TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer) {
   StartPanel();
-  // Full volume at the centre keeps the right channel two steps louder.
+  // Full volume at the centre gives both channels the full volume.
   auto& volume = control<skin::CPXSlider>(cpl::kMasterVolume);
   Drag(&volume, QPoint(volume.width() / 2, 0), {});
   EXPECT_EQ(volume.GetValue(), 65535);
-  EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
+  EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65535, 65535}; }));
   auto& balance = control<skin::CPXSlider>(cpl::kMasterBalance);
   Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2),
        {QPoint(2 * balance.width(), balance.height() / 2)});
