@@ -59,7 +59,7 @@ QString AccessibleButton::text(QAccessible::Text type) const {
     }
     return QString::fromStdString(button()->Text()).trimmed();
   }
-  if (type == QAccessible::Description) return TooltipDescription(widget());
+  if (type == QAccessible::Description) return TooltipDescription(widget(), text(QAccessible::Name));
   if (type == QAccessible::Value) {
     if (const auto* combo = dynamic_cast<const CPXComboBox*>(button())) {
       return QString::fromStdString(combo->GetSelectedText());

@@ -17,7 +17,7 @@ void* AccessibleRange::interface_cast(QAccessible::InterfaceType type) {
 
 QString AccessibleRange::text(QAccessible::Text type) const {
   if (type == QAccessible::Value) return currentValue().toString();
-  if (type == QAccessible::Description) return TooltipDescription(widget());
+  if (type == QAccessible::Description) return TooltipDescription(widget(), text(QAccessible::Name));
   return QAccessibleWidget::text(type);
 }
 

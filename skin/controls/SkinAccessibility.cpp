@@ -68,10 +68,11 @@ bool AccessibleValueRange(const QWidget& control, double* low, double* high) {
   return true;
 }
 
-QString TooltipDescription(const QWidget* control) {
+QString TooltipDescription(const QWidget* control, const QString& name) {
   const auto* painter = dynamic_cast<const CPXSkinPainter*>(control);
   const CPXTooltip* tip = painter ? painter->Tooltip() : nullptr;
-  return tip ? QString::fromStdString(tip->Text()).trimmed() : QString();
+  const QString text = tip ? QString::fromStdString(tip->Text()).trimmed() : QString();
+  return text == name ? QString() : text;
 }
 
 void AnnounceChecked(QWidget* control) {
@@ -87,9 +88,13 @@ void AnnounceValue(QWidget* control, int value) {
   QAccessible::updateAccessibility(&event);
 }
 
+// The new text goes in before the old one goes out: a reader that sees the old text
+// selected (a combo box's choice) speaks the insertion and not the old text's removal.
 void AnnounceText(QWidget* control, const QString& before, const QString& after) {
-  QAccessibleTextUpdateEvent event(control, 0, before, after);
-  QAccessible::updateAccessibility(&event);
+  QAccessibleTextInsertEvent inserted(control, 0, after);
+  QAccessible::updateAccessibility(&inserted);
+  QAccessibleTextRemoveEvent removed(control, int(after.size()), before);
+  QAccessible::updateAccessibility(&removed);
 }
 
 void AnnounceName(QWidget* control) {

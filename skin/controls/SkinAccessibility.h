@@ -22,8 +22,9 @@ void SetAccessibleValueRange(QWidget& control, double low, double high);
 // The range SetAccessibleValueRange gave, or false.
 bool AccessibleValueRange(const QWidget& control, double* low, double* high);
 
-// A control's tooltip, which a screen reader reads as its description.
-QString TooltipDescription(const QWidget* control);
+// A control's tooltip, which a screen reader reads as its description, unless it only
+// repeats the control's name.
+QString TooltipDescription(const QWidget* control, const QString& name);
 
 // What a screen reader announces when the program or the user changes a control.
 void AnnounceChecked(QWidget* control);

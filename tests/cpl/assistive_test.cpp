@@ -7,13 +7,16 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "cpl/PanelConstants.h"
 #include "cpl/support/Desktop.h"
 #include "cpl/support/PanelFixture.h"
+#include "cpl/support/TerminalLog.h"
 
 namespace vxt::test {
 namespace {
@@ -22,6 +25,7 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kOrca = "/usr/bin/orca";
 // The states the tables speak of; focus moves and is looked at on its own.
 constexpr const char* kComparedStates[] = {"checked", "selected", "enabled", "showing"};
 
@@ -71,6 +75,8 @@ class AssistiveTest : public PanelFixture {
     environment_.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
     client_ = std::make_unique<ChildProgram>(std::vector<std::string>{kPython, VXT_ATSPI_CLIENT}, environment_);
     ASSERT_EQ(client_->readLine(seconds(30)), "listening");
+    if (withScreenReader_) StartScreenReader();
+    if (HasFatalFailure() || IsSkipped()) return;
     std::vector<std::string> panelEnvironment = environment_;
     panelEnvironment.push_back("LSAN_OPTIONS=suppressions=" VXT_LSAN_SUPPRESSIONS);
     panel_ = std::make_unique<ChildProgram>(std::vector<std::string>{VXT_VXTCPL}, panelEnvironment);
@@ -79,6 +85,8 @@ class AssistiveTest : public PanelFixture {
     ASSERT_EQ(client_->readLine(seconds(30)), "ready");
   }
   void TearDown() override {
+    screenReader_.reset();
+    speechLog_.reset();
     client_.reset();
     panel_.reset();
     bus_.reset();
@@ -134,6 +142,15 @@ class AssistiveTest : public PanelFixture {
     return waitForState([&](const QJsonObject& s) { return item(s, group, index) == value; }, seconds(10));
   }
   void Key(const std::string& key) const { desktop_.Key(key); }
+  // Gives the window the keyboard, as a click on it would.
+  bool Activate() {
+    return WaitFor(
+        [&] {
+          desktop_.Xdotool({"windowactivate", "--sync", window_});
+          return Tree()["frame|Velmora Voxtrel Control Panel"].active;
+        },
+        seconds(10));
+  }
   // Tab until the node `wanted` has the keyboard; what had it last otherwise.
   ::testing::AssertionResult TabTo(const std::string& wanted) {
     std::string focused;
@@ -146,6 +163,70 @@ class AssistiveTest : public PanelFixture {
     return ::testing::AssertionFailure() << "the keyboard stayed at " << focused;
   }
 
+  // Orca on the same bus, before the program starts, its speech written to its debug log
+  // only: it finds no speech server, as it is told to start none. The log is a terminal,
+  // which it writes line by line.
+  void StartScreenReader() {
+    if (::access(kOrca, X_OK) != 0) GTEST_SKIP() << "needs orca";
+    const std::filesystem::path home = root() / "orca-home";
+    std::filesystem::create_directories(home / "prefs");
+    speechLog_ = std::make_unique<TerminalLog>();
+    ASSERT_FALSE(speechLog_->Path().empty()) << "no pseudo-terminal";
+    std::vector<std::string> environment = environment_;
+    for (const std::string& variable :
+         {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+          "XDG_DATA_HOME=" + (home / "data").string(), std::string("SPEECHD_CMD=/bin/false"),
+          "SPEECHD_ADDRESS=unix_socket:" + (home / "speechd.sock").string()}) {
+      environment.push_back(variable);
+    }
+    screenReader_ =
+        std::make_unique<ChildProgram>(std::vector<std::string>{kOrca, "--replace", "-u", (home / "prefs").string(),
+                                                                "--debug-file", speechLog_->Path()},
+                                       environment);
+    // Its listeners are registered once its default script has taken them.
+    ASSERT_TRUE(WaitFor([&] { return LogHolds("registering listener for: window:destroy"); }, seconds(60)))
+        << "Orca did not start";
+  }
+  bool LogHolds(const std::string& text) const {
+    const std::vector<std::string> lines = speechLog_->Lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+  // What Orca has spoken so far, one utterance a line.
+  std::vector<std::string> Spoken() const {
+    static const std::string kMark = "SPEECH OUTPUT: '";
+    std::vector<std::string> spoken;
+    for (const std::string& line : speechLog_->Lines()) {
+      const std::size_t at = line.find(kMark);
+      if (at == std::string::npos) continue;
+      // The utterance, then its voice: "SPEECH OUTPUT: 'Text.' {...}"; the full stops are pauses.
+      std::smatch said;
+      const std::string rest = line.substr(at + kMark.size());
+      if (!std::regex_search(rest, said, std::regex("^(.*?)\\.?\\s*' ?[\\[{]")) || said[1].length() == 0) continue;
+      spoken.push_back(said[1]);
+    }
+    return spoken;
+  }
+  // Waits until Orca has said each of `wanted` (in this order) after its first `from` utterances.
+  ::testing::AssertionResult Says(std::size_t from, const std::vector<std::string>& wanted) {
+    const auto heard = [&] {
+      const std::vector<std::string> spoken = Spoken();
+      std::size_t next = 0;
+      for (std::size_t i = from; i < spoken.size() && next < wanted.size(); ++i) {
+        if (spoken[i] == wanted[next]) ++next;
+      }
+      return next == wanted.size();
+    };
+    if (WaitFor(heard, seconds(10))) return ::testing::AssertionSuccess();
+    std::string said;
+    const std::vector<std::string> spoken = Spoken();
+    for (std::size_t i = from; i < spoken.size(); ++i) said += "\n  " + spoken[i];
+    return ::testing::AssertionFailure() << "Orca said:" << said;
+  }
+
+  bool withScreenReader_ = false;
+  std::unique_ptr<TerminalLog> speechLog_;
+  std::unique_ptr<ChildProgram> screenReader_;
   Desktop desktop_;
   std::unique_ptr<ChildProgram> bus_;
   std::unique_ptr<ChildProgram> panel_;
@@ -256,12 +337,7 @@ int FocusColoured(const QImage& shot) {
 
 TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   // The window has the keyboard; no mark shows yet.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        desktop_.Xdotool({"windowactivate", "--sync", window_});
-        return Tree()["frame|Velmora Voxtrel Control Panel"].active;
-      },
-      seconds(10)));
+  ASSERT_TRUE(Activate());
   // Where the window manager put the window is where an assistive client finds it (the
   // toolkit may learn it a moment after the window is mapped).
   const QPoint placed = desktop_.Geometry(window_).topLeft();
@@ -323,6 +399,37 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   EXPECT_EQ(AskLine("focused"), "page tab|Mixer|selected,focused,enabled,showing");
   Key("ctrl+shift+Tab");
   EXPECT_TRUE(WaitFor([&] { return States("page tab|Karaoke") == "selected,enabled,showing"; }, seconds(10)));
+}
+
+class ScreenReaderTest : public AssistiveTest {
+ protected:
+  ScreenReaderTest() { withScreenReader_ = true; }
+};
+
+TEST_F(ScreenReaderTest, OrcaSpeaksTheStatesAndValuesOfThePanel) {
+  ASSERT_TRUE(Activate());
+  // Tab onto a control, then a key on it: what Orca says at each.
+  struct Move {
+    const char* control;
+    std::vector<std::string> arriving;
+    const char* key;
+    std::vector<std::string> after;
+  };
+  const Move moves[] = {
+      {"check box|Master mute", {"Master mute check box not checked"}, "space", {"checked"}},
+      {"radio button|Male voice", {"Male voice", "not selected radio button"}, "space", {"selected"}},
+      {"combo box|Recording source", {"Recording source combo box", "Microphone"}, "Down", {"Stereo mix"}},
+      {"slider|Master volume", {"Master volume slider 75"}, "Right", {"76"}},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.control);
+    std::size_t mark = Spoken().size();
+    ASSERT_TRUE(TabTo(move.control));
+    EXPECT_TRUE(Says(mark, move.arriving));
+    mark = Spoken().size();
+    Key(move.key);
+    EXPECT_TRUE(Says(mark, move.after));
+  }
 }
 
 }  // namespace

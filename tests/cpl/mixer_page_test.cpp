@@ -36,8 +36,9 @@ TEST(MixerMappingTest, BalanceAndVolumeGiveTheChannels) {
     uint16_t balance, volume;
     ChannelPair channels;
   };
-  for (Case c : {Case{32768, 65535, {65535, 65535}}, Case{32768, 20000, {20000, 20000}}, Case{32767, 65535, {65535, 65533}}, Case{0, 50000, {50000, 0}},
-                 Case{65535, 50000, {0, 50000}}, Case{16385, 40000, {40000, 20001}}, Case{32768, 0, {0, 0}}}) {
+  for (Case c : {Case{32768, 65535, {65535, 65535}}, Case{32768, 20000, {20000, 20000}},
+                 Case{32767, 65535, {65535, 65533}}, Case{0, 50000, {50000, 0}}, Case{65535, 50000, {0, 50000}},
+                 Case{16385, 40000, {40000, 20001}}, Case{32768, 0, {0, 0}}}) {
     SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.volume));
     EXPECT_EQ(cpl::ChannelsOf(c.balance, c.volume), c.channels);
   }
