@@ -42,6 +42,7 @@ QWidget* Control(skin::CPXSkinManager& manager, int32_t id) {
 }  // namespace
 
 void GiveAccessibleNames(skin::CPXDialog& window) {
+  window.SetHeadingTexts([](int32_t message) { return PxGetMLString(message); });
   skin::CPXSkinManager* manager = window.GetSkinManager();
   if (!manager) return;
   for (const AccessibleName& name : kNames) {

@@ -51,6 +51,7 @@ bool CPXDialog::OnInitDialog() {
   CPXSkinObject object;
   manager->GetObject(skinObjectId_, object);
   SetImage(manager->GetImage(object.name));
+  headings_.Load(manager);
 
   Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint;
   if (addSystemStyles_) flags |= Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint;
@@ -163,6 +164,7 @@ std::intptr_t CPXDialog::SendPxMessage(std::uint32_t message, std::uintptr_t, st
   CPXSkinObject object;
   GetSkinObject(object);
   SetImage(GetSkinManager()->GetNewImage(object.name));
+  headings_.Load(GetSkinManager());
   ApplyRegion();
   return 0;
 }
@@ -185,6 +187,7 @@ void CPXDialog::SavePosition() {
 void CPXDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Paint(&painter, 0, 0);
+  headings_.Paint(painter, page_);
   const CPXSkinScript* script = GetSkinManager() ? GetSkinManager()->GetScript() : nullptr;
   const bool skinColor = script && script->Settings().focusColorSet;
   focusMark_.Draw(painter, skinColor ? &script->Settings().focusColor : nullptr);

@@ -1,3 +1,9 @@
+// Index of this file:
+// [SECTION] The desktop, the bus, the assistive client and the screen reader
+// [SECTION] What an assistive client reads and does
+// [SECTION] The keyboard
+// [SECTION] What Orca says
+
 // The program as an assistive client and a keyboard user meet it: its own desktop (Xvfb, a
 // window manager), a private session bus with the real AT-SPI registry, a pyatspi client
 // reading and driving the panel, and xdotool typing into it. Skipped where those programs
@@ -53,6 +59,8 @@ std::string Compared(const std::string& states) {
   }
   return kept;
 }
+
+// [SECTION] The desktop, the bus, the assistive client and the screen reader
 
 class AssistiveTest : public PanelFixture {
  protected:
@@ -236,6 +244,8 @@ class AssistiveTest : public PanelFixture {
   std::vector<std::string> events_;
 };
 
+// [SECTION] What an assistive client reads and does
+
 TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
   struct Expected {
     const char* node;
@@ -326,6 +336,8 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
   EXPECT_EQ(States("page tab|Mixer"), "enabled,showing");
 }
 
+// [SECTION] The keyboard
+
 // Pixels of exactly the stage skin's focus colour in `area` of the screen.
 int FocusColoured(const QImage& shot) {
   int count = 0;
@@ -400,6 +412,8 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   Key("ctrl+shift+Tab");
   EXPECT_TRUE(WaitFor([&] { return States("page tab|Karaoke") == "selected,enabled,showing"; }, seconds(10)));
 }
+
+// [SECTION] What Orca says
 
 class ScreenReaderTest : public AssistiveTest {
  protected:
