@@ -30,9 +30,11 @@ std::string DialogHeadings::Text(int heading) const {
   return text_ ? text_(headings_[std::size_t(heading)]->message) : std::string();
 }
 
+QRect DialogHeadings::Area(int heading) const { return BoxOf(headings_[std::size_t(heading)]->area); }
+
 int DialogHeadings::Holding(int page, const QRect& control) const {
   for (int i = 0; i < Count(); ++i) {
-    if (Page(i) == page && BoxOf(headings_[std::size_t(i)]->area).contains(control.center())) return i;
+    if (Page(i) == page && Area(i).contains(control.center())) return i;
   }
   return -1;
 }

@@ -25,6 +25,8 @@ class DialogHeadings {
   int Count() const { return int(headings_.size()); }
   int Page(int heading) const;
   std::string Text(int heading) const;
+  // The box of the controls it heads, in the dialog's coordinates.
+  QRect Area(int heading) const;
   // The heading whose area on `page` holds the centre of `control`, or -1.
   int Holding(int page, const QRect& control) const;
   // Draws the headings of `page` in their fonts.
