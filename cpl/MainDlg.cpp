@@ -28,6 +28,7 @@
 #include "mixer/MixerBackend.h"
 #include "mixer/SystemMixerBackend.h"
 #include "platform/process/OsVersion.h"
+#include "platform/process/StopSignals.h"
 #include "skin/manager/SkinManager.h"
 
 namespace vxt::cpl {
@@ -63,8 +64,12 @@ CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
       mixer_(mixer::makeSystemMixerBackend(IsWindows2000()), IsWindows2000(),
              mixer::ConsoleMixer::Client::ControlPanel),
       mixerPage_(mixer_),
-      mixerWatch_([this] { mixer_.HandleEvents(); }) {
+      mixerWatch_([this] { mixer_.HandleEvents(); }),
+      stopWatch_([this] { OnStopSignal(); }) {
   SetTitle(kPanelTitle);
+  // SIGTERM (as at logout) ends the run like the menu's exit, so the position is saved.
+  platform::catchStopSignals();
+  stopWatch_.Watch({platform::stopSignalDescriptor()});
   // Reading the picture loads Qt's image format plugins first: it runs meanwhile. The
   // program's own file, wherever it was started from (by its bare name through PATH too):
   // the resources lie beside the installed program.
@@ -86,6 +91,8 @@ int CMainDlg::RunModal() {
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
+    // Only a mapped window is minimised by every window manager.
+    if (startMinimised_) showMinimized();
     if (!ended_) loop.exec();
   }
   return result();
@@ -124,7 +131,7 @@ void CMainDlg::CreateButtons() {
     tabs_[i].onClick = [this, i] { OnTab(i); };
   }
   close_.Create(kCloseButton, this);
-  close_.onClick = [this] { hide(); };
+  close_.onClick = [this] { Dismiss(); };
   CreateAll(mutes_, kMasterMute, this);
   for (skin::CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
 }
@@ -400,7 +407,9 @@ void CMainDlg::CreateTrayMenu() {
   trayMenu_->addSeparator();
   trayMenu_->addAction(PxGetMLString(1131))->setData(kMenuWebUpdate);
   trayMenu_->addSeparator();
-  trayMenu_->addAction(PxGetMLString(1132))->setData(kMenuExit);
+  QAction* exit = trayMenu_->addAction(PxGetMLString(1132));
+  exit->setData(kMenuExit);
+  exit->setShortcut(kExitKey);
   // Queued: the exit ends the run, and the menu's own handler must return first.
   connect(
       trayMenu_.get(), &QMenu::triggered, this,
@@ -427,8 +436,35 @@ void CMainDlg::OnTrayCommand(uint32_t command) {
 // [SECTION] Qt event handlers and keys
 
 void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
-  // Without a notification area the tray menu is the window's own.
-  if (!CTrayIcon::HostAvailable()) trayMenu_->popup(event->globalPos());
+  // Without a notification area the tray menu is the window's own; from the keyboard it
+  // always is.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    OpenMenuByKey();
+  } else if (!CTrayIcon::HostAvailable()) {
+    trayMenu_->popup(event->globalPos());
+  }
+}
+
+// At the control that has the keyboard, its first item chosen, so that the arrows and
+// Return work it at once.
+void CMainDlg::OpenMenuByKey() {
+  const QWidget* at = focusWidget() ? focusWidget() : this;
+  trayMenu_->popup(at->mapToGlobal(at->rect().center()));
+  trayMenu_->setActiveAction(trayMenu_->actions().value(0));
+}
+
+void CMainDlg::Dismiss() {
+  // Without a notification area a hidden window could not be found again.
+  if (CTrayIcon::HostAvailable()) {
+    hide();
+  } else {
+    showMinimized();
+  }
+}
+
+void CMainDlg::OnStopSignal() {
+  stopWatch_.Watch({});
+  reject();
 }
 
 void CMainDlg::setVisible(bool visible) {
@@ -445,13 +481,20 @@ void CMainDlg::done(int result) {
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  const bool altF4 = key == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
-  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || altF4) {
-    event->accept();
-    return;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool altF4 = key == Qt::Key_F4 && (modifiers & Qt::AltModifier);
+  event->accept();
+  if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+    OpenMenuByKey();
+  } else if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+    Dismiss();
+  } else if (QKeyCombination(modifiers, Qt::Key(key)) == kExitKey) {
+    reject();
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter || altF4 || key == Qt::Key_Escape) {
+    // Neither closes the window.
+  } else if (!ChangePageByKey(*event)) {
+    skin::CPXDialog::keyPressEvent(event);
   }
-  if (ChangePageByKey(*event)) return;
-  skin::CPXDialog::keyPressEvent(event);
 }
 
 // Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and Ctrl+Page Up to the

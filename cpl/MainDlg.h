@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QIcon>
+#include <QKeySequence>
 
 #include "cpl/AboutPage.h"
 #include "cpl/ApiMessageWindow.h"
@@ -37,6 +38,8 @@ class CMainDlg : public skin::CPXDialog {
   static constexpr uint32_t kMenuWebUpdate = 0x4003;
   static constexpr uint32_t kMenuExit = 0x4010;
   static constexpr uint32_t kTrayIconId = 1;
+  // Ends the program from the window and from its menu.
+  static constexpr QKeyCombination kExitKey{Qt::ControlModifier, Qt::Key_Q};
 
   explicit CMainDlg(int32_t skinObjectId, QWidget* parent = nullptr);
   ~CMainDlg() override;
@@ -45,6 +48,8 @@ class CMainDlg : public skin::CPXDialog {
   // would show it.
   void SetHidden(bool hidden) { hidden_ = hidden; }
   bool Hidden() const { return hidden_; }
+  // The run shows the window minimised.
+  void StartMinimised() { startMinimised_ = true; }
   // Creates the window's message window and starts opening the device API for it and the
   // console's mixer. Opening finds the console's device and card and starts the library's
   // event thread, which takes as long as the skin load: started first, it runs meanwhile.
@@ -98,6 +103,10 @@ class CMainDlg : public skin::CPXDialog {
   void WatchMixer();
   void CloseMixer();
   void ShowPanel();
+  // Esc and the close button: hidden, or minimised without a notification area.
+  void Dismiss();
+  void OpenMenuByKey();
+  void OnStopSignal();
   void CreateTrayMenu();
   void OnTrayCommand(uint32_t command);
   void AddTrayIcon();
@@ -121,12 +130,14 @@ class CMainDlg : public skin::CPXDialog {
   MixerPage mixerPage_;
   KaraokePage karaokePage_;
   DescriptorWatch mixerWatch_;
+  DescriptorWatch stopWatch_;
   std::unique_ptr<QMenu> trayMenu_;
   CTrayIcon tray_;
   ApiMessageWindow messageWindow_;
   AboutInfo about_;
   QIcon icon_;
   bool hidden_ = false;
+  bool startMinimised_ = false;
   bool present_ = false;
   bool effectsReadable_ = true;
   bool ended_ = false;

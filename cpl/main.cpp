@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cpl/ControlPanelApp.h"
+#include "skin/controls/SkinScaling.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ bool AnswersInformation(int argc, char** argv, int& status) {
 int main(int argc, char** argv) {
   int status = 0;
   if (AnswersInformation(argc, argv, status)) return status;
+  vxt::skin::UseWholeSkinScaleFactors();
   vxt::cpl::ControlPanelApp app(argc, argv);
   app.InitInstance();
   return app.ExitCode();

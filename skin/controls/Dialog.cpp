@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QWindow>
 
 #include "platform/desktop/TaskbarHint.h"
@@ -75,6 +76,8 @@ bool CPXDialog::OnInitDialog() {
   WindowStateStore(CurrentWorkArea()).LoadWindowState(application, object.name, x, y, size.right, size.bottom);
   move(x, y);
   initialised_ = true;
+  // The session may end the process without a return from the run.
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SavePosition(); });
   return true;
 }
 
@@ -129,7 +132,8 @@ PxResult CPXDialog::ApplyRegion() {
     GetImage()->SetWindowShape(this, regionIndex_, QRegion());
     PxRect size;
     GetImage()->GetRegionSize(regionIndex_, size);
-    resize(size.right, size.bottom);
+    // Fixed, so that a window manager neither offers to stretch the skin nor does.
+    setFixedSize(size.right, size.bottom);
     regionSize_ = size;
   }
   UpdateChildren();

@@ -342,14 +342,19 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
 
 // [SECTION] The keyboard
 
-// Pixels of exactly the stage skin's focus colour in `area` of the screen.
-int FocusColoured(const QImage& shot) {
+// Pixels of exactly `colour` in a shot of the screen.
+int Coloured(const QImage& shot, QRgb colour) {
   int count = 0;
   for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFB000;
+    for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) == colour;
   }
   return count;
 }
+
+// The stage skin's focus colour, and its accent: the chosen voice's frame and the hover glow.
+constexpr QRgb kStageFocus = 0x35D0FF;
+constexpr QRgb kStageAccent = 0xFFB000;
+int FocusColoured(const QImage& shot) { return Coloured(shot, kStageFocus); }
 
 TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   // The window has the keyboard; no mark shows yet.
@@ -374,6 +379,8 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   // The ring in the skin's colour surrounds it now (box and caption), and the box itself
   // is drawn as before.
   EXPECT_TRUE(WaitFor([&] { return FocusColoured(desktop_.Shot(around)) > 4 * height; }, seconds(5)));
+  // Not the amber of a chosen voice or of the hover glow.
+  EXPECT_EQ(Coloured(desktop_.Shot(around), kStageAccent), Coloured(untouched, kStageAccent));
   EXPECT_EQ(desktop_.Shot(QRect(x, y, height, height)), untouched.copy(4, 4, height, height));
   Key("space");
   EXPECT_TRUE(DeviceHolds(16, 0, 1));
