@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "cpl/AccessibleNames.h"
 #include "cpl/PanelConstants.h"
@@ -41,6 +42,10 @@ constexpr int kShadePercent = 30;
 constexpr int kShadeMode = 2;
 constexpr int kTooltipDelay = 500;
 constexpr int32_t kEffectsUnavailableText = 1220;
+constexpr int32_t kUnpluggedNotice = 1230;
+constexpr int32_t kPluggedNotice = 1231;
+// The plug's notice goes after this; the unplug's stays while the console is away.
+constexpr int kPluggedNoticeMs = 6000;
 constexpr uintptr_t kNotifyDeviceReady = VXT_NOTIFY_DEVICE_READY;
 constexpr uintptr_t kNotifyDeviceRemoved = VXT_NOTIFY_DEVICE_REMOVED;
 
@@ -61,6 +66,7 @@ void CreateAll(Control& controls, int32_t firstId, QWidget* parent) {
 
 CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
     : skin::CPXDialog(kMainTemplateId, skinObjectId, parent),
+      notice_(*this, kFont),
       mixer_(mixer::makeSystemMixerBackend(IsWindows2000()), IsWindows2000(),
              mixer::ConsoleMixer::Client::ControlPanel),
       mixerPage_(mixer_),
@@ -348,18 +354,34 @@ void CMainDlg::OnApiNotify(uintptr_t code) {
     mixerPage_.Refresh(present_);
     effectsReadable_ = karaokePage_.Refresh(present_);
     ApplyEnableRule();
+    ShowNotice(kPluggedNotice);
   } else if (code == kNotifyDeviceRemoved) {
     tray_.Remove();
     present_ = false;
     CloseMixer();
+    // The greyed controls keep what the console last held: none shows a value it never had.
     ApplyEnableRule();
-    mixerPage_.Refresh(present_);
+    ShowNotice(kUnpluggedNotice);
   } else if (code >= VXT_NOTIFY_KARAOKE_EFFECT && code <= VXT_NOTIFY_MASK_LEFT_VOICE) {
     const bool readable = karaokePage_.Refresh(present_);
     if (readable != effectsReadable_) {
       effectsReadable_ = readable;
       ApplyEnableRule();
     }
+  }
+}
+
+void CMainDlg::ShowNotice(int32_t message) {
+  if (!noticeEnd_) {
+    noticeEnd_ = new QTimer(this);
+    noticeEnd_->setSingleShot(true);
+    connect(noticeEnd_, &QTimer::timeout, &notice_, &QWidget::hide);
+  }
+  notice_.Show(Text(message));
+  if (message == kPluggedNotice) {
+    noticeEnd_->start(kPluggedNoticeMs);
+  } else {
+    noticeEnd_->stop();
   }
 }
 

@@ -19,11 +19,13 @@
 #include "skin/controls/CheckBox.h"
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/Dialog.h"
+#include "skin/controls/NoticeLine.h"
 #include "skin/controls/RadioButton.h"
 #include "skin/controls/Slider.h"
 #include "skin/controls/Static.h"
 
 class QMenu;
+class QTimer;
 
 namespace vxt::cpl {
 
@@ -93,6 +95,7 @@ class CMainDlg : public skin::CPXDialog {
 
   void OnTab(int page);
   void OnApiNotify(uintptr_t code);
+  void ShowNotice(int32_t message);
   void OnTrayNotify(intptr_t mouseMessage);
   void OnMixerChange();
   void ApplyEnableRule();
@@ -125,6 +128,9 @@ class CMainDlg : public skin::CPXDialog {
   std::array<skin::CPXStatic, 4> mixerStatics_;
   std::array<skin::CPXStatic, 6> aboutStatics_;
   skin::CPXComboBox source_;
+  // Says that the console went or came.
+  skin::NoticeLine notice_;
+  QTimer* noticeEnd_ = nullptr;
 
   mixer::ConsoleMixer mixer_;
   MixerPage mixerPage_;

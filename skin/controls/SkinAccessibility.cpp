@@ -7,12 +7,14 @@
 #include "skin/controls/AccessibleComboBox.h"
 #include "skin/controls/AccessibleComboList.h"
 #include "skin/controls/AccessibleDialog.h"
+#include "skin/controls/AccessibleNotice.h"
 #include "skin/controls/AccessibleRange.h"
 #include "skin/controls/AccessibleStatic.h"
 #include "skin/controls/ButtonBase.h"
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/ComboList.h"
 #include "skin/controls/Dialog.h"
+#include "skin/controls/NoticeLine.h"
 #include "skin/controls/ScrollBar.h"
 #include "skin/controls/SkinPainter.h"
 #include "skin/controls/SkinTooltip.h"
@@ -35,6 +37,7 @@ QAccessibleInterface* SkinInterface(const QString&, QObject* object) {
   if (auto* scrollBar = dynamic_cast<CPXScrollBar*>(object)) return new AccessibleScrollBar(scrollBar);
   if (auto* text = dynamic_cast<CPXStatic*>(object)) return new AccessibleStatic(text);
   if (auto* list = dynamic_cast<CPXComboList*>(object)) return new AccessibleComboList(list);
+  if (auto* notice = dynamic_cast<NoticeLine*>(object)) return new AccessibleNotice(notice);
   if (auto* dialog = dynamic_cast<CPXDialog*>(object)) return new AccessibleDialog(dialog);
   return nullptr;
 }

@@ -338,6 +338,9 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
   EXPECT_TRUE(WaitFor([&] { return States("check box|Mic effect") == "showing"; }, seconds(10)));
   EXPECT_EQ(States("slider|Echo / Reverb amount"), "showing");
   EXPECT_EQ(States("page tab|Mixer"), "enabled,showing");
+  // The window's foot says why, as a notification of the window's own.
+  EXPECT_EQ(States("notification|The console was unplugged"), "enabled,showing");
+  EXPECT_EQ(Tree()["notification|The console was unplugged"].parent, "Velmora Voxtrel Control Panel");
 }
 
 // [SECTION] The keyboard
@@ -454,6 +457,13 @@ TEST_F(ScreenReaderTest, OrcaSpeaksTheStatesAndValuesOfThePanel) {
     mark = Spoken().size();
     Key(move.key);
     EXPECT_TRUE(Says(mark, move.after));
+  }
+  // The console pulled out and plugged in again: the notice at the window's foot is spoken.
+  for (const auto& [command, notice] : {std::pair("unplug", "notification The console was unplugged"),
+                                        std::pair("plug", "notification The console is plugged in")}) {
+    const std::size_t mark = Spoken().size();
+    ASSERT_EQ(console({command}), 0);
+    EXPECT_TRUE(Says(mark, {notice})) << command;
   }
 }
 

@@ -2,6 +2,8 @@
 // real window on the virtual console's mixer, read back through a mixer of the test's own.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QTest>
 
 #include "cpl/MixerMapping.h"
@@ -163,21 +165,30 @@ TEST_F(MixerPageTest, EachLineOfTheMixerPageWritesItsOwnSource) {
   EXPECT_EQ(right, 49152u);
 }
 
-TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults) {
+// Pulled out, the console holds nothing new: the greyed controls keep what it held last,
+// and show none of the defaults it never had.
+TEST_F(MixerPageTest, PulledOutThePageKeepsWhatTheConsoleLastHeld) {
   StartPanel();
   ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
   ASSERT_TRUE(mixer_->SetPlaybackMute(0, 1));
+  ASSERT_TRUE(mixer_->SetRecordingSwitch(1));
+  ASSERT_TRUE(mixer_->SetRecordingSelection(1));
+  const auto shown = [&] {
+    return std::tuple(SliderValue(cpl::kMasterVolume), SliderValue(cpl::kMasterBalance),
+                      control<skin::CPXButton>(cpl::kWaveMute).GetValue(),
+                      control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue(),
+                      control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection());
+  };
   ASSERT_TRUE(WaitFor([&] {
-    return SliderValue(cpl::kMasterVolume) == 3000 && control<skin::CPXButton>(cpl::kWaveMute).GetValue() == 1;
+    return SliderValue(cpl::kMasterVolume) == 3000 && control<skin::CPXButton>(cpl::kWaveMute).GetValue() == 1 &&
+           control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue() == 1 &&
+           control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection() == 1;
   }));
+  const auto held = shown();
   ASSERT_EQ(console({"unplug"}), 0);
-  ASSERT_TRUE(WaitFor([&] { return SliderValue(cpl::kMasterVolume) == 0xC000; }));
-  for (int32_t id = cpl::kRecordingVolume; id <= cpl::kMidiVolume; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
-  for (int32_t id = cpl::kRecordingBalance; id <= cpl::kMidiBalance; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
-  for (int32_t id = cpl::kMasterMute; id <= cpl::kMidiMute; ++id)
-    EXPECT_EQ(control<skin::CPXButton>(id).GetValue(), 0) << id;
-  EXPECT_EQ(control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 0);
-  EXPECT_EQ(control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection(), 0);
+  ASSERT_TRUE(WaitFor([&] { return !window(cpl::kMasterVolume)->isEnabled(); }));
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(shown(), held);
 }
 
 }  // namespace
