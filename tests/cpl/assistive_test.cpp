@@ -1,5 +1,8 @@
 // Index of this file:
 // [SECTION] The desktop, the bus, the assistive client and the screen reader
+
+// The window's accessible name, the parent of the controls every page shares.
+constexpr const char* kWindow = "Velmora Voxtrel Control Panel";
 // [SECTION] What an assistive client reads and does
 // [SECTION] The keyboard
 // [SECTION] What Orca says
@@ -252,7 +255,6 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
     const char* states;
     const char* parent;
   };
-  constexpr const char* kWindow = "Velmora Voxtrel Control Panel";
   const Expected table[] = {
       {"frame|Velmora Voxtrel Control Panel", "enabled,showing", "vxtcpl"},
       {"page tab|Karaoke", "selected,enabled,showing", kWindow},
@@ -425,6 +427,21 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   EXPECT_EQ(AskLine("focused"), "page tab|Mixer|selected,focused,enabled,showing");
   Key("ctrl+shift+Tab");
   EXPECT_TRUE(WaitFor([&] { return States("page tab|Karaoke") == "selected,enabled,showing"; }, seconds(10)));
+
+  // Once round the page: its groups one after the other, in the order of their headings.
+  const auto nodes = Tree();
+  std::vector<std::string> groups;
+  for (int i = 0; i < 40; ++i) {
+    Key("Tab");
+    std::this_thread::sleep_for(milliseconds(50));
+    const std::string focused = AskLine("focused");
+    if (focused.rfind("page tab|Karaoke|", 0) == 0) break;
+    const auto found = nodes.find(focused.substr(0, focused.find('|', focused.find('|') + 1)));
+    const std::string group = found == nodes.end() ? "" : found->second.parent;
+    if (group == "Karaoke" || group == kWindow || group.empty()) continue;
+    if (groups.empty() || groups.back() != group) groups.push_back(group);
+  }
+  EXPECT_EQ(groups, (std::vector<std::string>{"VOICE EFFECT", "VOICE", "LEVELS"}));
 }
 
 // [SECTION] What Orca says
