@@ -228,6 +228,16 @@ TEST_F(DesktopTest, HiddenWithTheCloseButtonAndShownFromTheTrayTheButtonIsNotLit
   EXPECT_TRUE(LooksAlike(before, Shot(window, kCloseArea), 8));
 }
 
+TEST_F(DesktopTest, StartedWithHideInCapitalsItWaitsInTheNotificationArea) {
+  if (!StartDesktop({})) return;
+  auto panel = StartProgram({"-HIDE"});
+  const QPoint icon = TrayIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_TRUE(desktop_.Windows(cpl::kPanelTitle).empty());
+  desktop_.Click(icon);
+  EXPECT_FALSE(MainWindow().empty());
+}
+
 TEST_F(DesktopTest, ARightClickOnTheTrayRightAfterAClickInThePanelOpensTheTrayMenu) {
   if (!StartDesktop({})) return;
   auto panel = StartProgram();
@@ -266,6 +276,16 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself) {
 }
 
 // [SECTION] Without one, and other desktops
+
+// Pixel art scales by whole factors only: at 144 dpi (1.5) the skin is drawn twice its size.
+TEST_F(DesktopTest, AtOneAndAHalfTheDensityTheSkinIsDoubled) {
+  if (!StartDesktop({24, false})) return;
+  auto panel = StartProgram({}, {"QT_FONT_DPI=144"});
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(desktop_.Geometry(window).size(), QSize(2 * 560, 2 * 360));
+  EndProgram(*panel);
+}
 
 TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsTheProgram) {
   if (!StartDesktop({24, false})) return;
