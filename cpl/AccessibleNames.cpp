@@ -42,11 +42,23 @@ QWidget* Control(skin::CPXSkinManager& manager, int32_t id) {
 }  // namespace
 
 void GiveAccessibleNames(skin::CPXDialog& window) {
+  window.SetHeadingTexts([](int32_t message) { return PxGetMLString(message); });
   skin::CPXSkinManager* manager = window.GetSkinManager();
   if (!manager) return;
   for (const AccessibleName& name : kNames) {
     if (QWidget* control = Control(*manager, name.control)) {
       control->setAccessibleName(QString::fromUtf8(PxGetMLString(name.message)));
+    }
+  }
+  // The five voices are one choice; a reader says which is chosen.
+  for (int32_t voice = kStandardVoice; voice <= kChildVoice; ++voice) {
+    if (QWidget* button = Control(*manager, voice)) skin::SetAccessibleRole(*button, QAccessible::RadioButton);
+  }
+  // The mixer's 0 to 65535 read as percent, the balances from left (-100) to right (100).
+  for (int32_t pair = 0; pair <= kMidiVolume - kRecordingVolume; ++pair) {
+    if (QWidget* volume = Control(*manager, kRecordingVolume + pair)) skin::SetAccessibleValueRange(*volume, 0, 100);
+    if (QWidget* balance = Control(*manager, kRecordingBalance + pair)) {
+      skin::SetAccessibleValueRange(*balance, -100, 100);
     }
   }
   for (int page = 0; page < kPages; ++page) {

@@ -98,7 +98,12 @@ bool ControlPanelApp::InitInstance() {
   manager->SetDefaultSkinFolder(defaultSkin);
   manager->SetCurrentSkinFolder(currentSkin);
   if (manager->LoadSkin(manager->CurrentSkinFolder())) {
-    window->SetHidden(options.hide);
+    // Without a notification area only the taskbar would lead to a hidden window.
+    if (options.hide && !CTrayIcon::HostAvailable()) {
+      window->StartMinimised();
+    } else {
+      window->SetHidden(options.hide);
+    }
     window->RunModal();
   } else {
     exitCode_ = 1;

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "cpl/AccessibleNames.h"
 #include "cpl/PanelConstants.h"
@@ -27,6 +28,7 @@
 #include "cpl/strlib/PxStrLib.h"
 #include "mixer/MixerBackend.h"
 #include "mixer/SystemMixerBackend.h"
+#include "platform/process/StopSignals.h"
 #include "skin/manager/SkinManager.h"
 
 namespace vxt::cpl {
@@ -39,6 +41,10 @@ constexpr int kShadePercent = 30;
 constexpr int kShadeMode = 2;
 constexpr int kTooltipDelay = 500;
 constexpr int32_t kEffectsUnavailableText = 1220;
+constexpr int32_t kUnpluggedNotice = 1230;
+constexpr int32_t kPluggedNotice = 1231;
+// The plug's notice goes after this; the unplug's stays while the console is away.
+constexpr int kPluggedNoticeMs = 6000;
 constexpr uintptr_t kNotifyDeviceReady = VXT_NOTIFY_DEVICE_READY;
 constexpr uintptr_t kNotifyDeviceRemoved = VXT_NOTIFY_DEVICE_REMOVED;
 
@@ -54,10 +60,15 @@ void CreateAll(Control& controls, int32_t firstId, QWidget* parent) {
 
 CMainDlg::CMainDlg(int32_t skinObjectId, QWidget* parent)
     : skin::CPXDialog(kMainTemplateId, skinObjectId, parent),
+      notice_(*this, kFont),
       mixer_(mixer::makeSystemMixerBackend(), mixer::ConsoleMixer::Client::ControlPanel),
       mixerPage_(mixer_),
-      mixerWatch_([this] { mixer_.HandleEvents(); }) {
+      mixerWatch_([this] { mixer_.HandleEvents(); }),
+      stopWatch_([this] { OnStopSignal(); }) {
   SetTitle(kPanelTitle);
+  // SIGTERM (as at logout) ends the run like the menu's exit, so the position is saved.
+  platform::catchStopSignals();
+  stopWatch_.Watch({platform::stopSignalDescriptor()});
   // Reading the picture loads Qt's image format plugins first: it runs meanwhile. The
   // program's own file, wherever it was started from (by its bare name through PATH too):
   // the resources lie beside the installed program.
@@ -79,6 +90,8 @@ int CMainDlg::RunModal() {
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
+    // Only a mapped window is minimised by every window manager.
+    if (startMinimised_) showMinimized();
     if (!ended_) loop.exec();
   }
   return result();
@@ -117,7 +130,7 @@ void CMainDlg::CreateButtons() {
     tabs_[i].onClick = [this, i] { OnTab(i); };
   }
   close_.Create(kCloseButton, this);
-  close_.onClick = [this] { hide(); };
+  close_.onClick = [this] { Dismiss(); };
   CreateAll(mutes_, kMasterMute, this);
   for (skin::CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
 }
@@ -334,18 +347,34 @@ void CMainDlg::OnApiNotify(uintptr_t code) {
     mixerPage_.Refresh(present_);
     effectsReadable_ = karaokePage_.Refresh(present_);
     ApplyEnableRule();
+    ShowNotice(kPluggedNotice);
   } else if (code == kNotifyDeviceRemoved) {
     tray_.Remove();
     present_ = false;
     CloseMixer();
+    // The greyed controls keep what the console last held: none shows a value it never had.
     ApplyEnableRule();
-    mixerPage_.Refresh(present_);
+    ShowNotice(kUnpluggedNotice);
   } else if (code >= VXT_NOTIFY_KARAOKE_EFFECT && code <= VXT_NOTIFY_MASK_LEFT_VOICE) {
     const bool readable = karaokePage_.Refresh(present_);
     if (readable != effectsReadable_) {
       effectsReadable_ = readable;
       ApplyEnableRule();
     }
+  }
+}
+
+void CMainDlg::ShowNotice(int32_t message) {
+  if (!noticeEnd_) {
+    noticeEnd_ = new QTimer(this);
+    noticeEnd_->setSingleShot(true);
+    connect(noticeEnd_, &QTimer::timeout, &notice_, &QWidget::hide);
+  }
+  notice_.Show(Text(message));
+  if (message == kPluggedNotice) {
+    noticeEnd_->start(kPluggedNoticeMs);
+  } else {
+    noticeEnd_->stop();
   }
 }
 
@@ -393,7 +422,9 @@ void CMainDlg::CreateTrayMenu() {
   trayMenu_->addSeparator();
   trayMenu_->addAction(PxGetMLString(1131))->setData(kMenuWebUpdate);
   trayMenu_->addSeparator();
-  trayMenu_->addAction(PxGetMLString(1132))->setData(kMenuExit);
+  QAction* exit = trayMenu_->addAction(PxGetMLString(1132));
+  exit->setData(kMenuExit);
+  exit->setShortcut(kExitKey);
   // Queued: the exit ends the run, and the menu's own handler must return first.
   connect(
       trayMenu_.get(), &QMenu::triggered, this,
@@ -420,8 +451,35 @@ void CMainDlg::OnTrayCommand(uint32_t command) {
 // [SECTION] Qt event handlers and keys
 
 void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
-  // Without a notification area the tray menu is the window's own.
-  if (!CTrayIcon::HostAvailable()) trayMenu_->popup(event->globalPos());
+  // Without a notification area the tray menu is the window's own; from the keyboard it
+  // always is.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    OpenMenuByKey();
+  } else if (!CTrayIcon::HostAvailable()) {
+    trayMenu_->popup(event->globalPos());
+  }
+}
+
+// At the control that has the keyboard, its first item chosen, so that the arrows and
+// Return work it at once.
+void CMainDlg::OpenMenuByKey() {
+  const QWidget* at = focusWidget() ? focusWidget() : this;
+  trayMenu_->popup(at->mapToGlobal(at->rect().center()));
+  trayMenu_->setActiveAction(trayMenu_->actions().value(0));
+}
+
+void CMainDlg::Dismiss() {
+  // Without a notification area a hidden window could not be found again.
+  if (CTrayIcon::HostAvailable()) {
+    hide();
+  } else {
+    showMinimized();
+  }
+}
+
+void CMainDlg::OnStopSignal() {
+  stopWatch_.Watch({});
+  reject();
 }
 
 void CMainDlg::setVisible(bool visible) {
@@ -438,13 +496,20 @@ void CMainDlg::done(int result) {
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  const bool altF4 = key == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
-  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || altF4) {
-    event->accept();
-    return;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool altF4 = key == Qt::Key_F4 && (modifiers & Qt::AltModifier);
+  event->accept();
+  if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+    OpenMenuByKey();
+  } else if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+    Dismiss();
+  } else if (QKeyCombination(modifiers, Qt::Key(key)) == kExitKey) {
+    reject();
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter || altF4 || key == Qt::Key_Escape) {
+    // Neither closes the window.
+  } else if (!ChangePageByKey(*event)) {
+    skin::CPXDialog::keyPressEvent(event);
   }
-  if (ChangePageByKey(*event)) return;
-  skin::CPXDialog::keyPressEvent(event);
 }
 
 // Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and Ctrl+Page Up to the

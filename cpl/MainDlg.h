@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QIcon>
+#include <QKeySequence>
 
 #include "cpl/AboutPage.h"
 #include "cpl/ApiMessageWindow.h"
@@ -18,11 +19,13 @@
 #include "skin/controls/CheckBox.h"
 #include "skin/controls/ComboBox.h"
 #include "skin/controls/Dialog.h"
+#include "skin/controls/NoticeLine.h"
 #include "skin/controls/RadioButton.h"
 #include "skin/controls/Slider.h"
 #include "skin/controls/Static.h"
 
 class QMenu;
+class QTimer;
 
 namespace vxt::cpl {
 
@@ -37,6 +40,8 @@ class CMainDlg : public skin::CPXDialog {
   static constexpr uint32_t kMenuWebUpdate = 0x4003;
   static constexpr uint32_t kMenuExit = 0x4010;
   static constexpr uint32_t kTrayIconId = 1;
+  // Ends the program from the window and from its menu.
+  static constexpr QKeyCombination kExitKey{Qt::ControlModifier, Qt::Key_Q};
 
   explicit CMainDlg(int32_t skinObjectId, QWidget* parent = nullptr);
   ~CMainDlg() override;
@@ -45,6 +50,8 @@ class CMainDlg : public skin::CPXDialog {
   // would show it.
   void SetHidden(bool hidden) { hidden_ = hidden; }
   bool Hidden() const { return hidden_; }
+  // The run shows the window minimised.
+  void StartMinimised() { startMinimised_ = true; }
   // Creates the window's message window and starts opening the device API for it and the
   // console's mixer. Opening finds the console's device and card and starts the library's
   // event thread, which takes as long as the skin load: started first, it runs meanwhile.
@@ -88,6 +95,7 @@ class CMainDlg : public skin::CPXDialog {
 
   void OnTab(int page);
   void OnApiNotify(uintptr_t code);
+  void ShowNotice(int32_t message);
   void OnTrayNotify(intptr_t mouseMessage);
   void OnMixerChange();
   void ApplyEnableRule();
@@ -98,6 +106,10 @@ class CMainDlg : public skin::CPXDialog {
   void WatchMixer();
   void CloseMixer();
   void ShowPanel();
+  // Esc and the close button: hidden, or minimised without a notification area.
+  void Dismiss();
+  void OpenMenuByKey();
+  void OnStopSignal();
   void CreateTrayMenu();
   void OnTrayCommand(uint32_t command);
   void AddTrayIcon();
@@ -116,17 +128,22 @@ class CMainDlg : public skin::CPXDialog {
   std::array<skin::CPXStatic, 4> mixerStatics_;
   std::array<skin::CPXStatic, 6> aboutStatics_;
   skin::CPXComboBox source_;
+  // Says that the console went or came.
+  skin::NoticeLine notice_;
+  QTimer* noticeEnd_ = nullptr;
 
   mixer::ConsoleMixer mixer_;
   MixerPage mixerPage_;
   KaraokePage karaokePage_;
   DescriptorWatch mixerWatch_;
+  DescriptorWatch stopWatch_;
   std::unique_ptr<QMenu> trayMenu_;
   CTrayIcon tray_;
   ApiMessageWindow messageWindow_;
   AboutInfo about_;
   QIcon icon_;
   bool hidden_ = false;
+  bool startMinimised_ = false;
   bool present_ = false;
   bool effectsReadable_ = true;
   bool ended_ = false;

@@ -15,7 +15,9 @@ uint16_t BalanceOf(ChannelPair channels) {
 
 ChannelPair ChannelsOf(uint16_t balance, uint16_t volume) {
   const uint32_t v = volume;
-  if (balance > 32767) return {static_cast<uint16_t>((65535u - balance) * v / 32768u), volume};
+  // Right of 32768 the left channel falls over the 32767 steps to 65535, so the centre
+  // gives both channels the volume.
+  if (balance > 32767) return {static_cast<uint16_t>((65535u - balance) * v / 32767u), volume};
   return {volume, static_cast<uint16_t>(balance * v / 32768u)};
 }
 

@@ -6,6 +6,7 @@
 
 #include "cpl/ControlPanelApp.h"
 #include "platform/process/FreedMemory.h"
+#include "skin/controls/SkinScaling.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   int status = 0;
   if (AnswersInformation(argc, argv, status)) return status;
   vxt::platform::mapLargeAllocations();
+  vxt::skin::UseWholeSkinScaleFactors();
   vxt::cpl::ControlPanelApp app(argc, argv);
   app.InitInstance();
   return app.ExitCode();

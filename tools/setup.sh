@@ -9,7 +9,7 @@ shift || true
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libasound2-dev libpulse-dev libudev-dev libevdev-dev xvfb x11-apps
           zlib1g-dev fonts-dejavu-core dpkg-dev clang libclang-rt-14-dev imagemagick xdotool)
-packages+=(at-spi2-core python3-pyatspi)  # the accessibility test: the AT-SPI registry and a real assistive client
+packages+=(at-spi2-core python3-pyatspi orca)  # the accessibility tests: the AT-SPI registry, a real assistive client and a real screen reader
 packages+=(libxcb1-dev openbox trayer x11-utils dbus-daemon libglib2.0-bin)  # window manager hints; the panel's tests: a window manager, a tray, xprop, a bus, gdbus
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
 packages+=(mmdebstrap)  # the clean Debian root the packages are installed into (ctest -L clean_root)

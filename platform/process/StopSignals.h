@@ -7,5 +7,8 @@ namespace vxt::platform {
 // finishes its current step and leaves through its normal exit.
 void catchStopSignals();
 bool stopRequested();
+// Readable from the first stop signal on, for an event loop that cannot poll the flag;
+// -1 before catchStopSignals().
+int stopSignalDescriptor();
 
 }  // namespace vxt::platform

@@ -16,7 +16,9 @@ QAccessible::Role RoleOf(CPXButtonBase* button) {
   if (dynamic_cast<CPXComboBox*>(button)) return QAccessible::ComboBox;
   if (dynamic_cast<CPXRadioButton*>(button)) return QAccessible::RadioButton;
   if (dynamic_cast<CPXCheckBox*>(button)) return QAccessible::CheckBox;
-  return AccessibleRoleHint(*button, QAccessible::Button);
+  // Qt's bridge has no toggle button: a push button of two values (a mute) is a check box,
+  // whose state a screen reader speaks; the panel names the one-of-many ones radio buttons.
+  return AccessibleRoleHint(*button, button->ValueCount() == 2 ? QAccessible::CheckBox : QAccessible::Button);
 }
 
 }  // namespace
@@ -27,11 +29,9 @@ QAccessibleInterface* AccessibleButton::parent() const { return AccessibleParent
 
 CPXButtonBase* AccessibleButton::button() const { return static_cast<CPXButtonBase*>(widget()); }
 
-// A push button of two values (a mute, a magic voice) stays in or out, as a check box does.
 bool AccessibleButton::Toggles() const {
   const QAccessible::Role kind = role();
-  return kind == QAccessible::CheckBox || kind == QAccessible::RadioButton ||
-         (kind == QAccessible::Button && button()->ValueCount() == 2);
+  return kind == QAccessible::CheckBox || kind == QAccessible::RadioButton;
 }
 
 QAccessible::Role AccessibleButton::role() const { return RoleOf(button()); }
@@ -59,6 +59,7 @@ QString AccessibleButton::text(QAccessible::Text type) const {
     }
     return QString::fromStdString(button()->Text()).trimmed();
   }
+  if (type == QAccessible::Description) return TooltipDescription(widget(), text(QAccessible::Name));
   if (type == QAccessible::Value) {
     if (const auto* combo = dynamic_cast<const CPXComboBox*>(button())) {
       return QString::fromStdString(combo->GetSelectedText());

@@ -18,22 +18,29 @@ std::vector<QWidget*> ChildWidgets(const QWidget* parent) {
   return children;
 }
 
-// One page of a dialog; it lives as long as the dialog's interface.
-class AccessiblePage : public QAccessibleInterface {
+// One page of a dialog, or one headed group of a page; it lives as long as the dialog's
+// interface. A page holds its controls outside every heading's area and its headed groups.
+class AccessibleGroup : public QAccessibleInterface {
  public:
-  AccessiblePage(AccessibleDialog* dialog, int page) : dialog_(dialog), page_(page) {}
+  AccessibleGroup(AccessibleDialog* dialog, int page, int heading) : dialog_(dialog), page_(page), heading_(heading) {}
 
   bool isValid() const override { return dialog_->isValid(); }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return dialog_->window(); }
-  QAccessibleInterface* parent() const override { return dialog_; }
+  QAccessibleInterface* parent() const override { return heading_ < 0 ? dialog_ : dialog_->Group(page_, -1); }
   QAccessible::Role role() const override { return QAccessible::Grouping; }
   void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override { return dialog_->rect(); }
+
+  QRect rect() const override {
+    if (heading_ < 0) return dialog_->rect();
+    const QRect area = dialog_->dialog()->Headings().Area(heading_);
+    return QRect(dialog_->dialog()->mapToGlobal(area.topLeft()), area.size());
+  }
 
   QString text(QAccessible::Text type) const override {
     if (type != QAccessible::Name) return {};
-    return QString::fromStdString(dialog_->dialog()->PageName(page_)).trimmed();
+    const CPXDialog* dialog = dialog_->dialog();
+    return QString::fromStdString(heading_ < 0 ? dialog->PageName(page_) : dialog->Headings().Text(heading_)).trimmed();
   }
 
   QAccessible::State state() const override {
@@ -42,24 +49,28 @@ class AccessiblePage : public QAccessibleInterface {
     return state;
   }
 
-  int childCount() const override { return int(dialog_->Members(page_).size()); }
+  int childCount() const override { return int(Controls().size() + Headed().size()); }
 
   QAccessibleInterface* child(int index) const override {
-    const std::vector<QWidget*> members = dialog_->Members(page_);
-    if (index < 0 || index >= int(members.size())) return nullptr;
-    return QAccessible::queryAccessibleInterface(members[std::size_t(index)]);
+    const std::vector<QWidget*> controls = Controls();
+    if (index < 0) return nullptr;
+    if (index < int(controls.size())) return QAccessible::queryAccessibleInterface(controls[std::size_t(index)]);
+    const std::vector<int> headed = Headed();
+    const std::size_t group = std::size_t(index) - controls.size();
+    return group < headed.size() ? dialog_->Group(page_, headed[group]) : nullptr;
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override {
-    const std::vector<QWidget*> members = dialog_->Members(page_);
-    const QWidget* control = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
-    const auto found = std::find(members.begin(), members.end(), control);
-    return found == members.end() ? -1 : int(found - members.begin());
+    for (int i = 0; i < childCount(); ++i) {
+      if (this->child(i) == child) return i;
+    }
+    return -1;
   }
 
   QAccessibleInterface* focusChild() const override {
     QWidget* focus = dialog_->dialog()->focusWidget();
-    return focus && dialog_->PageOf(focus) == page_ ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+    const bool mine = focus && dialog_->PageOf(focus) == page_ && dialog_->HeadingOf(focus) == heading_;
+    return mine ? QAccessible::queryAccessibleInterface(focus) : nullptr;
   }
 
   QAccessibleInterface* childAt(int x, int y) const override {
@@ -71,8 +82,26 @@ class AccessiblePage : public QAccessibleInterface {
   }
 
  private:
+  std::vector<QWidget*> Controls() const {
+    std::vector<QWidget*> controls;
+    for (QWidget* control : dialog_->Members(page_)) {
+      if (dialog_->HeadingOf(control) == heading_) controls.push_back(control);
+    }
+    return controls;
+  }
+  // The headed groups of a page.
+  std::vector<int> Headed() const {
+    std::vector<int> headed;
+    const DialogHeadings& headings = dialog_->dialog()->Headings();
+    for (int heading = 0; heading_ < 0 && heading < headings.Count(); ++heading) {
+      if (headings.Page(heading) == page_) headed.push_back(heading);
+    }
+    return headed;
+  }
+
   AccessibleDialog* dialog_;
   int page_;
+  int heading_;
 };
 
 }  // namespace
@@ -119,11 +148,16 @@ std::vector<int> AccessibleDialog::NamedPages() const {
   return pages;
 }
 
-QAccessibleInterface* AccessibleDialog::Group(int page) const {
-  auto found = groups_.find(page);
+int AccessibleDialog::HeadingOf(const QWidget* control) const {
+  const int page = PageOf(control);
+  return page < 0 ? -1 : dialog()->Headings().Holding(page, control->geometry());
+}
+
+QAccessibleInterface* AccessibleDialog::Group(int page, int heading) const {
+  auto found = groups_.find({page, heading});
   if (found == groups_.end()) {
-    auto* group = new AccessiblePage(const_cast<AccessibleDialog*>(this), page);
-    found = groups_.emplace(page, QAccessible::registerAccessibleInterface(group)).first;
+    auto* group = new AccessibleGroup(const_cast<AccessibleDialog*>(this), page, heading);
+    found = groups_.emplace(std::pair(page, heading), QAccessible::registerAccessibleInterface(group)).first;
   }
   return QAccessible::accessibleInterface(found->second);
 }
@@ -136,7 +170,7 @@ QAccessibleInterface* AccessibleDialog::child(int index) const {
   if (index < int(own.size())) return QAccessible::queryAccessibleInterface(own[std::size_t(index)]);
   const std::vector<int> pages = NamedPages();
   const std::size_t page = std::size_t(index) - own.size();
-  return page < pages.size() ? Group(pages[page]) : nullptr;
+  return page < pages.size() ? Group(pages[page], -1) : nullptr;
 }
 
 int AccessibleDialog::indexOfChild(const QAccessibleInterface* child) const {
@@ -152,7 +186,7 @@ QAccessibleInterface* AccessibleParentOf(const QWidget* control) {
   QAccessibleInterface* parentInterface = QAccessible::queryAccessibleInterface(parent);
   if (auto* dialog = dynamic_cast<AccessibleDialog*>(parentInterface)) {
     const int page = dialog->PageOf(control);
-    if (page >= 0) return dialog->Group(page);
+    if (page >= 0) return dialog->Group(page, dialog->HeadingOf(control));
   }
   return parentInterface;
 }

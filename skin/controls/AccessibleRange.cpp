@@ -1,9 +1,11 @@
 #include "skin/controls/AccessibleRange.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "skin/controls/AccessibleDialog.h"
 #include "skin/controls/ScrollBar.h"
+#include "skin/controls/SkinAccessibility.h"
 #include "skin/controls/Slider.h"
 
 namespace vxt::skin {
@@ -15,6 +17,7 @@ void* AccessibleRange::interface_cast(QAccessible::InterfaceType type) {
 
 QString AccessibleRange::text(QAccessible::Text type) const {
   if (type == QAccessible::Value) return currentValue().toString();
+  if (type == QAccessible::Description) return TooltipDescription(widget(), text(QAccessible::Name));
   return QAccessibleWidget::text(type);
 }
 
@@ -24,15 +27,58 @@ QAccessibleInterface* AccessibleSlider::parent() const { return AccessibleParent
 
 CPXSlider* AccessibleSlider::slider() const { return static_cast<CPXSlider*>(widget()); }
 
-QVariant AccessibleSlider::currentValue() const { return slider()->GetValue(); }
-
-void AccessibleSlider::setCurrentValue(const QVariant& value) {
-  if (slider()->isEnabled()) slider()->MoveTo(value.toInt());
+double AccessibleSlider::Shown(int value) const {
+  double low = 0, high = 0;
+  const double span = double(slider()->RangeMax()) - slider()->RangeMin();
+  if (!AccessibleValueRange(*slider(), &low, &high) || span == 0) return value;
+  return low + (double(value) - slider()->RangeMin()) * (high - low) / span;
 }
 
-QVariant AccessibleSlider::maximumValue() const { return std::max(slider()->RangeMin(), slider()->RangeMax()); }
+int AccessibleSlider::Own(double shown) const {
+  double low = 0, high = 0;
+  if (!AccessibleValueRange(*slider(), &low, &high) || high == low) return int(std::lround(shown));
+  const double span = double(slider()->RangeMax()) - slider()->RangeMin();
+  return int(std::lround(slider()->RangeMin() + (shown - low) * span / (high - low)));
+}
 
-QVariant AccessibleSlider::minimumValue() const { return std::min(slider()->RangeMin(), slider()->RangeMax()); }
+QVariant AccessibleSlider::currentValue() const { return Shown(slider()->GetValue()); }
+
+void AccessibleSlider::setCurrentValue(const QVariant& value) {
+  bool number = false;
+  const double shown = value.toDouble(&number);
+  if (number && std::isfinite(shown) && slider()->isEnabled()) {
+    const double clamped = std::clamp(shown, minimumValue().toDouble(), maximumValue().toDouble());
+    slider()->MoveTo(Own(clamped));
+  }
+}
+
+QVariant AccessibleSlider::maximumValue() const {
+  return std::max(Shown(slider()->RangeMin()), Shown(slider()->RangeMax()));
+}
+
+QVariant AccessibleSlider::minimumValue() const {
+  return std::min(Shown(slider()->RangeMin()), Shown(slider()->RangeMax()));
+}
+
+// Whole numbers: a reader shows as many decimals as the step needs.
+QVariant AccessibleSlider::minimumStepSize() const {
+  return std::max(1.0, std::round(std::abs(Shown(slider()->LineStep()) - Shown(0))));
+}
+
+QStringList AccessibleSlider::actionNames() const {
+  return QStringList{increaseAction(), decreaseAction()} << AccessibleRange::actionNames();
+}
+
+void AccessibleSlider::doAction(const QString& actionName) {
+  if (!slider()->isEnabled()) return;
+  if (actionName == increaseAction()) {
+    slider()->MoveBy(slider()->LineStep());
+  } else if (actionName == decreaseAction()) {
+    slider()->MoveBy(-std::int64_t(slider()->LineStep()));
+  } else {
+    AccessibleRange::doAction(actionName);
+  }
+}
 
 AccessibleScrollBar::AccessibleScrollBar(CPXScrollBar* scrollBar)
     : AccessibleRange(scrollBar, QAccessible::ScrollBar) {}

@@ -8,6 +8,7 @@ class CPXSlider;
 
 // A skinned slider or scroll bar with the value interface: a screen reader reads the
 // value and its range, and a value it sets reaches the program as the user's own move.
+// Its description is its tooltip.
 class AccessibleRange : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   AccessibleRange(QWidget* control, QAccessible::Role role) : QAccessibleWidget(control, role) {}
@@ -17,6 +18,8 @@ class AccessibleRange : public QAccessibleWidget, public QAccessibleValueInterfa
   QVariant minimumStepSize() const override { return 1; }
 };
 
+// A slider reads in the range SetAccessibleValueRange gave it, if any; its Increase and
+// Decrease actions move it by the arrow keys' step.
 class AccessibleSlider : public AccessibleRange {
  public:
   explicit AccessibleSlider(CPXSlider* slider);
@@ -26,9 +29,15 @@ class AccessibleSlider : public AccessibleRange {
   void setCurrentValue(const QVariant& value) override;
   QVariant maximumValue() const override;
   QVariant minimumValue() const override;
+  QVariant minimumStepSize() const override;
+  QStringList actionNames() const override;
+  void doAction(const QString& actionName) override;
 
  private:
   CPXSlider* slider() const;
+  // The slider's own number as the reader's, and back.
+  double Shown(int value) const;
+  int Own(double shown) const;
 };
 
 class AccessibleScrollBar : public AccessibleRange {

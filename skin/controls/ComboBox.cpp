@@ -79,7 +79,7 @@ std::string CPXComboBox::GetSelectedText() const { return list_ ? list_->Selecte
 
 void CPXComboBox::ShowSelection() {
   const std::string shown = GetSelectedText();
-  if (shown != text_) AnnounceText(this, QString::fromStdString(shown));
+  if (shown != text_) AnnounceText(this, QString::fromStdString(text_), QString::fromStdString(shown));
   text_ = shown;
   update();
 }

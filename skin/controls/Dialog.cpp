@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QWindow>
 
 #include "platform/desktop/TaskbarHint.h"
@@ -51,6 +52,7 @@ bool CPXDialog::OnInitDialog() {
   CPXSkinObject object;
   manager->GetObject(skinObjectId_, object);
   SetImage(manager->GetImage(object.name));
+  headings_.Load(manager);
 
   Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint;
   if (addSystemStyles_) flags |= Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint;
@@ -74,6 +76,8 @@ bool CPXDialog::OnInitDialog() {
   WindowStateStore(CurrentWorkArea()).LoadWindowState(application, object.name, x, y, size.right, size.bottom);
   move(x, y);
   initialised_ = true;
+  // The session may end the process without a return from the run.
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SavePosition(); });
   return true;
 }
 
@@ -128,7 +132,8 @@ PxResult CPXDialog::ApplyRegion() {
     GetImage()->SetWindowShape(this, regionIndex_, QRegion());
     PxRect size;
     GetImage()->GetRegionSize(regionIndex_, size);
-    resize(size.right, size.bottom);
+    // Fixed, so that a window manager neither offers to stretch the skin nor does.
+    setFixedSize(size.right, size.bottom);
     regionSize_ = size;
   }
   UpdateChildren();
@@ -163,6 +168,7 @@ std::intptr_t CPXDialog::SendPxMessage(std::uint32_t message, std::uintptr_t, st
   CPXSkinObject object;
   GetSkinObject(object);
   SetImage(GetSkinManager()->GetNewImage(object.name));
+  headings_.Load(GetSkinManager());
   ApplyRegion();
   return 0;
 }
@@ -185,6 +191,7 @@ void CPXDialog::SavePosition() {
 void CPXDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Paint(&painter, 0, 0);
+  headings_.Paint(painter, page_);
   const CPXSkinScript* script = GetSkinManager() ? GetSkinManager()->GetScript() : nullptr;
   const bool skinColor = script && script->Settings().focusColorSet;
   focusMark_.Draw(painter, skinColor ? &script->Settings().focusColor : nullptr);

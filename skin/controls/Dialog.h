@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPoint>
 
+#include "skin/controls/DialogHeadings.h"
 #include "skin/controls/FocusMark.h"
 #include "skin/controls/SkinPainter.h"
 #include "skin/manager/PxWindow.h"
@@ -70,6 +71,9 @@ class CPXDialog : public QDialog, public CPXSkinPainter, public PxWindow {
   void SetPageName(int page, std::string name) { pageNames_[page] = std::move(name); }
   std::string PageName(int page) const;
   const FocusMark& KeyboardFocusMark() const { return focusMark_; }
+  // The skin's group headings, drawn on the face in the program's texts.
+  void SetHeadingTexts(DialogHeadings::TextOf text) { headings_.SetTextSource(std::move(text)); }
+  const DialogHeadings& Headings() const { return headings_; }
 
  protected:
   // The dialog's initialisation: skin manager, object, image, window styles, title,
@@ -94,6 +98,7 @@ class CPXDialog : public QDialog, public CPXSkinPainter, public PxWindow {
   bool GetSkinObject(CPXSkinObject& object) const;
 
   std::string title_;
+  DialogHeadings headings_;
   std::vector<CPXSkinObject> childObjects_;
   std::int32_t skinObjectId_;
   int templateId_;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "skin/controls/Dialog.h"
 #include "skin/controls/RadioButton.h"
 
 namespace vxt::skin {
@@ -34,6 +35,18 @@ void SortInReadingOrder(std::vector<QWidget*>& controls) {
   controls = std::move(ordered);
 }
 
+// A dialog's headed groups one after the other, in the order of their headings, after
+// the controls under no heading; reading order within each.
+void GroupByHeading(const QWidget& window, std::vector<QWidget*>& controls) {
+  const auto* dialog = dynamic_cast<const CPXDialog*>(&window);
+  if (!dialog) return;
+  const auto group = [dialog](const QWidget* control) {
+    return dialog->Headings().Holding(dialog->Page(), control->geometry());
+  };
+  std::stable_sort(controls.begin(), controls.end(),
+                   [&group](const QWidget* a, const QWidget* b) { return group(a) < group(b); });
+}
+
 // Drops every member of a radio group but its stop.
 void KeepOneStopPerGroup(std::vector<QWidget*>& controls) {
   std::map<int, QWidget*> stops;
@@ -60,6 +73,7 @@ std::vector<QWidget*> FocusChain::Stops() const {
     if (control && TakesKeyboard(control)) controls.push_back(control);
   }
   SortInReadingOrder(controls);
+  GroupByHeading(window_, controls);
   KeepOneStopPerGroup(controls);
   return controls;
 }

@@ -431,6 +431,7 @@ void CPXSlider::MoveTo(int value) {
   if (state_ == kDisabled || tracking_) return;
   PlaceAtValue(value);
   pendingEnd_ = true;
+  NotifyStep();
 }
 
 void CPXSlider::keyPressEvent(QKeyEvent* event) {

@@ -40,9 +40,9 @@ class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
   CPXSlider();
   ~CPXSlider() override;
 
-  // What the slider tells its owner, each when set, at the first paint after the change:
-  // every new value during a drag, then, once the drag has ended, the last value to
-  // onTrack and to onTrackEnd.
+  // What the slider tells its owner, each when set: during a drag every new value at the
+  // first paint after it, then, once the drag has ended, the last value to onTrack and to
+  // onTrackEnd; a move without the pointer at once, as a drag's end.
   std::function<void(int value)> onTrack;
   std::function<void(int value)> onTrackEnd;
 
@@ -53,9 +53,11 @@ class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
   // Clamps to the range and places the thumb; never notifies.
   void SetValue(int value);
   int GetValue() const;
-  // A value the user gives without the pointer (keys, an assistive client): clamped, and the
-  // owner hears of it as of the end of a drag.
+  // A value the user gives without the pointer (keys, the wheel, an assistive client):
+  // clamped, and the owner hears of it at once, as of the end of a drag, whether the
+  // slider is shown or not.
   void MoveTo(int value);
+  void MoveBy(std::int64_t delta);
   int RangeMin() const { return rangeMin_; }
   int RangeMax() const { return rangeMax_; }
   // PX_E_INVALID_ARGUMENT when percent or width is outside 0..100.
@@ -107,7 +109,6 @@ class CPXSlider : public QWidget, public CPXSkinPainter, public PxWindow {
   void Layout();
   void AppendMagnet(double percent, double width, bool showMark, const std::string& text);
   void PlaceAtValue(int value);
-  void MoveBy(std::int64_t delta);
   int Along(const QPoint& point) const { return Vertical() ? point.y() : point.x(); }
   void OnPress(const QPoint& point);
   void OnMove(std::uint32_t flags, const QPoint& point);

@@ -89,6 +89,8 @@ class CPXSkinScript {
 
   // Settings of the first script object whose name equals `name` ignoring case, or null.
   void* FindObjectSettings(std::string_view name) const;
+  // Every script object, in order of first appearance.
+  const std::vector<ScriptObject>& Objects() const { return objects_; }
 
   void GetImageType(std::string& imageType) const { imageType = settings_.imageType; }
   // Both give the colour (the default when unset) and PX_OK, or the "not set" code.

@@ -5,20 +5,6 @@
 
 namespace vxt::skin {
 
-namespace {
-
-// Four comma-separated numbers, each rounded; without exactly three commas the argument is
-// reported and the values stay.
-void ParseFourNumbers(CPXSkinLog& log, const std::string& argument, std::array<int, 4>& values) {
-  if (CountChar(argument, ',') != 3) {
-    ReportIncomplete(log, argument);
-    return;
-  }
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = TruncateToInt(GetFieldNumber(argument, ',', i) + 0.5);
-}
-
-}  // namespace
-
 bool ParseComboBoxCommand(CPXSkinScript&, CPXSkinLog& log, const std::string& command, const std::string& argument,
                           void*& settings) {
   if (command != "COMBOBOXCOLORHIGHLIGHT" && command != "COMBOBOXCOLORHIGHLIGHTBACK" &&

@@ -2,6 +2,7 @@
 
 #include "skin/manager/ComboBoxFamily.h"
 #include "skin/manager/Font.h"
+#include "skin/manager/HeadingFamily.h"
 #include "skin/manager/InfoBoxFamily.h"
 #include "skin/manager/ProgressFamily.h"
 #include "skin/manager/ScrollBarFamily.h"
@@ -27,6 +28,7 @@ void RegisterControlFamilies(CPXSkinScript& script) {
   script.RegisterObjectFamily("COMBOBOX", ParseComboBoxCommand, ReleaseFamilySettings);
   script.RegisterObjectFamily("STATICIMAGE", AcceptNoCommand, ReleaseFamilySettings);
   script.RegisterObjectFamily("TAKEANDDROP", AcceptNoCommand, ReleaseFamilySettings);
+  script.RegisterObjectFamily("HEADING", ParseHeadingCommand, ReleaseFamilySettings);
 }
 
 }  // namespace vxt::skin

@@ -3,6 +3,7 @@
 #include "skin/core/ScriptValues.h"
 #include "skin/core/SkinLog.h"
 #include "skin/core/SkinLogText.h"
+#include "skin/manager/FamilySettings.h"
 
 namespace vxt::skin {
 
@@ -23,6 +24,14 @@ void ParseOrientation(CPXSkinLog& log, const std::string& argument, int& type, s
 void ReportIncomplete(CPXSkinLog& log, const std::string& argument) {
   log.AddError(skinlog::kArgumentIncomplete, FormatLogText(skinlog::kMsgArgumentIncomplete, argument.c_str()),
                skinlog::kExtraCheckArgument);
+}
+
+void ParseFourNumbers(CPXSkinLog& log, const std::string& argument, std::array<int, 4>& values) {
+  if (CountChar(argument, ',') != 3) {
+    ReportIncomplete(log, argument);
+    return;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = TruncateToInt(GetFieldNumber(argument, ',', i) + 0.5);
 }
 
 }  // namespace vxt::skin

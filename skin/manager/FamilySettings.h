@@ -1,5 +1,6 @@
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "skin/core/SkinScript.h"
 
@@ -27,6 +28,20 @@ template <class Settings>
 Settings* FindFamilySettings(const CPXSkinScript& script, std::string_view name) {
   void* slot = script.FindObjectSettings(name);
   return slot ? dynamic_cast<Settings*>(static_cast<FamilySettings*>(slot)) : nullptr;
+}
+
+// Every record of type `Settings` in the script, in order of first appearance.
+template <class Settings>
+std::vector<const Settings*> AllFamilySettings(const CPXSkinScript& script) {
+  std::vector<const Settings*> all;
+  for (const ScriptObject& object : script.Objects()) {
+    if (object.settings) {
+      if (const auto* record = dynamic_cast<const Settings*>(static_cast<const FamilySettings*>(object.settings))) {
+        all.push_back(record);
+      }
+    }
+  }
+  return all;
 }
 
 // The C library's atoi without its undefined overflow: leading white space, a sign, the

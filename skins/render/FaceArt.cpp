@@ -58,25 +58,6 @@ void panel(QPainter& p, const SkinDescription& spec, const PanelSpec& panel) {
   p.setPen(QPen(t("panelEdge"), 1));
   p.drawPath(roundedRect(r, 8));
   p.restore();
-  if (panel.label.isEmpty()) return;
-  FaceText label{QRect(panel.rect.left() + 12, panel.rect.top() + 6, panel.rect.width() - 24, 16),
-                 panel.label,
-                 "label",
-                 9,
-                 true,
-                 1.4,
-                 Qt::AlignLeft | Qt::AlignVCenter,
-                 true};
-  faceText(p, spec, label);
-  const QFontMetricsF metrics(faceFont(spec.labelFace, 9, true, 1.4));
-  const qreal start = label.rect.left() + metrics.horizontalAdvance(label.text) + 8;
-  const qreal y = label.rect.center().y() + 1.5;
-  if (start < label.rect.right()) {
-    p.setPen(QPen(t("panelEdge"), 1));
-    p.drawLine(QPointF(start, y), QPointF(label.rect.right() + 0.5, y));
-    p.setPen(QPen(t("panelLight"), 1));
-    p.drawLine(QPointF(start, y + 1), QPointF(label.rect.right() + 0.5, y + 1));
-  }
 }
 
 void well(QPainter& p, const Theme& t, const QRect& rect) {
@@ -131,6 +112,45 @@ void emblem(QPainter& p, const Theme& t, const QRect& rect) {
 }
 
 }  // namespace
+
+QRect headingRect(const PanelSpec& panel) {
+  return QRect(panel.rect.left() + 12, panel.rect.top() + 6, panel.rect.width() - 24, 16);
+}
+
+QColor headingShadow(const SkinDescription& spec) {
+  if (spec.theme.dark()) return spec.theme("labelShadow");
+  // White at 200 of 255 over the panel.
+  const QColor under = spec.theme("panel");
+  const auto blend = [](int over, int below) { return (over * 200 + below * 55 + 127) / 255; };
+  return QColor(blend(255, under.red()), blend(255, under.green()), blend(255, under.blue()));
+}
+
+void headingArt(QPainter& p, const SkinDescription& spec, const PanelSpec& panel, const QString& text) {
+  const Theme& t = spec.theme;
+  const FaceText label{headingRect(panel),
+                       text,
+                       "label",
+                       kHeadingPixels,
+                       true,
+                       kHeadingSpacing,
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       false};
+  p.save();
+  p.setFont(faceFont(spec.labelFace, label.pixelSize, true, label.spacing));
+  p.setPen(headingShadow(spec));
+  p.drawText(QRectF(label.rect).translated(0, spec.theme.dark() ? -1 : 1), label.align, label.text);
+  p.restore();
+  faceText(p, spec, label);
+  const QFontMetricsF metrics(faceFont(spec.labelFace, kHeadingPixels, true, kHeadingSpacing));
+  const qreal start = label.rect.left() + metrics.horizontalAdvance(label.text) + 8;
+  const qreal y = label.rect.center().y() + 1.5;
+  if (start < label.rect.right()) {
+    p.setPen(QPen(t("panelEdge"), 1));
+    p.drawLine(QPointF(start, y), QPointF(label.rect.right() + 0.5, y));
+    p.setPen(QPen(t("panelLight"), 1));
+    p.drawLine(QPointF(start, y + 1), QPointF(label.rect.right() + 0.5, y + 1));
+  }
+}
 
 QFont faceFont(const QString& face, int pixelSize, bool bold, double spacing) {
   QFont font(face);

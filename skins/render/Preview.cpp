@@ -113,6 +113,9 @@ QImage previewPage(const SkinDescription& spec, const PictureSet& pictures, int 
   QPainter p(&out);
   p.translate(kMargin, kMargin);
   p.drawImage(0, 0, keyed(pictures[cpl::kMainDialogName][page]));
+  for (const PanelSpec& panel : spec.pages[page].panels) {
+    if (panel.heading >= 0) headingArt(p, spec, panel, panel.label);
+  }
   PageComposer composer(spec, pictures, p, page, state);
   for (const cpl::SkinObjectEntry& e : cpl::skinObjectTable())
     if (e.call == cpl::SkinCall::Control && (e.pages & (1u << page))) composer.control(e, spec.controls[e.id]);

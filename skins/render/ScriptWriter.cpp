@@ -1,6 +1,9 @@
 #include "ScriptWriter.h"
 
+#include "FaceArt.h"
 #include "cpl/objects/SkinObjectTable.h"
+
+#include <cmath>
 
 #include <QSet>
 #include <QTextStream>
@@ -20,6 +23,31 @@ QString numbers(const QList<int>& v) {
 
 bool writable(const QString& argument) {
   return !argument.contains('=') && !argument.contains(';') && !argument.contains('#');
+}
+
+QString box(const QRect& r) { return numbers({r.left(), r.top(), r.right(), r.bottom()}); }
+
+// The group headings, drawn by the program in its language over the face.
+void writeHeadings(QTextStream& out, const SkinDescription& spec) {
+  out << "\n# Group headings: the program's message, drawn in headingFont\n"
+      << "headingFont.FontType = " << std::lround(kHeadingPixels * 7.5) << ", " << spec.labelFace << ";\n"
+      << "headingFont.FontAttributes = BOLD;\n"
+      << "headingFont.FontColor = " << hex(spec.theme("label")) << ";\n";
+  for (int page = 0; page < spec.pages.size(); ++page) {
+    for (const PanelSpec& panel : spec.pages[page].panels) {
+      if (panel.heading < 0) continue;
+      const QString name = QString("heading%1").arg(panel.heading);
+      out << name << ".HeadingText = " << panel.heading << ";\n"
+          << name << ".HeadingFont = headingFont;\n"
+          << name << ".HeadingPage = " << page << ";\n"
+          << name << ".HeadingRect = " << box(headingRect(panel)) << ";\n"
+          << name << ".HeadingArea = " << box(panel.rect) << ";\n"
+          << name << ".HeadingSpacing = " << kHeadingSpacing << ";\n"
+          << name << ".HeadingShadow = " << hex(headingShadow(spec)) << ", " << (spec.theme.dark() ? -1 : 1) << ";\n"
+          << name << ".HeadingRule = " << hex(spec.theme("panelEdge")) << ", " << hex(spec.theme("panelLight"))
+          << ";\n";
+    }
+  }
 }
 
 }  // namespace
@@ -48,6 +76,8 @@ QString scriptText(const SkinDescription& spec, QString* error) {
     out << f.name << ".FontType = " << f.tenthsOfPoint << ", " << f.face << ";\n"
         << f.name << ".FontAttributes = " << f.attributes << ";\n"
         << f.name << ".FontColor = " << hex(f.colour) << ";\n";
+
+  writeHeadings(out, spec);
 
   out << "\n# Sliders\n";
   QSet<QString> done;

@@ -45,7 +45,8 @@ FaceText faceTextOf(const QJsonObject& o) {
 PageSpec pageOf(const QJsonObject& o) {
   PageSpec p;
   for (const QJsonValue& v : o["panels"].toArray())
-    p.panels.append({rectOf(v.toObject()["rect"]), v.toObject()["label"].toString()});
+    p.panels.append(
+        {rectOf(v.toObject()["rect"]), v.toObject()["label"].toString(), v.toObject()["heading"].toInt(-1)});
   for (const QJsonValue& v : o["wells"].toArray()) p.wells.append(rectOf(v));
   for (const QJsonValue& v : o["texts"].toArray()) p.texts.append(faceTextOf(v.toObject()));
   if (o.contains("emblem")) p.emblem = rectOf(o["emblem"]);

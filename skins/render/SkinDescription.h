@@ -69,7 +69,8 @@ struct FaceText {
 
 struct PanelSpec {
   QRect rect;
-  QString label;
+  QString label;     // its heading in English, for the previews
+  int heading = -1;  // the heading's message in the program's catalogue
 };
 
 struct PageSpec {

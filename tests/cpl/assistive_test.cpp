@@ -1,3 +1,12 @@
+// Index of this file:
+// [SECTION] The desktop, the bus, the assistive client and the screen reader
+
+// The window's accessible name, the parent of the controls every page shares.
+constexpr const char* kWindow = "Velmora Voxtrel Control Panel";
+// [SECTION] What an assistive client reads and does
+// [SECTION] The keyboard
+// [SECTION] What Orca says
+
 // The program as an assistive client and a keyboard user meet it: its own desktop (Xvfb, a
 // window manager), a private session bus with the real AT-SPI registry, a pyatspi client
 // reading and driving the panel, and xdotool typing into it. Skipped where those programs
@@ -7,13 +16,16 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "cpl/PanelConstants.h"
 #include "cpl/support/Desktop.h"
 #include "cpl/support/PanelFixture.h"
+#include "cpl/support/TerminalLog.h"
 
 namespace vxt::test {
 namespace {
@@ -22,6 +34,7 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kOrca = "/usr/bin/orca";
 // The states the tables speak of; focus moves and is looked at on its own.
 constexpr const char* kComparedStates[] = {"checked", "selected", "enabled", "showing"};
 
@@ -50,6 +63,8 @@ std::string Compared(const std::string& states) {
   return kept;
 }
 
+// [SECTION] The desktop, the bus, the assistive client and the screen reader
+
 class AssistiveTest : public PanelFixture {
  protected:
   void SetUp() override {
@@ -71,6 +86,8 @@ class AssistiveTest : public PanelFixture {
     environment_.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
     client_ = std::make_unique<ChildProgram>(std::vector<std::string>{kPython, VXT_ATSPI_CLIENT}, environment_);
     ASSERT_EQ(client_->readLine(seconds(30)), "listening");
+    if (withScreenReader_) StartScreenReader();
+    if (HasFatalFailure() || IsSkipped()) return;
     std::vector<std::string> panelEnvironment = environment_;
     panelEnvironment.push_back("LSAN_OPTIONS=suppressions=" VXT_LSAN_SUPPRESSIONS);
     panel_ = std::make_unique<ChildProgram>(std::vector<std::string>{VXT_VXTCPL}, panelEnvironment);
@@ -79,6 +96,8 @@ class AssistiveTest : public PanelFixture {
     ASSERT_EQ(client_->readLine(seconds(30)), "ready");
   }
   void TearDown() override {
+    screenReader_.reset();
+    speechLog_.reset();
     client_.reset();
     panel_.reset();
     bus_.reset();
@@ -134,6 +153,15 @@ class AssistiveTest : public PanelFixture {
     return waitForState([&](const QJsonObject& s) { return item(s, group, index) == value; }, seconds(10));
   }
   void Key(const std::string& key) const { desktop_.Key(key); }
+  // Gives the window the keyboard, as a click on it would.
+  bool Activate() {
+    return WaitFor(
+        [&] {
+          desktop_.Xdotool({"windowactivate", "--sync", window_});
+          return Tree()["frame|Velmora Voxtrel Control Panel"].active;
+        },
+        seconds(10));
+  }
   // Tab until the node `wanted` has the keyboard; what had it last otherwise.
   ::testing::AssertionResult TabTo(const std::string& wanted) {
     std::string focused;
@@ -146,6 +174,70 @@ class AssistiveTest : public PanelFixture {
     return ::testing::AssertionFailure() << "the keyboard stayed at " << focused;
   }
 
+  // Orca on the same bus, before the program starts, its speech written to its debug log
+  // only: it finds no speech server, as it is told to start none. The log is a terminal,
+  // which it writes line by line.
+  void StartScreenReader() {
+    if (::access(kOrca, X_OK) != 0) GTEST_SKIP() << "needs orca";
+    const std::filesystem::path home = root() / "orca-home";
+    std::filesystem::create_directories(home / "prefs");
+    speechLog_ = std::make_unique<TerminalLog>();
+    ASSERT_FALSE(speechLog_->Path().empty()) << "no pseudo-terminal";
+    std::vector<std::string> environment = environment_;
+    for (const std::string& variable :
+         {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+          "XDG_DATA_HOME=" + (home / "data").string(), std::string("SPEECHD_CMD=/bin/false"),
+          "SPEECHD_ADDRESS=unix_socket:" + (home / "speechd.sock").string()}) {
+      environment.push_back(variable);
+    }
+    screenReader_ =
+        std::make_unique<ChildProgram>(std::vector<std::string>{kOrca, "--replace", "-u", (home / "prefs").string(),
+                                                                "--debug-file", speechLog_->Path()},
+                                       environment);
+    // Its listeners are registered once its default script has taken them.
+    ASSERT_TRUE(WaitFor([&] { return LogHolds("registering listener for: window:destroy"); }, seconds(60)))
+        << "Orca did not start";
+  }
+  bool LogHolds(const std::string& text) const {
+    const std::vector<std::string> lines = speechLog_->Lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+  // What Orca has spoken so far, one utterance a line.
+  std::vector<std::string> Spoken() const {
+    static const std::string kMark = "SPEECH OUTPUT: '";
+    std::vector<std::string> spoken;
+    for (const std::string& line : speechLog_->Lines()) {
+      const std::size_t at = line.find(kMark);
+      if (at == std::string::npos) continue;
+      // The utterance, then its voice: "SPEECH OUTPUT: 'Text.' {...}"; the full stops are pauses.
+      std::smatch said;
+      const std::string rest = line.substr(at + kMark.size());
+      if (!std::regex_search(rest, said, std::regex("^(.*?)\\.?\\s*' ?[\\[{]")) || said[1].length() == 0) continue;
+      spoken.push_back(said[1]);
+    }
+    return spoken;
+  }
+  // Waits until Orca has said each of `wanted` (in this order) after its first `from` utterances.
+  ::testing::AssertionResult Says(std::size_t from, const std::vector<std::string>& wanted) {
+    const auto heard = [&] {
+      const std::vector<std::string> spoken = Spoken();
+      std::size_t next = 0;
+      for (std::size_t i = from; i < spoken.size() && next < wanted.size(); ++i) {
+        if (spoken[i] == wanted[next]) ++next;
+      }
+      return next == wanted.size();
+    };
+    if (WaitFor(heard, seconds(10))) return ::testing::AssertionSuccess();
+    std::string said;
+    const std::vector<std::string> spoken = Spoken();
+    for (std::size_t i = from; i < spoken.size(); ++i) said += "\n  " + spoken[i];
+    return ::testing::AssertionFailure() << "Orca said:" << said;
+  }
+
+  bool withScreenReader_ = false;
+  std::unique_ptr<TerminalLog> speechLog_;
+  std::unique_ptr<ChildProgram> screenReader_;
   Desktop desktop_;
   std::unique_ptr<ChildProgram> bus_;
   std::unique_ptr<ChildProgram> panel_;
@@ -155,13 +247,14 @@ class AssistiveTest : public PanelFixture {
   std::vector<std::string> events_;
 };
 
+// [SECTION] What an assistive client reads and does
+
 TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
   struct Expected {
     const char* node;
     const char* states;
     const char* parent;
   };
-  constexpr const char* kWindow = "Velmora Voxtrel Control Panel";
   const Expected table[] = {
       {"frame|Velmora Voxtrel Control Panel", "enabled,showing", "vxtcpl"},
       {"page tab|Karaoke", "selected,enabled,showing", kWindow},
@@ -171,25 +264,29 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
       {"panel|Karaoke", "enabled,showing", kWindow},
       {"panel|Mixer", "enabled", kWindow},
       {"panel|About", "enabled", kWindow},
-      {"push button|Master mute", "enabled,showing", "Karaoke"},
-      {"slider|Master volume", "enabled,showing", "Karaoke"},
-      {"slider|Recording balance", "enabled,showing", "Karaoke"},
-      {"check box|Karaoke", "enabled,showing", "Karaoke"},
-      {"check box|Mic effect", "enabled,showing", "Karaoke"},
-      {"check box|Mask left voice", "enabled,showing", "Karaoke"},
-      {"radio button|Magic voice", "enabled,showing", "Karaoke"},
-      {"radio button|Echo / Reverb", "checked,enabled,showing", "Karaoke"},
-      {"push button|Standard voice", "checked,enabled,showing", "Karaoke"},
-      {"push button|Child's voice", "enabled,showing", "Karaoke"},
-      {"slider|Echo / Reverb amount", "enabled,showing", "Karaoke"},
-      {"slider|Voice attenuation amount", "enabled,showing", "Karaoke"},
-      {"label|Record", "enabled,showing", "Karaoke"},
-      {"label|0 %", "enabled,showing", "Karaoke"},
-      {"combo box|Recording source", "enabled,showing", "Karaoke"},
+      {"panel|VOICE EFFECT", "enabled,showing", "Karaoke"},
+      {"panel|VOICE", "enabled,showing", "Karaoke"},
+      {"panel|LEVELS", "enabled,showing", "Karaoke"},
+      {"panel|RECORDING", "enabled", "Mixer"},
+      {"check box|Master mute", "enabled,showing", "LEVELS"},
+      {"slider|Master volume", "enabled,showing", "LEVELS"},
+      {"slider|Recording balance", "enabled,showing", "LEVELS"},
+      {"check box|Karaoke", "enabled,showing", "VOICE EFFECT"},
+      {"check box|Mic effect", "enabled,showing", "VOICE EFFECT"},
+      {"check box|Mask left voice", "enabled,showing", "VOICE"},
+      {"radio button|Magic voice", "enabled,showing", "VOICE EFFECT"},
+      {"radio button|Echo / Reverb", "checked,enabled,showing", "VOICE EFFECT"},
+      {"radio button|Standard voice", "checked,enabled,showing", "VOICE EFFECT"},
+      {"radio button|Child's voice", "enabled,showing", "VOICE EFFECT"},
+      {"slider|Echo / Reverb amount", "enabled,showing", "VOICE EFFECT"},
+      {"slider|Voice attenuation amount", "enabled,showing", "VOICE"},
+      {"label|Record", "enabled,showing", "LEVELS"},
+      {"label|0 %", "enabled,showing", "VOICE"},
+      {"combo box|Recording source", "enabled,showing", "LEVELS"},
       {"list item|Microphone", "selected,enabled", ""},
-      {"push button|MIDI mute", "enabled", "Mixer"},
+      {"check box|MIDI mute", "enabled", "Mixer"},
       {"slider|Wave balance", "enabled", "Mixer"},
-      {"check box|Record switch", "checked,enabled", "Mixer"},
+      {"check box|Record switch", "checked,enabled", "RECORDING"},
       {"label|Velmora Voxtrel", "enabled", "About"},
   };
   const auto nodes = Tree();
@@ -203,11 +300,33 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
     }
   }
 
+  // Values as the user reads them (current, lowest, highest, step): percent, left -100 to
+  // right 100, the effects' own; the combo's choice as its text; tooltips as descriptions.
+  EXPECT_EQ(AskLine("value slider|Master volume"), "75 0 100 1");
+  EXPECT_EQ(AskLine("value slider|Master balance"), "0 -100 100 2");
+  EXPECT_EQ(AskLine("value slider|Echo / Reverb amount"), "0 -12 12 1");
+  EXPECT_EQ(AskLine("text combo box|Recording source"), "Microphone|0 0");
+  EXPECT_EQ(AskLine("describe check box|Mic effect"), "Switch the microphone effect on or off");
+
+  // A value set through the value interface reaches the console at once, on the page
+  // shown and on one that is not; a centred balance gives both channels the volume.
+  const auto channels = [&](const char* element, int32_t both) {
+    return waitForState([&](const QJsonObject& state) {
+      const QJsonArray pair = state["mixer"][element].toArray();
+      return pair.at(0).toInt() == both && pair.at(1).toInt() == both;
+    });
+  };
+  EXPECT_EQ(AskLine("set slider|Master volume 50"), "ok");
+  EXPECT_TRUE(channels("Speaker Playback Volume", 32768));
+  EXPECT_EQ(AskLine("do slider|Master volume Increase"), "ok");
+  EXPECT_TRUE(channels("Speaker Playback Volume", 32768 + 655));
+  EXPECT_EQ(AskLine("set slider|Wave volume 30"), "ok");
+  EXPECT_TRUE(channels("PCM Playback Volume", 19661));
   EXPECT_EQ(AskLine("set slider|Echo / Reverb amount 7"), "ok");
   EXPECT_TRUE(DeviceHolds(24, 3, 7 * 65536));
-  EXPECT_EQ(AskLine("do push button|Male voice Toggle"), "ok");
+  EXPECT_EQ(AskLine("do radio button|Male voice Toggle"), "ok");
   EXPECT_TRUE(DeviceHolds(24, 4, 3));
-  EXPECT_TRUE(EventSeen("object:state-changed:checked|push button|Standard voice|0"));
+  EXPECT_TRUE(EventSeen("object:state-changed:checked|radio button|Standard voice|0"));
 
   press("mask-left-voice");
   EXPECT_TRUE(EventSeen("object:state-changed:checked|check box|Mask left voice|1"));
@@ -221,25 +340,30 @@ TEST_F(AssistiveTest, AnAssistiveClientReadsEveryControlAndDrivesThePanel) {
   EXPECT_TRUE(WaitFor([&] { return States("check box|Mic effect") == "showing"; }, seconds(10)));
   EXPECT_EQ(States("slider|Echo / Reverb amount"), "showing");
   EXPECT_EQ(States("page tab|Mixer"), "enabled,showing");
+  // The window's foot says why, as a notification of the window's own.
+  EXPECT_EQ(States("notification|The console was unplugged"), "enabled,showing");
+  EXPECT_EQ(Tree()["notification|The console was unplugged"].parent, "Velmora Voxtrel Control Panel");
 }
 
-// Pixels of exactly the stage skin's focus colour in `area` of the screen.
-int FocusColoured(const QImage& shot) {
+// [SECTION] The keyboard
+
+// Pixels of exactly `colour` in a shot of the screen.
+int Coloured(const QImage& shot, QRgb colour) {
   int count = 0;
   for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFB000;
+    for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) == colour;
   }
   return count;
 }
 
+// The stage skin's focus colour, and its accent: the chosen voice's frame and the hover glow.
+constexpr QRgb kStageFocus = 0x35D0FF;
+constexpr QRgb kStageAccent = 0xFFB000;
+int FocusColoured(const QImage& shot) { return Coloured(shot, kStageFocus); }
+
 TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   // The window has the keyboard; no mark shows yet.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        desktop_.Xdotool({"windowactivate", "--sync", window_});
-        return Tree()["frame|Velmora Voxtrel Control Panel"].active;
-      },
-      seconds(10)));
+  ASSERT_TRUE(Activate());
   // Where the window manager put the window is where an assistive client finds it (the
   // toolkit may learn it a moment after the window is mapped).
   const QPoint placed = desktop_.Geometry(window_).topLeft();
@@ -260,6 +384,8 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   // The ring in the skin's colour surrounds it now (box and caption), and the box itself
   // is drawn as before.
   EXPECT_TRUE(WaitFor([&] { return FocusColoured(desktop_.Shot(around)) > 4 * height; }, seconds(5)));
+  // Not the amber of a chosen voice or of the hover glow.
+  EXPECT_EQ(Coloured(desktop_.Shot(around), kStageAccent), Coloured(untouched, kStageAccent));
   EXPECT_EQ(desktop_.Shot(QRect(x, y, height, height)), untouched.copy(4, 4, height, height));
   Key("space");
   EXPECT_TRUE(DeviceHolds(16, 0, 1));
@@ -301,6 +427,61 @@ TEST_F(AssistiveTest, TabSpaceAndTheArrowsWorkThePanel) {
   EXPECT_EQ(AskLine("focused"), "page tab|Mixer|selected,focused,enabled,showing");
   Key("ctrl+shift+Tab");
   EXPECT_TRUE(WaitFor([&] { return States("page tab|Karaoke") == "selected,enabled,showing"; }, seconds(10)));
+
+  // Once round the page: its groups one after the other, in the order of their headings.
+  const auto nodes = Tree();
+  std::vector<std::string> groups;
+  for (int i = 0; i < 40; ++i) {
+    Key("Tab");
+    std::this_thread::sleep_for(milliseconds(50));
+    const std::string focused = AskLine("focused");
+    if (focused.rfind("page tab|Karaoke|", 0) == 0) break;
+    const auto found = nodes.find(focused.substr(0, focused.find('|', focused.find('|') + 1)));
+    const std::string group = found == nodes.end() ? "" : found->second.parent;
+    if (group == "Karaoke" || group == kWindow || group.empty()) continue;
+    if (groups.empty() || groups.back() != group) groups.push_back(group);
+  }
+  EXPECT_EQ(groups, (std::vector<std::string>{"VOICE EFFECT", "VOICE", "LEVELS"}));
+}
+
+// [SECTION] What Orca says
+
+class ScreenReaderTest : public AssistiveTest {
+ protected:
+  ScreenReaderTest() { withScreenReader_ = true; }
+};
+
+TEST_F(ScreenReaderTest, OrcaSpeaksTheStatesAndValuesOfThePanel) {
+  ASSERT_TRUE(Activate());
+  // Tab onto a control, then a key on it: what Orca says at each.
+  struct Move {
+    const char* control;
+    std::vector<std::string> arriving;
+    const char* key;
+    std::vector<std::string> after;
+  };
+  const Move moves[] = {
+      {"check box|Master mute", {"Master mute check box not checked"}, "space", {"checked"}},
+      {"radio button|Male voice", {"Male voice", "not selected radio button"}, "space", {"selected"}},
+      {"combo box|Recording source", {"Recording source combo box", "Microphone"}, "Down", {"Stereo mix"}},
+      {"slider|Master volume", {"Master volume slider 75"}, "Right", {"76"}},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.control);
+    std::size_t mark = Spoken().size();
+    ASSERT_TRUE(TabTo(move.control));
+    EXPECT_TRUE(Says(mark, move.arriving));
+    mark = Spoken().size();
+    Key(move.key);
+    EXPECT_TRUE(Says(mark, move.after));
+  }
+  // The console pulled out and plugged in again: the notice at the window's foot is spoken.
+  for (const auto& [command, notice] : {std::pair("unplug", "notification The console was unplugged"),
+                                        std::pair("plug", "notification The console is plugged in")}) {
+    const std::size_t mark = Spoken().size();
+    ASSERT_EQ(console({command}), 0);
+    EXPECT_TRUE(Says(mark, {notice})) << command;
+  }
 }
 
 }  // namespace

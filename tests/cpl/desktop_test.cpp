@@ -1,6 +1,11 @@
 // The program on a desktop of its own (Xvfb, a window manager, a notification area), used
 // with real input events as a user does, and watched through the screen and the window
 // manager's properties. Skipped where the desktop's programs are not installed.
+//
+// Index of this file:
+// [SECTION] The desktop and its tray host
+// [SECTION] With a notification area
+// [SECTION] Without one, and other desktops
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +33,8 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+
+// [SECTION] The desktop and its tray host
 
 // Places in the stage skin's main window (560 x 360), relative to its corner.
 constexpr QPoint kCloseButton{533, 22};
@@ -149,16 +156,24 @@ class DesktopTest : public PanelFixture {
   Desktop desktop_;
 };
 
+// [SECTION] With a notification area
+
 TEST_F(DesktopTest, ExitFromTheTrayMenuEndsCleanlyAndTheWindowReopensWhereItWasLeft) {
   if (!StartDesktop({})) return;
+  // Ended from the menu, then as a logout ends it.
   for (const QPoint& placed : {QPoint(301, 157), QPoint(17, 402)}) {
+    const bool byMenu = placed.x() > 100;
     auto panel = StartProgram();
     const std::string window = MainWindow();
     ASSERT_FALSE(window.empty());
     desktop_.Xdotool({"windowmove", window, std::to_string(placed.x()), std::to_string(placed.y())});
     ASSERT_TRUE(WaitFor([&] { return desktop_.Geometry(window).topLeft() == placed; }));
-    OpenTrayMenu();
-    ChooseExit();
+    if (byMenu) {
+      OpenTrayMenu();
+      ChooseExit();
+    } else {
+      panel->terminate();
+    }
     EXPECT_EQ(panel->wait(seconds(30)), 0);
 
     auto again = StartProgram();
@@ -213,6 +228,16 @@ TEST_F(DesktopTest, HiddenWithTheCloseButtonAndShownFromTheTrayTheButtonIsNotLit
   EXPECT_TRUE(LooksAlike(before, Shot(window, kCloseArea), 8));
 }
 
+TEST_F(DesktopTest, StartedWithHideInCapitalsItWaitsInTheNotificationArea) {
+  if (!StartDesktop({})) return;
+  auto panel = StartProgram({"-HIDE"});
+  const QPoint icon = TrayIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_TRUE(desktop_.Windows(cpl::kPanelTitle).empty());
+  desktop_.Click(icon);
+  EXPECT_FALSE(MainWindow().empty());
+}
+
 TEST_F(DesktopTest, ARightClickOnTheTrayRightAfterAClickInThePanelOpensTheTrayMenu) {
   if (!StartDesktop({})) return;
   auto panel = StartProgram();
@@ -250,15 +275,50 @@ TEST_F(DesktopTest, SixteenBitsLookAsTwentyFourAndNoTooltipComesByItself) {
   EXPECT_TRUE(WindowsOfType("_NET_WM_WINDOW_TYPE_TOOLTIP").empty());
 }
 
+// [SECTION] Without one, and other desktops
+
+// Pixel art scales by whole factors only: at 144 dpi (1.5) the skin is drawn twice its size.
+TEST_F(DesktopTest, AtOneAndAHalfTheDensityTheSkinIsDoubled) {
+  if (!StartDesktop({24, false})) return;
+  auto panel = StartProgram({}, {"QT_FONT_DPI=144"});
+  const std::string window = MainWindow();
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(desktop_.Geometry(window).size(), QSize(2 * 560, 2 * 360));
+  EndProgram(*panel);
+}
+
 TEST_F(DesktopTest, WithoutANotificationAreaTheWindowShowsAndItsOwnMenuEndsTheProgram) {
   if (!StartDesktop({24, false})) return;
   auto panel = StartProgram();
   const std::string window = MainWindow();
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(desktop_.Property(window, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
+  // The skin's size, which the window manager is told it cannot change.
+  const QRect size = desktop_.Geometry(window);
+  const std::string hints = desktop_.Property(window, "WM_NORMAL_HINTS");
+  for (const char* hint : {"minimum size", "maximum size"}) {
+    EXPECT_NE(
+        hints.find(std::string(hint) + ": " + std::to_string(size.width()) + " by " + std::to_string(size.height())),
+        std::string::npos)
+        << hints;
+  }
   desktop_.Click(At(window, kFace), 3);
   ChooseExit();
   EXPECT_EQ(panel->wait(seconds(30)), 0);
+
+  // Started hidden, as the autostart does, it waits minimised on the taskbar.
+  auto hidden = StartProgram({"-hide"});
+  std::string minimised;
+  EXPECT_TRUE(WaitFor([&] {
+    std::istringstream ids(
+        desktop_.Run({"xdotool", "search", "--name", std::string("^") + cpl::kPanelTitle + "$"}).out);
+    for (std::string id; ids >> id;) {
+      if (desktop_.Property(id, "WM_STATE").find("Iconic") != std::string::npos) minimised = id;
+    }
+    return !minimised.empty();
+  }));
+  EXPECT_NE(desktop_.Property(minimised, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN"), std::string::npos);
+  EndProgram(*hidden);
 }
 
 // Started without the console (the autostart) and shown once it is plugged in, the karaoke

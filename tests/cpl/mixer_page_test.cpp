@@ -2,6 +2,8 @@
 // real window on the virtual console's mixer, read back through a mixer of the test's own.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QTest>
 
 #include "cpl/MixerMapping.h"
@@ -36,8 +38,9 @@ TEST(MixerMappingTest, BalanceAndVolumeGiveTheChannels) {
     uint16_t balance, volume;
     ChannelPair channels;
   };
-  for (Case c : {Case{32768, 65535, {65533, 65535}}, Case{32767, 65535, {65535, 65533}}, Case{0, 50000, {50000, 0}},
-                 Case{65535, 50000, {0, 50000}}, Case{16385, 40000, {40000, 20001}}, Case{32768, 0, {0, 0}}}) {
+  for (Case c : {Case{32768, 65535, {65535, 65535}}, Case{32768, 20000, {20000, 20000}},
+                 Case{32767, 65535, {65535, 65533}}, Case{0, 50000, {50000, 0}}, Case{65535, 50000, {0, 50000}},
+                 Case{16385, 40000, {40000, 20001}}, Case{32768, 0, {0, 0}}}) {
     SCOPED_TRACE(std::to_string(c.balance) + " " + std::to_string(c.volume));
     EXPECT_EQ(cpl::ChannelsOf(c.balance, c.volume), c.channels);
   }
@@ -100,11 +103,11 @@ TEST_F(MixerPageTest, ItsOwnWriteIsNotReadBackButTheNextChangeIs) {
 
 TEST_F(MixerPageTest, TheSlidersAndButtonsWriteTheMixer) {
   StartPanel();
-  // Full volume at the centre keeps the right channel two steps louder.
+  // Full volume at the centre gives both channels the full volume.
   auto& volume = control<skin::CPXSlider>(cpl::kMasterVolume);
   Drag(&volume, QPoint(volume.width() / 2, 0), {});
   EXPECT_EQ(volume.GetValue(), 65535);
-  EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65533, 65535}; }));
+  EXPECT_TRUE(WaitFor([&] { return Master() == ChannelPair{65535, 65535}; }));
   auto& balance = control<skin::CPXSlider>(cpl::kMasterBalance);
   Drag(&balance, QPoint(balance.width() - 1, balance.height() / 2),
        {QPoint(2 * balance.width(), balance.height() / 2)});
@@ -162,21 +165,30 @@ TEST_F(MixerPageTest, EachLineOfTheMixerPageWritesItsOwnSource) {
   EXPECT_EQ(right, 49152u);
 }
 
-TEST_F(MixerPageTest, WithoutTheConsoleThePageShowsItsDefaults) {
+// Pulled out, the console holds nothing new: the greyed controls keep what it held last,
+// and show none of the defaults it never had.
+TEST_F(MixerPageTest, PulledOutThePageKeepsWhatTheConsoleLastHeld) {
   StartPanel();
   ASSERT_TRUE(mixer_->SetMasterVolume(1000, 3000, 0, 0));
   ASSERT_TRUE(mixer_->SetPlaybackMute(0, 1));
+  ASSERT_TRUE(mixer_->SetRecordingSwitch(1));
+  ASSERT_TRUE(mixer_->SetRecordingSelection(1));
+  const auto shown = [&] {
+    return std::tuple(SliderValue(cpl::kMasterVolume), SliderValue(cpl::kMasterBalance),
+                      control<skin::CPXButton>(cpl::kWaveMute).GetValue(),
+                      control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue(),
+                      control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection());
+  };
   ASSERT_TRUE(WaitFor([&] {
-    return SliderValue(cpl::kMasterVolume) == 3000 && control<skin::CPXButton>(cpl::kWaveMute).GetValue() == 1;
+    return SliderValue(cpl::kMasterVolume) == 3000 && control<skin::CPXButton>(cpl::kWaveMute).GetValue() == 1 &&
+           control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue() == 1 &&
+           control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection() == 1;
   }));
+  const auto held = shown();
   ASSERT_EQ(console({"unplug"}), 0);
-  ASSERT_TRUE(WaitFor([&] { return SliderValue(cpl::kMasterVolume) == 0xC000; }));
-  for (int32_t id = cpl::kRecordingVolume; id <= cpl::kMidiVolume; ++id) EXPECT_EQ(SliderValue(id), 0xC000) << id;
-  for (int32_t id = cpl::kRecordingBalance; id <= cpl::kMidiBalance; ++id) EXPECT_EQ(SliderValue(id), 32768) << id;
-  for (int32_t id = cpl::kMasterMute; id <= cpl::kMidiMute; ++id)
-    EXPECT_EQ(control<skin::CPXButton>(id).GetValue(), 0) << id;
-  EXPECT_EQ(control<skin::CPXCheckBox>(cpl::kRecordingSwitch).GetValue(), 0);
-  EXPECT_EQ(control<skin::CPXComboBox>(cpl::kSourceBox).GetSelection(), 0);
+  ASSERT_TRUE(WaitFor([&] { return !window(cpl::kMasterVolume)->isEnabled(); }));
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(shown(), held);
 }
 
 }  // namespace

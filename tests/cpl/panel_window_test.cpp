@@ -21,6 +21,7 @@ namespace vxt::test {
 namespace {
 
 using cpl::CMainDlg;
+using cpl::CTrayIcon;
 using std::chrono::milliseconds;
 
 // Every control that needs the console, and some that do not.
@@ -121,20 +122,54 @@ TEST_F(PanelWindowTest, KeysAndCloseRequestsDoNotCloseItAndTheCloseButtonHidesIt
   CMainDlg& dlg = StartPanel();
   bool finished = false;
   QObject::connect(&dlg, &QDialog::finished, [&] { finished = true; });
-  QTest::keyClick(&dlg, Qt::Key_Escape);
   QTest::keyClick(&dlg, Qt::Key_Return);
   QTest::keyClick(&dlg, Qt::Key_Enter);
   QTest::keyClick(&dlg, Qt::Key_F4, Qt::AltModifier);
-  QTest::keyClick(&control<QWidget>(cpl::kKaraokeCheck), Qt::Key_Escape);  // from a control with the focus
+  QTest::keyClick(&dlg, Qt::Key_Escape, Qt::ShiftModifier);
   EXPECT_FALSE(dlg.close());  // the window manager's close (Alt+F4 on a desktop)
   Pump(milliseconds(50));
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_FALSE(finished);
 
+  // Esc from a control, like the close button, puts the window away where the user finds
+  // it again: into the notification area, or minimised to the taskbar without one.
+  const auto putAway = [&] { return CTrayIcon::HostAvailable() ? !dlg.isVisible() : dlg.isMinimized(); };
+  QTest::keyClick(&control<QWidget>(cpl::kKaraokeCheck), Qt::Key_Escape);
+  EXPECT_TRUE(WaitFor(putAway));
+  dlg.SendPxMessage(cpl::WM_SHOW_CONTROL_PANEL, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return dlg.isVisible() && !dlg.isMinimized(); }));
   Click(&control<QWidget>(cpl::kCloseButton));
-  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_TRUE(WaitFor(putAway));
   EXPECT_FALSE(finished);
   EXPECT_TRUE(dlg.TrayIcon().Present());
+}
+
+TEST_F(PanelWindowTest, TheMenuKeysOpenTheMenuAtTheFocusAndCtrlQEndsTheRun) {
+  CMainDlg& dlg = StartPanel();
+  QWidget& karaoke = control<QWidget>(cpl::kKaraokeCheck);
+  karaoke.setFocus();
+  // The exit item shows its key.
+  EXPECT_EQ(dlg.TrayMenu().actions().last()->shortcut(), QKeySequence("Ctrl+Q"));
+  struct MenuKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const MenuKey menuKey : {MenuKey{Qt::Key_Menu, Qt::NoModifier}, MenuKey{Qt::Key_F10, Qt::ShiftModifier}}) {
+    SCOPED_TRACE(menuKey.key);
+    QTest::keyClick(&karaoke, menuKey.key, menuKey.modifiers);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == &dlg.TrayMenu(); }));
+    EXPECT_TRUE(dlg.TrayMenu().geometry().contains(karaoke.mapToGlobal(karaoke.rect().center())));
+    EXPECT_EQ(dlg.TrayMenu().activeAction(), dlg.TrayMenu().actions().first());
+    QTest::keyClick(&dlg.TrayMenu(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !dlg.TrayMenu().isVisible(); }));
+  }
+  EXPECT_TRUE(dlg.isVisible());
+
+  bool finished = false;
+  QObject::connect(&dlg, &QDialog::finished, [&] { finished = true; });
+  QTest::keyClick(&karaoke, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(WaitFor([&] { return finished; }));
+  EXPECT_FALSE(dlg.TrayIcon().Present());
 }
 
 TEST_F(PanelWindowTest, TheTrayMenuShowsTheWindowAndItsExitEndsTheRun) {

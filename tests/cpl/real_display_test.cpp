@@ -75,12 +75,15 @@ class RealDisplayTest : public PanelFixture {
   std::unique_ptr<ChildProgram> server_;
 };
 
-TEST_F(RealDisplayTest, HideInCapitalsStartsHiddenAndASecondStartShowsIt) {
+// A bare display has no notification area: a hidden window could not be found again, so
+// -hide asks for it minimised, which no window manager carries out here (the desktop tests
+// see both). A second start finds the first and shows it.
+TEST_F(RealDisplayTest, HideInCapitalsOnABareDisplayAndASecondStartShowsIt) {
   StartServer(24);
   auto first = StartPanelProgram({"-HIDE"});
   ASSERT_TRUE(WaitForPanelOnTheConsole());
   Pump(milliseconds(1500));
-  EXPECT_TRUE(ShownWindows().empty());
+  EXPECT_LE(ShownWindows().size(), 1u);
 
   auto second = StartPanelProgram({});
   EXPECT_EQ(second->wait(seconds(30)), 0);

@@ -7,6 +7,7 @@
 #include "skin/manager/ComboBoxFamily.h"
 #include "skin/manager/ControlFamilies.h"
 #include "skin/manager/Font.h"
+#include "skin/manager/HeadingFamily.h"
 #include "skin/manager/InfoBoxFamily.h"
 #include "skin/manager/ProgressFamily.h"
 #include "skin/manager/ScrollBarFamily.h"
@@ -147,6 +148,34 @@ TEST_F(ControlFamilies, ProgressScrollBarAndComboBox) {
   EXPECT_EQ(combo->textBorders, (std::array<int, 4>{5, 5, 5, 5}));
   EXPECT_EQ(Codes(), (std::vector<std::int32_t>{1016, 1017, 1012}));
   EXPECT_EQ(skin::FindFamilySettings<skin::CPXSliderSettings>(script, "Combo"), nullptr);
+}
+
+TEST_F(ControlFamilies, HeadingCommands) {
+  const skin::CPXSkinScript& script = Parse(
+      "Voice.HeadingText = 1061; Voice.HeadingFont = small; Voice.HeadingPage = 1;"
+      "Voice.HeadingRect = 26, 62, 205, 77; Voice.HeadingArea = 14, 56, 217, 345; Voice.HeadingSpacing = 1.4;"
+      "Voice.HeadingShadow = 0x050608, -1; Voice.HeadingRule = 0x0C0D10, 0x2B2F38;"
+      "Plain.HeadingText = 1062; Plain.HeadingShadow = 0x050608; Plain.HeadingRule = 0x0C0D10;"
+      "Plain.HeadingArea = 1, 2, 3;");
+  const auto* voice = skin::FindFamilySettings<skin::CPXHeadingSettings>(script, "Voice");
+  ASSERT_NE(voice, nullptr);
+  EXPECT_EQ(voice->message, 1061);
+  EXPECT_EQ(voice->font, "small");
+  EXPECT_EQ(voice->page, 1);
+  EXPECT_EQ(voice->rect, (std::array<int, 4>{26, 62, 205, 77}));
+  EXPECT_EQ(voice->area, (std::array<int, 4>{14, 56, 217, 345}));
+  EXPECT_DOUBLE_EQ(voice->spacing, 1.4);
+  EXPECT_TRUE(voice->engraved);
+  EXPECT_EQ(voice->shadow, 0x00080605u);
+  EXPECT_EQ(voice->shadowOffset, -1);
+  EXPECT_TRUE(voice->ruled);
+  EXPECT_EQ(voice->rule, (std::array<skin::COLORREF, 2>{0x00100D0Cu, 0x00382F2Bu}));
+  // A shadow or a rule short of its second field is reported and left off.
+  const auto* plain = skin::FindFamilySettings<skin::CPXHeadingSettings>(script, "Plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->engraved);
+  EXPECT_FALSE(plain->ruled);
+  EXPECT_EQ(Codes().size(), 3u);
 }
 
 TEST_F(ControlFamilies, FamiliesWithoutCommandsClaimTheirKeywords) {

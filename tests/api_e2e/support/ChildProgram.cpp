@@ -152,6 +152,10 @@ void ChildProgram::kill() {
   reaped_ = true;
 }
 
+void ChildProgram::terminate() {
+  if (pid_ > 0 && !reaped_) ::kill(pid_, SIGTERM);
+}
+
 ProgramOutput runProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout,
                          const std::vector<std::string>& extraEnv) {
   ChildProgram child(arguments, extraEnv);

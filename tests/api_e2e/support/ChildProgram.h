@@ -27,6 +27,8 @@ class ChildProgram {
   // The exit code, or nullopt when it did not exit normally within `timeout`.
   std::optional<int> wait(std::chrono::milliseconds timeout);
   void kill();
+  // Asks it to stop, as a logout does (SIGTERM).
+  void terminate();
 
  private:
   bool fill(std::chrono::steady_clock::time_point deadline);

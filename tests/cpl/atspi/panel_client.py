@@ -10,6 +10,9 @@ Commands (each answered on stdout, a multi-line answer ending with "end"):
   events                the state, value and name changes seen since the last call:
                         type|role|name|detail
   extents ROLE|NAME     x y width height on the screen
+  value ROLE|NAME       current minimum maximum step, through the value interface
+  text ROLE|NAME        the text interface's whole text and its selection: text|start end
+  describe ROLE|NAME    the description
 """
 import sys
 
@@ -78,6 +81,15 @@ def answer(line):
     if command == "extents":
         box = find(rest).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return ["%d %d %d %d" % (box.x, box.y, box.width, box.height)]
+    if command == "value":
+        value = find(rest).queryValue()
+        return ["%g %g %g %g" % tuple(round(number, 1) for number in (value.currentValue, value.minimumValue, value.maximumValue, value.minimumIncrement))]
+    if command == "text":
+        text = find(rest).queryText()
+        start, end = text.getSelection(0) if text.getNSelections() else (0, 0)
+        return ["%s|%d %d" % (text.getText(0, -1), start, end)]
+    if command == "describe":
+        return [find(rest).description]
     if command == "events":
         seen = events[:]
         del events[:]
@@ -100,7 +112,8 @@ def on_input(source, condition):
 
 def on_state_changed(event):
     source = event.source
-    events.append("%s|%s|%s|%d" % (event.type, source.getRoleName(), source.name, event.detail1))
+    detail = event.any_data if event.type.startswith("object:text-changed") else event.detail1
+    events.append("%s|%s|%s|%s" % (event.type, source.getRoleName(), source.name, detail))
 
 
 def wait_for_application(tries):
@@ -120,6 +133,7 @@ def wait_for_application(tries):
 pyatspi.Registry.registerEventListener(on_state_changed, "object:state-changed")
 pyatspi.Registry.registerEventListener(on_state_changed, "object:property-change:accessible-value")
 pyatspi.Registry.registerEventListener(on_state_changed, "object:property-change:accessible-name")
+pyatspi.Registry.registerEventListener(on_state_changed, "object:text-changed")
 print("listening", flush=True)
 GLib.idle_add(wait_for_application, 200)
 pyatspi.Registry.start()

@@ -23,6 +23,10 @@ namespace {
 TEST(StopSignals, EachStopSignalEndsAWaitAndIsRemembered) {
   vxt::platform::catchStopSignals();
   EXPECT_FALSE(vxt::platform::stopRequested());
+  // The panel's event loop watches the descriptor instead of the flag.
+  const int stopDescriptor = vxt::platform::stopSignalDescriptor();
+  ASSERT_GE(stopDescriptor, 0);
+  EXPECT_FALSE(vxt::platform::waitReadable(stopDescriptor, 0));
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
@@ -42,6 +46,7 @@ TEST(StopSignals, EachStopSignalEndsAWaitAndIsRemembered) {
     sender.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << signal;
     EXPECT_TRUE(vxt::platform::stopRequested()) << signal;
+    EXPECT_TRUE(vxt::platform::waitReadable(stopDescriptor, 0)) << signal;
   }
 }
 
