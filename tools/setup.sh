@@ -14,6 +14,7 @@ packages+=(libxcb1-dev openbox trayer x11-utils dbus-daemon libglib2.0-bin)  # w
 packages+=(lintian appstream)  # checks of the Debian packages and the AppStream metainfo
 packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
 packages+=(qt6-svg-dev clang-format)  # clang-format: the style check; the icons' PNG sizes are rendered from their SVG at build time
+packages+=(librubberband-dev libsox-dev libfftw3-dev)  # the virtual console's sound: key change and voices, echo and reverb, spectra
 packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,7 @@
 #include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleSetup.h"
+#include "virtual-console/sound/RenderCommand.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ using namespace vxt::console;
 constexpr const char* kUsage =
     "usage: vxt-console COMMAND [ARGUMENTS] [--root DIR]\n"
     "\n"
-    "  start [--foreground]  start the virtual console (plugged in)\n"
+    "  start [--foreground] [--sound]  start the virtual console (plugged in); with --sound\n"
+    "                        it plays through the sound server with its effects\n"
     "  stop                  stop it and remove the device\n"
     "  env                   print the settings that point a program at it\n"
     "  plug | unplug         plug the console in or pull it out\n"
@@ -42,12 +44,14 @@ constexpr const char* kUsage =
     "  mixer [LINE VALUE...] show the console's mixer, or change lines of it\n"
     "  refuse write|read GROUP ITEM|all   make the effect processor refuse an access\n"
     "  refuse clear          accept every access again\n"
+    "  render IN.wav OUT.wav [--mic MIC.wav]  apply the current effects to a file\n"
     "\n"
     "  --help | --version\n"
     "\n"
     "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
 
-constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false}, {"foreground", false}};
+constexpr vxt::platform::ProgramOption kOptions[] = {
+    {"root", true}, {"json", false}, {"foreground", false}, {"sound", false}, {"mic", true}};
 
 int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
 
@@ -209,6 +213,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "refuse") return refuse(tree, words);
+  if (cmd == "render") {
+    if (words.size() != 3) return usageError("render IN.wav OUT.wav [--mic MIC.wav]");
+    std::string error;
+    auto mic = a->value("mic");
+    int status =
+        renderFiles(tree, words[1], words[2], mic ? std::optional<std::filesystem::path>(*mic) : std::nullopt, error);
+    if (status) std::fprintf(stderr, "vxt-console: %s\n", error.c_str());
+    return status;
+  }
   if (cmd == "mixer") {
     std::string out, err;
     pointAtConsole(tree);
