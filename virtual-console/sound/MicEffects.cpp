@@ -15,7 +15,7 @@ namespace {
 constexpr double kEchoDelayBaseMs = 70.0, kEchoDelayPerStepMs = 15.0;
 constexpr double kEchoDecayBase = 0.30, kEchoDecayPerStep = 0.03;
 // From a small room to a large hall: sox's reverberance sets the tail's length.
-constexpr double kReverbBase = 10.0, kReverbPerStep = 7.5;
+constexpr double kReverbBase = 10.0, kReverbPerStep = 6.0;
 constexpr double kRoomBase = 20.0, kRoomPerStep = 6.5;
 
 constexpr MagicVoice kVoices[] = {

@@ -50,10 +50,8 @@ std::unique_ptr<SoxEffect> SoxEffect::create(const std::string& name, const std:
   return std::unique_ptr<SoxEffect>(new SoxEffect(e));
 }
 
-SoxEffect::~SoxEffect() {
-  effect_->handler.stop(effect_);
-  sox_delete_effect(effect_);
-}
+// Deleting stops the effect too.
+SoxEffect::~SoxEffect() { sox_delete_effect(effect_); }
 
 void SoxEffect::flow(std::span<const float> in, std::vector<float>& out) {
   in_.resize(in.size());
