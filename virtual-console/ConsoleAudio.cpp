@@ -8,6 +8,7 @@
 #include "platform/sockets/SameUserPeer.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
+#include "virtual-console/sound/SoundTap.h"
 
 namespace vxt::console {
 
@@ -36,9 +37,15 @@ ConsoleAudio::ConsoleAudio(std::filesystem::path ctlSocket, std::filesystem::pat
 
 ConsoleAudio::~ConsoleAudio() { unplug(); }
 
+void ConsoleAudio::setTap(SoundTap* tap) {
+  tap_ = tap;
+  if (tap_) tap_->mixerChanged(values_);
+}
+
 std::error_code ConsoleAudio::plug() {
   std::error_code ec;
   values_ = powerUpValues();
+  if (tap_) tap_->mixerChanged(values_);
   ctlListener_ = platform::listenPacket(ctlSocket_, ec);
   if (!ctlListener_) return ec;
   pcmListener_ = platform::listenPacket(pcmSocket_, ec);
@@ -110,6 +117,7 @@ std::vector<uint8_t> ConsoleAudio::answer(const std::vector<uint8_t>& request) {
   current = std::move(next);
   // As the kernel does, only a change is announced.
   if (changed) broadcastChange(index);
+  if (changed && tap_) tap_->mixerChanged(values_);
   return {audio::kDone, static_cast<uint8_t>(changed ? 1 : 0)};
 }
 
@@ -160,6 +168,7 @@ bool ConsoleAudio::onPlaybackReadable(int fd) {
         p.play->receivedBytes += packet.size() - 1;
         p.play->checksum =
             static_cast<uint32_t>(crc32(p.play->checksum, packet.data() + 1, static_cast<uInt>(packet.size() - 1)));
+        if (tap_) tap_->played(p.play->format, std::span(packet).subspan(1));
       }
       break;
     case audio::kEnd:

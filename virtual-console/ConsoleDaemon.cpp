@@ -19,6 +19,7 @@
 #include "virtual-console/ConsoleDsp.h"
 #include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
+#include "virtual-console/sound/LiveSound.h"
 
 namespace vxt::console {
 
@@ -55,6 +56,8 @@ qint64 epochMs(std::chrono::system_clock::time_point t) {
 ConsoleDaemon::ConsoleDaemon(ConsoleTree tree) : tree_(std::move(tree)) {}
 
 ConsoleDaemon::~ConsoleDaemon() {
+  if (audio_) audio_->setTap(nullptr);
+  sound_.reset();
   unplug();
   devices_.reset();
   std::error_code ec;
@@ -62,7 +65,7 @@ ConsoleDaemon::~ConsoleDaemon() {
   std::filesystem::remove(tree_.keystrokeSink(), ec);
 }
 
-std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
+std::error_code ConsoleDaemon::start(bool plugged, std::string& why, bool sound) {
   std::error_code ec;
   if ((ec = tree_.prepare())) return ec;
   loop_ = platform::EventLoop::create(ec);
@@ -83,6 +86,10 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
         lastOutputReport_ = wire;
       });
   audio_ = std::make_unique<ConsoleAudio>(tree_.ctlSocket(), tree_.pcmSocket(), *loop_);
+  if (sound) {
+    sound_ = std::make_unique<LiveSound>(*dsp_);
+    audio_->setTap(sound_.get());
+  }
   control_ = platform::listenPacket(tree_.controlSocket(), ec);
   if (!control_) return ec;
   loop_->watch(control_.get(), [this] { acceptControl(); });
@@ -276,6 +283,14 @@ std::string ConsoleDaemon::stateText(bool) const {
                              {"endedMs", epochMs(p.ended)}});
   }
   state["sounds"] = plays;
+  if (sound_) {
+    LiveSound::Status heard = sound_->status();
+    state["sound"] = QJsonObject{{"playing", heard.playing},
+                                 {"microphone", heard.microphone},
+                                 {"latencyMs", heard.latencyMs},
+                                 {"droppedFrames", static_cast<qint64>(heard.droppedFrames)},
+                                 {"problem", QString::fromStdString(heard.problem)}};
+  }
   QJsonArray keys;
   for (const KeyRecord& k : keys_)
     keys.append(QJsonObject{{"key", QString::asprintf("0x%02x", k.virtualKey)}, {"down", k.down}});

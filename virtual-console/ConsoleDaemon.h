@@ -21,6 +21,7 @@ namespace vxt::console {
 
 class ConsoleAudio;
 class ConsoleDsp;
+class LiveSound;
 
 struct KeyRecord {
   uint16_t virtualKey;
@@ -35,8 +36,9 @@ class ConsoleDaemon {
   explicit ConsoleDaemon(ConsoleTree tree);
   ~ConsoleDaemon();
 
-  // *why tells what went wrong for the user.
-  std::error_code start(bool plugged, std::string& why);
+  // *why tells what went wrong for the user. With `sound`, the console is heard
+  // through the sound server (LiveSound).
+  std::error_code start(bool plugged, std::string& why, bool sound = false);
   // Runs until a stop command; removes the device on the way out.
   void run();
 
@@ -63,6 +65,7 @@ class ConsoleDaemon {
   std::unique_ptr<platform::DeviceFileSystem> devices_;
   std::unique_ptr<platform::HidrawNode> hidraw_;
   std::unique_ptr<ConsoleAudio> audio_;
+  std::unique_ptr<LiveSound> sound_;
   platform::UniqueFd control_, keysListener_;
   std::map<int, KeyConnection> keyConnections_;
   uint64_t lostKeys_ = 0;

@@ -95,6 +95,14 @@ void printState(const QJsonObject& s) {
                 double(p["endedMs"].toInteger() - p["startedMs"].toInteger()) / 1000,
                 p["cutOff"].toBool() ? ", cut off" : "");
   }
+  if (s.contains("sound")) {
+    QJsonObject heard = s["sound"].toObject();
+    std::printf(
+        "sound:              %s, %.1f ms from the card to the speakers%s%s\n",
+        heard["playing"].toBool() ? "playing" : "not heard", heard["latencyMs"].toDouble(),
+        heard["microphone"].toBool() ? ", microphone on" : ", no microphone",
+        heard["problem"].toString().isEmpty() ? "" : (" (" + heard["problem"].toString().toStdString() + ")").c_str());
+  }
   std::printf("keystrokes:        ");
   for (const auto& v : s["keystrokes"].toArray()) {
     QJsonObject k = v.toObject();
@@ -105,7 +113,7 @@ void printState(const QJsonObject& s) {
               static_cast<long long>(s["lostKeystrokes"].toInteger()));
 }
 
-int start(const ConsoleTree& tree, bool foreground) {
+int start(const ConsoleTree& tree, bool foreground, bool sound) {
   if (sendConsoleCommand(tree.controlSocket(), {"ping"}, 1000)) {
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
@@ -144,7 +152,7 @@ int start(const ConsoleTree& tree, bool foreground) {
   }
   ConsoleDaemon daemon(tree);
   std::string why;
-  if ((ec = daemon.start(true, why))) {
+  if ((ec = daemon.start(true, why, sound))) {
     std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(),
                  why.empty() ? ec.message().c_str() : why.c_str());
     return 1;
@@ -198,7 +206,7 @@ int main(int argc, char** argv) {
   ConsoleTree tree(root);
   const std::vector<std::string>& words = a->operands;
   const std::string& cmd = words[0];
-  if (cmd == "start") return start(tree, a->has("foreground"));
+  if (cmd == "start") return start(tree, a->has("foreground"), a->has("sound"));
   if (cmd == "env") {
     auto text = environmentText(tree);
     if (!text) {

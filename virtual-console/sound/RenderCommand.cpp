@@ -12,6 +12,7 @@
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleTree.h"
+#include "virtual-console/sound/PcmFrames.h"
 #include "virtual-console/sound/SoundChain.h"
 
 namespace vxt::console {
@@ -24,12 +25,6 @@ struct Planar {
   std::vector<float> left, right;
   uint32_t rate = 0;
 };
-
-float sampleAt(const api::WavSound& w, size_t index) {
-  if (w.format.bitsPerSample == 8) return (static_cast<int>(w.data[index]) - 128) / 128.0f;
-  auto v = static_cast<int16_t>(w.data[2 * index] | w.data[2 * index + 1] << 8);
-  return v / 32768.0f;
-}
 
 std::optional<Planar> readPcm(const std::filesystem::path& path, std::string& error) {
   std::optional<api::WavSound> w = api::readWavFile(path);
@@ -45,11 +40,7 @@ std::optional<Planar> readPcm(const std::filesystem::path& path, std::string& er
   }
   Planar p;
   p.rate = f.samplesPerSecond;
-  size_t frames = w->data.size() / (f.bitsPerSample / 8) / f.channels;
-  for (size_t i = 0; i < frames; ++i) {
-    p.left.push_back(sampleAt(*w, i * f.channels));
-    p.right.push_back(sampleAt(*w, i * f.channels + f.channels - 1));
-  }
+  appendStereo(f, w->data, p.left, p.right);
   return p;
 }
 
