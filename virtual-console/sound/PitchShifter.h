@@ -19,8 +19,8 @@ class PitchShifter {
  public:
   static constexpr size_t kMaxBlock = 256;
   // The stretcher hands its output out in steps of its window: with its faster
-  // engine and short window, at most about 47 ms after the input came in (ratios
-  // of 2^(±7/12), blocks of kMaxBlock).
+  // engine and short window, up to about 47 ms after the input came in (ratios of
+  // 2^(±7/12), blocks of up to kMaxBlock; measured).
   static constexpr double kLatencySeconds = 0.05;
 
   PitchShifter(size_t channels, double rate);

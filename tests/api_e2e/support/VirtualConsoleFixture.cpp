@@ -39,7 +39,7 @@ void VirtualConsoleFixture::SetUp() {
   applyEnvironment(env);
   isolateHives(root_);
   ASSERT_EQ(std::getenv("VXT_DEVICE_ROOT"), root_.string());
-  ASSERT_EQ(console({"start"}), 0);
+  ASSERT_EQ(console(startCommand()), 0);
   started_ = true;
 }
 
