@@ -55,6 +55,35 @@ class LiveSoundTest : public test::VirtualConsoleFixture {
   std::vector<std::string> startCommand() const override { return {"start", "--sound"}; }
 
   fs::path socket() const { return server_ / "run/native"; }
+  // A 16-bit stereo WAV file of a tone.
+  fs::path toneFile(const std::string& name, double hz, double seconds) {
+    std::vector<uint8_t> samples;
+    for (float x : test::tone(hz, seconds, 0.5))
+      for (int ch = 0; ch < 2; ++ch) {
+        auto v = static_cast<int16_t>(std::lround(x * 32767));
+        samples.push_back(static_cast<uint8_t>(v & 0xFF));
+        samples.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+      }
+    fs::path wav = writeWav(name, 48000, 2, 16, static_cast<uint32_t>(samples.size()));
+    std::fstream f(wav, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(44);
+    f.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+    return wav;
+  }
+  std::unique_ptr<test::ChildProgram> record() {
+    return std::make_unique<test::ChildProgram>(
+        std::vector<std::string>{"/usr/bin/parecord", "--device=speakers.monitor", "--raw", "--format=s16le",
+                                 "--rate=48000", "--channels=2", "--latency-msec=5", recording().string()});
+  }
+  // Waits until the last 100 ms recorded carry hz at more than `amplitude`.
+  bool waitToHear(double hz, double amplitude, std::chrono::milliseconds timeout) {
+    for (auto until = Clock::now() + timeout; Clock::now() < until;) {
+      auto left = recordedLeft();
+      if (left.size() > 4800 && test::amplitudeAt(left, hz, left.size() - 4800, 4800) > amplitude) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
   size_t recordedFrames() const {
     std::error_code ec;
     auto size = fs::file_size(recording(), ec);
@@ -72,11 +101,13 @@ class LiveSoundTest : public test::VirtualConsoleFixture {
   std::unique_ptr<test::ChildProgram> daemon_;
 };
 
-// The first frame from which the tone is at the new pitch, in windows of 25 ms.
+// A frame by which the tone is at the new pitch: the middle of the first 25 ms window
+// whose mean frequency is within 1 % of it (by then nine tenths of the window's power
+// is at the new pitch, so the change came before its middle).
 std::optional<size_t> pitchChangedAt(const std::vector<float>& x, size_t from, double hz) {
   constexpr size_t kWindow = 1200, kStep = 48;
   for (size_t at = from; at + kWindow < x.size(); at += kStep)
-    if (std::abs(test::meanFrequency(x, 400, 560, at, kWindow) - hz) < hz * 0.01) return at + kWindow;
+    if (std::abs(test::meanFrequency(x, 400, 560, at, kWindow) - hz) < hz * 0.01) return at + kWindow / 2;
   return std::nullopt;
 }
 
@@ -85,30 +116,11 @@ TEST_F(LiveSoundTest, TheKeyChangesWhilePlayingAndIsHeardWithin100Ms) {
       << "the console reaches the sound server";
   presetItem(ConsoleDsp::kItemGroupA, 0, 1);  // karaoke effect on
   presetItem(ConsoleDsp::kItemGroupA, 1, 1);  // pitch shift on, at 0
-  std::vector<float> t = test::tone(440, 4.0, 0.5);
-  std::vector<uint8_t> samples;
-  for (float x : t)
-    for (int ch = 0; ch < 2; ++ch) {
-      auto v = static_cast<int16_t>(std::lround(x * 32767));
-      samples.push_back(static_cast<uint8_t>(v & 0xFF));
-      samples.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-    }
-  fs::path wav = writeWav("tone.wav", 48000, 2, 16, static_cast<uint32_t>(samples.size()));
-  {
-    std::fstream f(wav, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(44);
-    f.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
-  }
-
-  test::ChildProgram recorder({"/usr/bin/parecord", "--device=speakers.monitor", "--raw", "--format=s16le",
-                               "--rate=48000", "--channels=2", "--latency-msec=5", recording().string()});
+  fs::path wav = toneFile("tone.wav", 440, 4.0);
+  auto recorder = record();
   test::ChildProgram player({"/usr/bin/aplay", "-q", "-D", "voxtrel:CARD=0", wav.string()});
   // The tone plays; then the key goes up two semitones.
-  for (auto until = Clock::now() + 5s; Clock::now() < until;) {
-    auto left = recordedLeft();
-    if (left.size() > 48000 && test::amplitudeAt(left, 440, left.size() - 4800, 4800) > 0.2) break;
-    std::this_thread::sleep_for(20ms);
-  }
+  ASSERT_TRUE(waitToHear(440, 0.2, 5s));
   std::error_code ec;
   auto dsp = ConsoleDsp::open(root(), ec);
   ASSERT_TRUE(dsp);
@@ -122,7 +134,7 @@ TEST_F(LiveSoundTest, TheKeyChangesWhilePlayingAndIsHeardWithin100Ms) {
   EXPECT_EQ(vxtctl.wait(10s), 0);
   ASSERT_NE(setAt, 0u) << "vxtctl wrote the item";
   EXPECT_EQ(player.wait(10s), 0);
-  recorder.kill();
+  recorder->kill();
 
   std::vector<float> heard = recordedLeft();
   auto changed = pitchChangedAt(heard, setAt, 440 * std::pow(2.0, 2 / 12.0));
@@ -139,6 +151,21 @@ TEST_F(LiveSoundTest, TheKeyChangesWhilePlayingAndIsHeardWithin100Ms) {
       waitForState([](const QJsonObject& s) { return s["sound"].toObject()["latencyMs"].toDouble() < 30.0; }, 5s))
       << "with the key change off the path adds at most 30 ms";
   std::printf("and %.1f ms with it off\n", state()["sound"].toObject()["latencyMs"].toDouble());
+}
+
+// The microphone (a tone played into the sink the default source listens to) is not
+// on the speakers at power-up, and is once its line is unmuted.
+TEST_F(LiveSoundTest, TheMicrophoneIsHeardOnlyOnceItsLineIsUnmuted) {
+  ASSERT_TRUE(waitForState([](const QJsonObject& s) { return s["sound"].toObject()["microphone"].toBool(); }, 10s))
+      << "the console listens to the default source";
+  fs::path voice = toneFile("voice.wav", 700, 6.0);
+  auto recorder = record();
+  test::ChildProgram singer({"/usr/bin/paplay", "--device=voice", voice.string()});
+  EXPECT_FALSE(waitToHear(700, 0.01, 1500ms)) << "the microphone is on the speakers at power-up";
+  ASSERT_EQ(console({"mixer", "microphone-mute", "0"}), 0);
+  EXPECT_TRUE(waitToHear(700, 0.1, 3s));
+  singer.kill();
+  recorder->kill();
 }
 
 }  // namespace
