@@ -29,7 +29,8 @@ struct Planar {
 std::optional<Planar> readPcm(const std::filesystem::path& path, std::string& error) {
   std::optional<api::WavSound> w = api::readWavFile(path);
   if (!w) {
-    error = path.string() + ": not a WAV file this can read (canonical 44-byte header, PCM)";
+    error = path.string() + ": not a WAV file this can read (canonical 44-byte header, PCM, at most " +
+            std::to_string(api::kMaxWavSampleBytes >> 20) + " MiB of samples)";
     return std::nullopt;
   }
   const auto& f = w->format;

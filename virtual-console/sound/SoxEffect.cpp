@@ -37,6 +37,8 @@ std::unique_ptr<SoxEffect> SoxEffect::create(const std::string& name, const std:
     return nullptr;
   }
   sox_effect_t* e = sox_create_effect(handler);
+  // One flow (mono), as a chain would set it: deleting stops each flow and frees its data.
+  e->flows = 1;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   e->in_signal = {inRate, 1, 32, 0, nullptr};
@@ -50,7 +52,7 @@ std::unique_ptr<SoxEffect> SoxEffect::create(const std::string& name, const std:
   return std::unique_ptr<SoxEffect>(new SoxEffect(e));
 }
 
-// Deleting stops the effect too.
+// Deleting stops the effect's flow too.
 SoxEffect::~SoxEffect() { sox_delete_effect(effect_); }
 
 void SoxEffect::flow(std::span<const float> in, std::vector<float>& out) {
