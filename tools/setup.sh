@@ -16,6 +16,7 @@ packages+=(mmdebstrap)  # the clean Debian root the packages are installed into 
 packages+=(fuse3 libfuse3-dev)  # the virtual console's device nodes
 packages+=(qt6-svg-dev clang-format)  # clang-format: the style check; the icons' PNG sizes are rendered from their SVG at build time
 packages+=(libxkbcommon-dev xkb-data)  # the keys that type the shortcut letters in the system's keyboard layout
+packages+=(librubberband-dev libsox-dev libfftw3-dev)  # the virtual console's sound: key change and voices, echo and reverb, spectra
 packages+=(alsa-utils pulseaudio)  # amixer and aplay as outside clients of the console's card; the sound-server tests
 packages+=(qemu-system-x86 busybox-static udev)  # the kernel lab (tools/lab): the virtual machine, its initramfs, udev in the guest
 missing=()

@@ -7,6 +7,7 @@
 #include "platform/sockets/PacketSocket.h"
 #include "virtual-console/ConsoleAudioElements.h"
 #include "virtual-console/ConsoleAudioProtocol.h"
+#include "virtual-console/sound/SoundTap.h"
 
 namespace vxt::console {
 
@@ -29,9 +30,15 @@ ConsoleAudio::ConsoleAudio(std::filesystem::path ctlSocket, std::filesystem::pat
 
 ConsoleAudio::~ConsoleAudio() { unplug(); }
 
+void ConsoleAudio::setTap(SoundTap* tap) {
+  tap_ = tap;
+  if (tap_) tap_->mixerChanged(values_);
+}
+
 std::error_code ConsoleAudio::plug() {
   std::error_code ec;
   values_ = consoleAudioPowerUpValues();
+  if (tap_) tap_->mixerChanged(values_);
   if (!(ctlListener_ = platform::ListeningSocket::listenAt(ctlSocket_, ec))) return ec;
   if (!(pcmListener_ = platform::ListeningSocket::listenAt(pcmSocket_, ec))) return ec;
   if ((ec = loop_.watchListener(*ctlListener_,
@@ -100,6 +107,7 @@ std::vector<uint8_t> ConsoleAudio::answer(const std::vector<uint8_t>& request) {
   current = std::move(next);
   // As the kernel does, only a change is announced.
   if (changed) broadcastChange(index);
+  if (changed && tap_) tap_->mixerChanged(values_);
   return {audio::kDone, static_cast<uint8_t>(changed ? 1 : 0)};
 }
 
@@ -147,6 +155,7 @@ bool ConsoleAudio::onPlaybackReadable(int fd) {
         p.play->receivedBytes += packet.size() - 1;
         p.play->checksum =
             static_cast<uint32_t>(crc32(p.play->checksum, packet.data() + 1, static_cast<uInt>(packet.size() - 1)));
+        if (tap_) tap_->played(p.play->format, std::span(packet).subspan(1));
       }
       break;
     case audio::kEnd:

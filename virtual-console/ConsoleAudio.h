@@ -19,6 +19,8 @@ class EventLoop;
 
 namespace vxt::console {
 
+class SoundTap;
+
 // What the console's output heard of one sound.
 struct PlayRecord {
   platform::PcmFormat format;
@@ -44,6 +46,8 @@ class ConsoleAudio {
   void unplug();
 
   const std::vector<std::vector<long>>& values() const { return values_; }
+  // Hands the mixer's values and the samples played to `tap` (null: to no one).
+  void setTap(SoundTap* tap);
   const std::deque<PlayRecord>& plays() const { return plays_; }
 
  private:
@@ -74,6 +78,7 @@ class ConsoleAudio {
   std::map<int, Playback> playbacks_;
   std::vector<std::vector<long>> values_;
   std::deque<PlayRecord> plays_;
+  SoundTap* tap_ = nullptr;
 };
 
 }  // namespace vxt::console

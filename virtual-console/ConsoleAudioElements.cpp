@@ -18,7 +18,8 @@ const std::vector<AudioElement>& consoleAudioElements() {
       {"PCM Playback Volume", ElementKind::Volume, 2, {}, kStartVolume},
       {"PCM Playback Switch", ElementKind::Switch, 2, {}, 1},
       {"Mic Playback Volume", ElementKind::Volume, 2, {}, kStartVolume},
-      {"Mic Playback Switch", ElementKind::Switch, 2, {}, 1},
+      // Muted at power-up: a microphone heard on the speakers at once would howl.
+      {"Mic Playback Switch", ElementKind::Switch, 2, {}, 0},
       {"CD Playback Volume", ElementKind::Volume, 2, {}, kStartVolume},
       {"CD Playback Switch", ElementKind::Switch, 2, {}, 1},
       {"Line Playback Volume", ElementKind::Volume, 2, {}, kStartVolume},

@@ -30,6 +30,7 @@
 #include "virtual-console/ConsoleGadget.h"
 #include "virtual-console/ConsoleIdentity.h"
 #include "virtual-console/ConsoleReportDescriptor.h"
+#include "virtual-console/sound/LiveSound.h"
 
 namespace vxt::console {
 
@@ -72,6 +73,8 @@ ConsoleDaemon::ConsoleDaemon(ConsoleTree tree, ConsoleForm form, std::string con
     : tree_(std::move(tree)), form_(form), controller_(std::move(controller)) {}
 
 ConsoleDaemon::~ConsoleDaemon() {
+  if (audio_) audio_->setTap(nullptr);
+  sound_.reset();
   unplug();
   devices_.reset();
   gadget_.reset();
@@ -82,7 +85,7 @@ ConsoleDaemon::~ConsoleDaemon() {
 
 // [SECTION] Start: the virtual device folder or a USB form
 
-std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
+std::error_code ConsoleDaemon::start(bool plugged, std::string& why, bool sound) {
   platform::copyLogToStandardError();
   std::error_code ec;
   if ((ec = tree_.prepare())) return ec;
@@ -114,6 +117,10 @@ std::error_code ConsoleDaemon::start(bool plugged, std::string& why) {
     }
   } else if ((ec = startVirtual(why))) {
     return ec;
+  }
+  if (sound) {
+    sound_ = std::make_unique<LiveSound>(*dsp_);
+    audio_->setTap(sound_.get());
   }
   return plugged ? plug(why) : std::error_code{};
 }
@@ -410,6 +417,14 @@ std::string ConsoleDaemon::stateText(bool) const {
                              {"endedMs", epochMs(p.ended)}});
   }
   state["sounds"] = plays;
+  if (sound_) {
+    LiveSound::Status heard = sound_->status();
+    state["sound"] = QJsonObject{{"playing", heard.playing},
+                                 {"microphone", heard.microphone},
+                                 {"latencyMs", heard.latencyMs},
+                                 {"droppedFrames", static_cast<qint64>(heard.droppedFrames)},
+                                 {"problem", QString::fromStdString(heard.problem)}};
+  }
   QJsonArray keys;
   for (const KeyRecord& k : keys_)
     keys.append(QJsonObject{{"key", QString::asprintf("0x%02x", k.virtualKey)}, {"down", k.down}});

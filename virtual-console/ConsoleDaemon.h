@@ -24,6 +24,7 @@ namespace vxt::console {
 class ConsoleAudio;
 class ConsoleDsp;
 class ConsoleGadget;
+class LiveSound;
 
 // How the console reaches programs: its own device folder, keystroke sink and sound card,
 // or its HID interface as a real USB device through the kernel's gadget framework on a
@@ -47,8 +48,9 @@ class ConsoleDaemon {
   explicit ConsoleDaemon(ConsoleTree tree, ConsoleForm form = ConsoleForm::Virtual, std::string controller = {});
   ~ConsoleDaemon();
 
-  // *why tells what went wrong for the user.
-  std::error_code start(bool plugged, std::string& why);
+  // *why tells what went wrong for the user. With `sound`, the console is heard
+  // through the sound server (LiveSound).
+  std::error_code start(bool plugged, std::string& why, bool sound = false);
   // Runs until a stop command; removes the device on the way out.
   void run();
 
@@ -84,6 +86,7 @@ class ConsoleDaemon {
   std::unique_ptr<platform::ListeningSocket> control_, keysListener_;
   std::unique_ptr<platform::HidGadget> gadget_;
   std::unique_ptr<ConsoleGadget> wholeDevice_;
+  std::unique_ptr<LiveSound> sound_;
   std::map<int, KeyConnection> keyConnections_;
   uint64_t lostKeys_ = 0;
   bool plugged_ = false;

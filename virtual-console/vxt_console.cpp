@@ -21,6 +21,7 @@
 #include "virtual-console/ConsoleMixerCommand.h"
 #include "virtual-console/ConsoleRoot.h"
 #include "virtual-console/ConsoleSetup.h"
+#include "virtual-console/sound/RenderCommand.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ using namespace vxt::console;
 constexpr const char* kUsage =
     "usage: vxt-console COMMAND [ARGUMENTS] [--root DIR]\n"
     "\n"
-    "  start [--foreground]  start the virtual console (plugged in)\n"
+    "  start [--foreground] [--sound]  start the virtual console (plugged in); with --sound\n"
+    "                        it plays through the sound server with its effects\n"
     "  start --usb [--controller UDC]  start it as a USB device through the kernel's\n"
     "                        gadget framework, on a USB device controller (the first one)\n"
     "  start --usb --gadgetfs  start it as the whole USB device, its mixer beside its buttons,\n"
@@ -49,13 +51,15 @@ constexpr const char* kUsage =
     "  mixer-lines           list the mixer line names\n"
     "  refuse write|read GROUP ITEM|all   make the effect processor refuse an access\n"
     "  refuse clear          accept every access again\n"
+    "  render IN.wav OUT.wav [--mic MIC.wav]  apply the current effects to a file\n"
     "\n"
     "  --help | --version\n"
     "\n"
     "The root defaults to VXT_DEVICE_ROOT, else <runtime folder>/virtual-console.\n";
 
-constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true}, {"json", false},      {"foreground", false},
-                                                     {"usb", false}, {"controller", true}, {"gadgetfs", false}};
+constexpr vxt::platform::ProgramOption kOptions[] = {{"root", true},   {"json", false},      {"foreground", false},
+                                                     {"usb", false},   {"controller", true}, {"gadgetfs", false},
+                                                     {"sound", false}, {"mic", true}};
 
 int usageError(const std::string& message) { return vxt::platform::commandLineError("vxt-console", message); }
 
@@ -136,6 +140,14 @@ void printState(const QJsonObject& s) {
                 double(p["endedMs"].toInteger() - p["startedMs"].toInteger()) / 1000,
                 p["cutOff"].toBool() ? ", cut off" : "");
   }
+  if (s.contains("sound")) {
+    QJsonObject heard = s["sound"].toObject();
+    std::printf(
+        "sound:              %s, %.1f ms from the card to the speakers%s%s\n",
+        heard["playing"].toBool() ? "playing" : "not heard", heard["latencyMs"].toDouble(),
+        heard["microphone"].toBool() ? ", microphone on" : ", no microphone",
+        heard["problem"].toString().isEmpty() ? "" : (" (" + heard["problem"].toString().toStdString() + ")").c_str());
+  }
   std::printf("keystrokes:        ");
   for (const auto& v : s["keystrokes"].toArray()) {
     QJsonObject k = v.toObject();
@@ -146,7 +158,7 @@ void printState(const QJsonObject& s) {
               static_cast<long long>(s["lostKeystrokes"].toInteger()));
 }
 
-int start(const ConsoleTree& tree, bool foreground, ConsoleForm form, const std::string& controller) {
+int start(const ConsoleTree& tree, bool foreground, ConsoleForm form, const std::string& controller, bool sound) {
   if (sendConsoleCommand(tree.controlSocket(), {"ping"}, 1000)) {
     std::printf("vxt-console: already running in %s\n", tree.root().c_str());
     return 0;
@@ -188,7 +200,7 @@ int start(const ConsoleTree& tree, bool foreground, ConsoleForm form, const std:
     }
   }
   ConsoleDaemon daemon(tree, form, controller);
-  if ((ec = daemon.start(true, why))) {
+  if ((ec = daemon.start(true, why, sound))) {
     std::fprintf(stderr, "vxt-console: cannot start in %s: %s\n", tree.root().c_str(),
                  why.empty() ? ec.message().c_str() : why.c_str());
     return 1;
@@ -262,11 +274,12 @@ int main(int argc, char** argv) {
   if (a->has("gadgetfs") && !a->has("usb")) return usageError("--gadgetfs goes with --usb");
   if (a->has("gadgetfs") && a->has("controller"))
     return usageError("--gadgetfs takes the first free controller; --controller cannot choose it");
+  if (a->has("sound") && a->has("usb")) return usageError("--sound plays the console's own card; --usb has none");
   if (cmd == "start") {
     const ConsoleForm form = !a->has("usb")       ? ConsoleForm::Virtual
                              : a->has("gadgetfs") ? ConsoleForm::UsbGadgetFs
                                                   : ConsoleForm::UsbHid;
-    return start(tree, a->has("foreground"), form, a->value("controller").value_or(""));
+    return start(tree, a->has("foreground"), form, a->value("controller").value_or(""), a->has("sound"));
   }
   if (cmd == "env") {
     auto text = environmentText(tree, !a->has("usb"));
@@ -289,6 +302,15 @@ int main(int argc, char** argv) {
   if (cmd == "stop") {
     if (std::string error = forwardedArgumentError(words); !error.empty()) return usageError(error);
     return stop(tree);
+  }
+  if (cmd == "render") {
+    if (words.size() != 3) return usageError("render IN.wav OUT.wav [--mic MIC.wav]");
+    std::string error;
+    auto mic = a->value("mic");
+    int status =
+        renderFiles(tree, words[1], words[2], mic ? std::optional<std::filesystem::path>(*mic) : std::nullopt, error);
+    if (status) std::fprintf(stderr, "vxt-console: %s\n", error.c_str());
+    return status;
   }
   if (cmd == "mixer") {
     std::string out, err;

@@ -75,7 +75,7 @@ void VirtualConsoleFixture::SetUp() {
   std::vector<std::string> form;
   if (usbForm()) form.push_back("--usb");
   if (usbForm() && std::strcmp(std::getenv("VXT_TEST_CONSOLE_FORM"), "gadgetfs") == 0) form.push_back("--gadgetfs");
-  std::vector<std::string> env{"env"}, start{"start"};
+  std::vector<std::string> env{"env"}, start = startCommand();
   env.insert(env.end(), form.begin(), form.end());
   start.insert(start.end(), form.begin(), form.end());
   std::string text;

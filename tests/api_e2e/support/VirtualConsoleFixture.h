@@ -36,6 +36,8 @@ class VirtualConsoleFixture : public ::testing::Test {
 
   const std::filesystem::path& root() const { return root_; }
   static bool usbForm();
+  // How SetUp starts the console.
+  virtual std::vector<std::string> startCommand() const { return {"start"}; }
 
   // vxt-console ARGS --root ROOT; its exit code (-1 when it did not end).
   int console(const std::vector<std::string>& args, std::string* out = nullptr);
