@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include "cpl/AccessibleNames.h"
+#include "cpl/MessageIds.h"
 #include "cpl/PanelConstants.h"
 #include "cpl/PanelIcon.h"
 #include "cpl/WebUpdater.h"
@@ -40,9 +41,6 @@ constexpr unsigned kStaticFormat = 0x25;  // the same, centred
 constexpr int kShadePercent = 30;
 constexpr int kShadeMode = 2;
 constexpr int kTooltipDelay = 500;
-constexpr int32_t kEffectsUnavailableText = 1220;
-constexpr int32_t kUnpluggedNotice = 1230;
-constexpr int32_t kPluggedNotice = 1231;
 // The plug's notice goes after this; the unplug's stays while the console is away.
 constexpr int kPluggedNoticeMs = 6000;
 constexpr uintptr_t kNotifyDeviceReady = VXT_NOTIFY_DEVICE_READY;
@@ -126,13 +124,13 @@ bool CMainDlg::OnInitDialog() {
 void CMainDlg::CreateButtons() {
   CreateAll(tabs_, kTabKaraoke, this);
   for (int i = 0; i < 3; ++i) {
-    tabs_[i].SetText("    " + Text(1000 + i), kFont, kTabFormat, kShadePercent, kShadeMode);
+    tabs_[i].SetText("    " + Text(kMsgKaraokeTab + i), kFont, kTabFormat, kShadePercent, kShadeMode);
     tabs_[i].onClick = [this, i] { OnTab(i); };
   }
   close_.Create(kCloseButton, this);
   close_.onClick = [this] { Dismiss(); };
   CreateAll(mutes_, kMasterMute, this);
-  for (skin::CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(1213), kTooltipDelay);
+  for (skin::CPXButton& mute : mutes_) mute.AddTooltip(&mute, Text(kMsgMuteTip), kTooltipDelay);
 }
 
 void CMainDlg::CreateSliders() {
@@ -145,30 +143,31 @@ void CMainDlg::CreateSliders() {
 }
 
 void CMainDlg::CreateChecksAndRadios() {
-  static constexpr int32_t kCaptions[] = {1012, 1013, 1016, 1017, 1018, 1040};
+  static constexpr MessageId kCaptions[] = {kMsgKaraoke,          kMsgMicEffect,     kMsgPitchShift,
+                                            kMsgVoiceAttenuation, kMsgMaskLeftVoice, kMsgRecordSwitch};
   CreateAll(checks_, kKaraokeCheck, this);
   for (size_t i = 0; i < checks_.size(); ++i) {
     checks_[i].SetText(" " + Text(kCaptions[i]), kFont, kShadePercent, kShadeMode);
   }
-  checks_[1].AddTooltip(&checks_[1], Text(1210), kTooltipDelay);
-  checks_[3].AddTooltip(&checks_[3], Text(1212), kTooltipDelay);
+  Check(kMicEffectCheck).AddTooltip(&Check(kMicEffectCheck), Text(kMsgMicEffectTip), kTooltipDelay);
+  Check(kAttenuationCheck).AddTooltip(&Check(kAttenuationCheck), Text(kMsgAttenuationTip), kTooltipDelay);
 
   for (int i = 0; i < 2; ++i) {
     radios_[i].Create(kMagicVoiceRadio + i, this, 0);
-    radios_[i].SetText(" " + Text(1014 + i), kFont, kShadePercent, kShadeMode);
+    radios_[i].SetText(" " + Text(kMsgMagicVoice + i), kFont, kShadePercent, kShadeMode);
   }
-  radios_[0].AddTooltip(&radios_[0], Text(1211), kTooltipDelay);
+  Radio(kMagicVoiceRadio).AddTooltip(&Radio(kMagicVoiceRadio), Text(kMsgMagicVoiceTip), kTooltipDelay);
 
   // The skin validates them as radio buttons; here they are push buttons.
   CreateAll(magicVoices_, kStandardVoice, this);
   for (int i = 0; i < KaraokeControls::kMagicVoices; ++i) {
-    magicVoices_[i].AddTooltip(&magicVoices_[i], Text(1200 + i), kTooltipDelay);
+    magicVoices_[i].AddTooltip(&magicVoices_[i], Text(kMsgStandardVoiceTip + i), kTooltipDelay);
   }
 
   CreateAll(effects_, kEchoSlider, this);
-  effects_[0].SetRange(VXT_ECHO_REVERB_MIN, VXT_ECHO_REVERB_MAX);
-  effects_[1].SetRange(VXT_PITCH_SHIFT_MIN, VXT_PITCH_SHIFT_MAX);
-  effects_[2].SetRange(VXT_VOICE_ATTENUATION_MIN, VXT_VOICE_ATTENUATION_MAX);
+  Effect(kEchoSlider).SetRange(VXT_ECHO_REVERB_MIN, VXT_ECHO_REVERB_MAX);
+  Effect(kPitchSlider).SetRange(VXT_PITCH_SHIFT_MIN, VXT_PITCH_SHIFT_MAX);
+  Effect(kAttenuationSlider).SetRange(VXT_VOICE_ATTENUATION_MIN, VXT_VOICE_ATTENUATION_MAX);
 }
 
 void CMainDlg::CreateStatics() {
@@ -179,40 +178,40 @@ void CMainDlg::CreateStatics() {
   create(karaokeStatics_, kMasterLabel);
   create(mixerStatics_, kWaveLabel);
   create(aboutStatics_, kProductText);
-  karaokeStatics_[0].SetText(Text(1010));
-  karaokeStatics_[1].SetText(Text(1011));
-  karaokeStatics_[2].SetText("0");
-  karaokeStatics_[3].SetText("0");
-  karaokeStatics_[4].SetText("0 %");
-  static constexpr int32_t kMixerLabels[] = {1031, 1032, 1034, 1035};
+  KaraokeText(kMasterLabel).SetText(Text(kMsgMasterLabel));
+  KaraokeText(kRecordLabel).SetText(Text(kMsgRecordLabel));
+  KaraokeText(kEchoText).SetText("0");
+  KaraokeText(kPitchText).SetText("0");
+  KaraokeText(kAttenuationText).SetText("0 %");
+  static constexpr MessageId kMixerLabels[] = {kMsgWave, kMsgMicrophone, kMsgLineIn, kMsgMidi};
   for (size_t i = 0; i < mixerStatics_.size(); ++i) mixerStatics_[i].SetText(Text(kMixerLabels[i]));
-  aboutStatics_[0].SetText("Velmora Voxtrel");
-  aboutStatics_[1].SetText(Text(1125));
+  AboutText(kProductText).SetText("Velmora Voxtrel");
+  AboutText(kDeviceText).SetText(Text(kMsgConsoleKind));
 }
 
 void CMainDlg::CreateComboBox() {
   source_.Create(kSourceBox, this, kSourceList, kSourceListScroll, kSourceListUp, kSourceListDown, kMainTemplateId,
                  kFont, "", "", kTabFormat);
-  for (int32_t id : {1050, 1051, 1052}) source_.AddString(Text(id), false);
+  for (int32_t source = 0; source < 3; ++source) source_.AddString(Text(kMsgSourceLineIn + source), false);
   source_.SetSelection(0);
 }
 
 void CMainDlg::ConnectPages() {
   KaraokeControls karaoke;
-  karaoke.karaoke = &checks_[0];
-  karaoke.micEffect = &checks_[1];
-  karaoke.pitchShift = &checks_[2];
-  karaoke.attenuation = &checks_[3];
-  karaoke.maskLeftVoice = &checks_[4];
-  karaoke.magicVoiceType = &radios_[0];
-  karaoke.echoType = &radios_[1];
+  karaoke.karaoke = &Check(kKaraokeCheck);
+  karaoke.micEffect = &Check(kMicEffectCheck);
+  karaoke.pitchShift = &Check(kPitchShiftCheck);
+  karaoke.attenuation = &Check(kAttenuationCheck);
+  karaoke.maskLeftVoice = &Check(kMaskLeftVoiceCheck);
+  karaoke.magicVoiceType = &Radio(kMagicVoiceRadio);
+  karaoke.echoType = &Radio(kEchoRadio);
   for (int i = 0; i < KaraokeControls::kMagicVoices; ++i) karaoke.magicVoice[i] = &magicVoices_[i];
-  karaoke.echoSlider = &effects_[0];
-  karaoke.pitchSlider = &effects_[1];
-  karaoke.attenuationSlider = &effects_[2];
-  karaoke.echoText = &karaokeStatics_[2];
-  karaoke.pitchText = &karaokeStatics_[3];
-  karaoke.attenuationText = &karaokeStatics_[4];
+  karaoke.echoSlider = &Effect(kEchoSlider);
+  karaoke.pitchSlider = &Effect(kPitchSlider);
+  karaoke.attenuationSlider = &Effect(kAttenuationSlider);
+  karaoke.echoText = &KaraokeText(kEchoText);
+  karaoke.pitchText = &KaraokeText(kPitchText);
+  karaoke.attenuationText = &KaraokeText(kAttenuationText);
   karaokePage_.SetControls(karaoke);
 
   MixerControls mixer;
@@ -221,7 +220,7 @@ void CMainDlg::ConnectPages() {
     mixer.balance[i] = &balances_[i];
   }
   for (int i = 0; i < MixerControls::kMutes; ++i) mixer.mute[i] = &mutes_[i];
-  mixer.recordingSwitch = &checks_[5];
+  mixer.recordingSwitch = &Check(kRecordingSwitch);
   mixer.source = &source_;
   mixerPage_.SetControls(mixer);
   // The end of any drag, an effect slider's too, ends the mixer page's wait for its echo.
@@ -232,10 +231,10 @@ void CMainDlg::ConnectPages() {
 
 void CMainDlg::FillAboutPage() {
   about_ = ReadAboutInfo();
-  aboutStatics_[5].SetText(VersionLine(PxGetMLString(1120), about_.driverVersion));
-  aboutStatics_[2].SetText(VersionLine(PxGetMLString(1123), about_.panelVersion));
-  aboutStatics_[3].SetText(VersionLine(PxGetMLString(1122), about_.apiVersion));
-  aboutStatics_[4].SetText(TextLine(PxGetMLString(1124), about_.package));
+  AboutText(kDriverVersionText).SetText(VersionLine(PxGetMLString(kMsgDriverVersion), about_.driverVersion));
+  AboutText(kPanelVersionText).SetText(VersionLine(PxGetMLString(kMsgPanelVersion), about_.panelVersion));
+  AboutText(kApiVersionText).SetText(VersionLine(PxGetMLString(kMsgLibraryVersion), about_.apiVersion));
+  AboutText(kPackageText).SetText(TextLine(PxGetMLString(kMsgPackage), about_.package));
 }
 
 void CMainDlg::StartOpeningDeviceApi() {
@@ -254,7 +253,7 @@ void CMainDlg::StartOpeningDeviceApi() {
 void CMainDlg::OpenDeviceApi() {
   const VXTRESULT opened = apiOpening_.get();
   mixerOpening_.get();
-  if (static_cast<uint32_t>(opened) >= 0x80000000u) {
+  if (VXT_FAILED(opened)) {
     QMessageBox box(QMessageBox::Critical, kPanelTitle,
                     QString::asprintf("Fail on: VXT_Open(), error code = 0x%.8X", static_cast<uint32_t>(opened)),
                     QMessageBox::Ok, this);
@@ -299,7 +298,7 @@ void CMainDlg::ApplyEnableRule() {
   enable(mixerStatics_, on);
   source_.setEnabled(on);
   if (on && !effectsReadable_)
-    AddTooltip(this, Text(kEffectsUnavailableText), kTooltipDelay);
+    AddTooltip(this, Text(kMsgEffectsUnavailable), kTooltipDelay);
   else if (Tooltip())
     ActivateTooltip(false);
 }
@@ -343,18 +342,17 @@ void CMainDlg::OnApiNotify(uintptr_t code) {
     present_ = true;
     OpenMixer();
     // What the console holds: a panel started without it shows nothing real yet.
-    karaokePage_.Refresh(present_);
-    mixerPage_.Refresh(present_);
     effectsReadable_ = karaokePage_.Refresh(present_);
+    mixerPage_.Refresh(present_);
     ApplyEnableRule();
-    ShowNotice(kPluggedNotice);
+    ShowNotice(kMsgPluggedNotice);
   } else if (code == kNotifyDeviceRemoved) {
     tray_.Remove();
     present_ = false;
     CloseMixer();
     // The greyed controls keep what the console last held: none shows a value it never had.
     ApplyEnableRule();
-    ShowNotice(kUnpluggedNotice);
+    ShowNotice(kMsgUnpluggedNotice);
   } else if (code >= VXT_NOTIFY_KARAOKE_EFFECT && code <= VXT_NOTIFY_MASK_LEFT_VOICE) {
     const bool readable = karaokePage_.Refresh(present_);
     if (readable != effectsReadable_) {
@@ -371,7 +369,7 @@ void CMainDlg::ShowNotice(int32_t message) {
     connect(noticeEnd_, &QTimer::timeout, &notice_, &QWidget::hide);
   }
   notice_.Show(Text(message));
-  if (message == kPluggedNotice) {
+  if (message == kMsgPluggedNotice) {
     noticeEnd_->start(kPluggedNoticeMs);
   } else {
     noticeEnd_->stop();
@@ -418,11 +416,11 @@ void CMainDlg::OnTrayNotify(intptr_t mouseMessage) {
 
 void CMainDlg::CreateTrayMenu() {
   trayMenu_ = std::make_unique<QMenu>();
-  trayMenu_->addAction(PxGetMLString(1130))->setData(kMenuShow);
+  trayMenu_->addAction(PxGetMLString(kMsgMenuShow))->setData(kMenuShow);
   trayMenu_->addSeparator();
-  trayMenu_->addAction(PxGetMLString(1131))->setData(kMenuWebUpdate);
+  trayMenu_->addAction(PxGetMLString(kMsgMenuUpdate))->setData(kMenuWebUpdate);
   trayMenu_->addSeparator();
-  QAction* exit = trayMenu_->addAction(PxGetMLString(1132));
+  QAction* exit = trayMenu_->addAction(PxGetMLString(kMsgMenuExit));
   exit->setData(kMenuExit);
   exit->setShortcut(kExitKey);
   // Queued: the exit ends the run, and the menu's own handler must return first.

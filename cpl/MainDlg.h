@@ -14,6 +14,7 @@
 #include "cpl/KaraokePage.h"
 #include "cpl/MixerPage.h"
 #include "cpl/TrayIcon.h"
+#include "cpl/objects/ControlIds.h"
 #include "mixer/ConsoleMixer.h"
 #include "skin/controls/Button.h"
 #include "skin/controls/CheckBox.h"
@@ -114,6 +115,12 @@ class CMainDlg : public skin::CPXDialog {
   void OnTrayCommand(uint32_t command);
   void AddTrayIcon();
   bool ChangePageByKey(const QKeyEvent& event);
+  // The controls made from consecutive ids, reached by their id.
+  skin::CPXCheckBox& Check(ControlId id) { return checks_.at(size_t(id - kKaraokeCheck)); }
+  skin::CPXRadioButton& Radio(ControlId id) { return radios_.at(size_t(id - kMagicVoiceRadio)); }
+  skin::CPXSlider& Effect(ControlId id) { return effects_.at(size_t(id - kEchoSlider)); }
+  skin::CPXStatic& KaraokeText(ControlId id) { return karaokeStatics_.at(size_t(id - kMasterLabel)); }
+  skin::CPXStatic& AboutText(ControlId id) { return aboutStatics_.at(size_t(id - kProductText)); }
 
   std::array<skin::CPXButton, 3> tabs_;
   skin::CPXButton close_;
