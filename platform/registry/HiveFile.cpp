@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -91,21 +92,35 @@ struct ParsedHive {
   std::string detail;
 };
 
-// The parses of this process, by path. Held across fork(), so that a child never starts
-// with the guard taken by a thread that did not come along.
+// The parses of this process, by path, from the first look until the process ends or the
+// module holding this code is unloaded (a static object, so that nothing is left behind
+// either way); a look before or after that parses the file itself. The guard is held
+// across fork(), so that a child never starts with it taken by a thread that did not
+// come along.
+struct ParsedHives;
+std::atomic<ParsedHives*> keptParses{nullptr};
+
 struct ParsedHives {
   std::mutex guard;
   std::map<std::string, ParsedHive> byPath;
+
+  ParsedHives() {
+    onFork([] { lockKept(); }, [] { unlockKept(); }, [] { unlockKept(); });
+    keptParses.store(this);
+  }
+  ~ParsedHives() { keptParses.store(nullptr); }
+
+  static void lockKept() {
+    if (ParsedHives* kept = keptParses.load()) kept->guard.lock();
+  }
+  static void unlockKept() {
+    if (ParsedHives* kept = keptParses.load()) kept->guard.unlock();
+  }
 };
 
-ParsedHives& parsedHives() {
-  static auto* parsed = [] {
-    auto* made = new ParsedHives;  // outlives every static user
-    onFork([] { parsedHives().guard.lock(); }, [] { parsedHives().guard.unlock(); },
-           [] { parsedHives().guard.unlock(); });
-    return made;
-  }();
-  return *parsed;
+ParsedHives* parsedHives() {
+  static ParsedHives parsed;
+  return keptParses.load();
 }
 
 }  // namespace
@@ -114,11 +129,11 @@ std::shared_ptr<const RegistryHive> HiveFile::snapshot(std::error_code& ec, std:
   ec.clear();
   // Taken before the read: a file replaced meanwhile is parsed again at the next look.
   const FileVersion version = versionOf(path_);
-  ParsedHives& parsed = parsedHives();
-  {
-    std::lock_guard lock(parsed.guard);
-    auto known = parsed.byPath.find(path_.string());
-    if (known != parsed.byPath.end() && known->second.version == version) {
+  ParsedHives* parsed = parsedHives();
+  if (parsed) {
+    std::lock_guard lock(parsed->guard);
+    auto known = parsed->byPath.find(path_.string());
+    if (known != parsed->byPath.end() && known->second.version == version) {
       ec = known->second.failure;
       if (ec && detail) *detail = known->second.detail;
       return known->second.hive;
@@ -130,8 +145,10 @@ std::shared_ptr<const RegistryHive> HiveFile::snapshot(std::error_code& ec, std:
   if (detail) *detail = why;
   if (ec == std::errc::not_enough_memory) return nullptr;  // may fit another time
   if (ec) hive.reset();
-  std::lock_guard lock(parsed.guard);
-  parsed.byPath[path_.string()] = {version, hive, ec, why};
+  if (parsed) {
+    std::lock_guard lock(parsed->guard);
+    parsed->byPath[path_.string()] = {version, hive, ec, why};
+  }
   return hive;
 }
 
