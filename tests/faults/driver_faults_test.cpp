@@ -57,8 +57,7 @@ TEST_F(DriverFaultsTest, MissingOrFailingModuleGivesNotReadyThenDeviceErrors) {
     SCOPED_TRACE(d.what);
     ClientProcess broken({"VXT_REGISTRY_MACHINE=" + machineHive(d).string()});
     auto b = broken.open(kPanelMessage);
-    ASSERT_GE(b.result, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its own refresh had its chance
+    ASSERT_GE(b.result, 0);  // the open returns after its event thread's first refresh
     EXPECT_EQ(broken.get("karaoke").first, VXT_E_NOT_READY);
     EXPECT_EQ(broken.set("karaoke", b.index, 1), VXT_E_NOT_READY);
 
@@ -86,8 +85,7 @@ TEST_F(DriverFaultsTest, WithoutTheVirtualConsoleTheModuleCreatesNoObject) {
   std::ofstream(real / "dev/hidraw0").flush();
   ClientProcess c({"VXT_DEVICE_ROOT=" + real.string()});
   auto opened = c.open(kPanelMessage);
-  ASSERT_EQ(opened.result, VXT_OK);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its refresh had its chance
+  ASSERT_EQ(opened.result, VXT_OK);  // the open returns after its event thread's first refresh
   EXPECT_EQ(c.get("karaoke").first, VXT_E_NOT_READY);
   EXPECT_EQ(c.set("echo-reverb", opened.index, 5), VXT_E_NOT_READY);
   EXPECT_EQ(c.close(opened.index), VXT_OK);
