@@ -33,14 +33,9 @@ std::string WithSeparator(const std::string& folder) {
   return folder.empty() || folder.back() == kSeparator ? folder : folder + kSeparator;
 }
 
-void DeleteImages(std::unordered_map<std::string, CPXImage*>& images) {
-  for (auto& [name, image] : images) delete image;
-  images.clear();
-}
-
-CPXImage* Find(const std::unordered_map<std::string, CPXImage*>& images, const std::string& name) {
+CPXImage* Find(const std::unordered_map<std::string, std::unique_ptr<CPXImage>>& images, const std::string& name) {
   const auto found = images.find(name);
-  return found == images.end() ? nullptr : found->second;
+  return found == images.end() ? nullptr : found->second.get();
 }
 
 }  // namespace
@@ -58,8 +53,6 @@ void CPXSkinManager::Release() {
 }
 
 CPXSkinManager::~CPXSkinManager() {
-  DeleteImages(newImages_);
-  DeleteImages(currentImages_);
   ReleasePaletteSet(currentPaletteSet_);
   ReleaseScript(currentScript_);
 }
@@ -172,7 +165,7 @@ void CPXSkinManager::BuildNewSkin(const std::string& folder) {
     RegisterFamiliesAndValidators();
     newScript_->Parse(scriptFileName_);
     const SkinKeys keys = ReadSkinKeys();
-    DeleteImages(newImages_);
+    newImages_.clear();
     LoadImages(folder, keys);
     platform::returnFreedMemory();  // the positioning image, the file buffers, stores no bitmap shares
     PositionObjects();
@@ -240,7 +233,7 @@ CPXImage* CPXSkinManager::LoadRegionImage(const std::string& folder, const SkinK
   const PxResult cut = image->CutRegions();
   if (cut == PX_E_RESOURCE) LogOutOfMemory(object.name);
   if (cut != PX_OK) return nullptr;
-  return newImages_[object.name] = image.release();
+  return (newImages_[object.name] = std::move(image)).get();
 }
 
 void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinKeys& keys, const CPXSkinObject& dialog,
@@ -252,7 +245,7 @@ void CPXSkinManager::LoadPositioningImage(const std::string& folder, const SkinK
     LogOutOfMemory(dialog.positioningImage);
     return;
   }
-  newImages_[dialog.positioningImage] = image.release();
+  newImages_[dialog.positioningImage] = std::move(image);
 }
 
 void CPXSkinManager::LogOutOfMemory(const std::string& file) {
@@ -327,7 +320,6 @@ void CPXSkinManager::MakeNewSkinCurrent(const std::string& folder) {
   } else {
     NotifySkinChanged();
   }
-  DeleteImages(currentImages_);
   currentImages_ = std::move(newImages_);
   newImages_.clear();
 }
@@ -345,7 +337,7 @@ void CPXSkinManager::NotifySkinChanged() {
 }
 
 void CPXSkinManager::DiscardNewSkin() {
-  DeleteImages(newImages_);
+  newImages_.clear();
   ReleaseScript(std::exchange(newScript_, nullptr));
   ReleasePaletteSet(std::exchange(newPaletteSet_, nullptr));
   std::exchange(log_, nullptr)->Release();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,8 +122,9 @@ class CPXSkinManager {
   std::string defaultPaletteFile_;
   std::map<std::int32_t, CPXSkinObject> registry_;
   SkinValidatorMap validators_;
-  std::unordered_map<std::string, CPXImage*> newImages_;
-  std::unordered_map<std::string, CPXImage*> currentImages_;
+  // The images the maps own: the skin being loaded's and the current skin's.
+  std::unordered_map<std::string, std::unique_ptr<CPXImage>> newImages_;
+  std::unordered_map<std::string, std::unique_ptr<CPXImage>> currentImages_;
   ParserLogDialog* dialog_ = nullptr;
 };
 
