@@ -83,7 +83,7 @@ bool ControlPanelApp::InitInstance() {
 
   auto window = std::make_unique<CMainDlg>(kMainDialog);
   window->StartOpeningDeviceApi();
-  skin::CPXSkinManager* manager = skin::AcquireSkinManager();
+  const skin::SkinManagerReference manager(skin::AcquireSkinManager());
   manager->SetTitle(kPanelTitle, "");
   manager->SetSkinPaletteFile(kPaletteFileName);
   manager->SetDefaultPaletteFile(kPaletteFileName);
@@ -109,7 +109,6 @@ bool ControlPanelApp::InitInstance() {
     exitCode_ = 1;
   }
   manager->SetParserLogDialog(nullptr);
-  manager->Release();
   window.reset();
   return false;
 }

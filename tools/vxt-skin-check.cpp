@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = line->operands[0];
   vxt::tools::PrintedParserLog dialog(stdout);
-  vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
+  const vxt::skin::SkinManagerReference manager(vxt::skin::AcquireSkinManager());
   manager->SetTitle(kTitle, "");
   manager->SetScriptFileName(vxt::cpl::kScriptFileName);
   manager->SetSkinPaletteFile(vxt::cpl::kPaletteFileName);
@@ -47,6 +47,5 @@ int main(int argc, char** argv) {
   const bool current = manager->LoadSkin(folder);
   if (!dialog.shown()) std::printf("Total log entries: 0 (0 errors, 0 warnings)\n");
   std::printf("Skin would become current: %s\n", current ? "yes" : "no");
-  manager->Release();
   return !dialog.shown() ? 0 : dialog.errors() ? 2 : 1;
 }

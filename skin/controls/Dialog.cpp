@@ -36,10 +36,7 @@ CPXDialog::~CPXDialog() {
     if (GetSkinObject(object) && object.window == this)
       GetSkinManager()->SetObjectWindow(skinObjectId_, nullptr, nullptr);
   }
-  if (group_) {
-    group_->Remove(this);
-    group_->Release();
-  }
+  if (group_) group_->Remove(this);
 }
 
 bool CPXDialog::GetSkinObject(CPXSkinObject& object) const {
@@ -152,7 +149,7 @@ void CPXDialog::UpdateChildren() {
 }
 
 int CPXDialog::JoinGroup(std::uint8_t snapping) {
-  if (!group_) group_ = CPXWindowGroup::Acquire();
+  if (!group_) group_ = SharedReference<CPXWindowGroup>(CPXWindowGroup::Acquire());
   const int index = group_->Add(this, snapping);
   if (snapping == 1) groupIndex_ = index;
   return index;

@@ -10,12 +10,11 @@
 #include "skin/controls/DialogHeadings.h"
 #include "skin/controls/FocusMark.h"
 #include "skin/controls/SkinPainter.h"
+#include "skin/controls/WindowGroup.h"
 #include "skin/manager/PxWindow.h"
 #include "skin/manager/SkinObject.h"
 
 namespace vxt::skin {
-
-class CPXWindowGroup;
 
 // The top-level window of the skin library: a borderless dialog whose shape, size and face
 // are one region of its skin image. Each page has up to two modes (1 and 2); each
@@ -102,7 +101,7 @@ class CPXDialog : public QDialog, public CPXSkinPainter, public PxWindow {
   std::vector<CPXSkinObject> childObjects_;
   std::int32_t skinObjectId_;
   int templateId_;
-  CPXWindowGroup* group_ = nullptr;
+  SharedReference<CPXWindowGroup> group_;
   int groupIndex_ = 0;
   int page_ = -1;
   int mode_ = -1;

@@ -11,9 +11,7 @@
 namespace vxt::skin {
 
 CPXRadioButton::~CPXRadioButton() {
-  if (!router_) return;
-  router_->RemoveWindow(this);
-  router_->Release();
+  if (router_) router_->RemoveWindow(this);
 }
 
 PxResult CPXRadioButton::Create(std::int32_t id, QWidget* parent, int groupKey) {
@@ -21,7 +19,7 @@ PxResult CPXRadioButton::Create(std::int32_t id, QWidget* parent, int groupKey) 
   if (router_) {
     router_->RemoveWindow(this);
   } else {
-    router_ = CPXNotifyRouter::Acquire();
+    router_ = SharedReference<CPXNotifyRouter>(CPXNotifyRouter::Acquire());
   }
   groupKey_ = groupKey;
   SetRoutingSource(this);

@@ -1,9 +1,9 @@
 #pragma once
 #include "skin/controls/CheckBox.h"
+#include "skin/controls/NotifyRouter.h"
+#include "skin/core/SharedReference.h"
 
 namespace vxt::skin {
-
-class CPXNotifyRouter;
 
 // A check box in a group: checking one member, by click or by program, unchecks the
 // others through the notification router (WM_PX_GROUP_NOTIFY out, WM_PX_GROUP_RESET in).
@@ -26,7 +26,7 @@ class CPXRadioButton : public CPXCheckBox {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  CPXNotifyRouter* router_ = nullptr;
+  SharedReference<CPXNotifyRouter> router_;
   int groupPosition_ = 0;
   int groupKey_ = 0;
 };

@@ -35,16 +35,12 @@ CPXSkinPainter::CPXSkinPainter() = default;
 CPXSkinPainter::~CPXSkinPainter() {
   delete tooltip_;
   tooltipOwner_ = nullptr;
-  if (manager_) manager_->Release();
   if (memoryPainter_.isActive()) memoryPainter_.end();
 }
 
 void CPXSkinPainter::Paint(QPainter*, int, int) {}
 
-void CPXSkinPainter::SetSkinManager(CPXSkinManager* manager) {
-  if (manager_) manager_->Release();  // the new reference replaces the old one
-  manager_ = manager;
-}
+void CPXSkinPainter::SetSkinManager(CPXSkinManager* counted) { manager_ = SkinManagerReference(counted); }
 
 PxResult CPXSkinPainter::SetDrawOffset(int x, int y) {
   offsetX_ = x;
@@ -163,10 +159,9 @@ PxResult CPXSkinPainter::MarkRouted() {
 PxResult CPXSkinPainter::PostRouted(PxWindow* source, std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam) {
   if (!routed_) return PX_OK;
-  CPXNotifyRouter* router = CPXNotifyRouter::Acquire();
+  const SharedReference<CPXNotifyRouter> router(CPXNotifyRouter::Acquire());
   if (!router) return PX_E_RESOURCE;
   router->Fire(source, message, wParam, lParam);
-  router->Release();
   return PX_OK;
 }
 

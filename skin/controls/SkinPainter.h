@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include "skin/controls/SkinTooltip.h"
+#include "skin/core/SharedReference.h"
 #include "skin/core/SkinResult.h"
 #include "skin/core/SkinTypes.h"
 
@@ -42,8 +43,9 @@ class CPXSkinPainter {
   virtual void Paint(QPainter* target, int x, int y);
 
   // Takes over a reference the owner acquired; the painter releases it (and any earlier one).
-  void SetSkinManager(CPXSkinManager* manager);
-  CPXSkinManager* GetSkinManager() const { return manager_; }
+  // Takes over a counted reference (AcquireSkinManager's) in place of the one it held.
+  void SetSkinManager(CPXSkinManager* counted);
+  CPXSkinManager* GetSkinManager() const { return manager_.get(); }
   void SetImage(CPXImage* image) { image_ = image; }
   // At creation: takes a reference to the skin manager and the image of the control's
   // object; false when the object is not registered (the control then has no image).
@@ -101,7 +103,7 @@ class CPXSkinPainter {
   PxResult CheckDraw(QPainter* target, QWidget* owner, int index) const;
   void Blit(QPainter* target, const PxRect& source, int left, int top, int right, int bottom, bool transparent);
 
-  CPXSkinManager* manager_ = nullptr;
+  SharedReference<CPXSkinManager> manager_;
   QRegion extraRegion_;
   QPointer<CPXTooltip> tooltip_;  // a child of its owner: gone with it
   QWidget* tooltipOwner_ = nullptr;

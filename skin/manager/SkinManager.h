@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "skin/core/ParserLogDialog.h"
+#include "skin/core/SharedReference.h"
 #include "skin/image/ImagePrefetch.h"
 #include "skin/manager/SkinObject.h"
 #include "skin/manager/SkinValidators.h"
@@ -130,5 +131,7 @@ class CPXSkinManager {
 
 // The process-wide manager with one more reference, created on the first call.
 CPXSkinManager* AcquireSkinManager();
+// A counted reference to the manager, given back when the handle ends.
+using SkinManagerReference = SharedReference<CPXSkinManager>;
 
 }  // namespace vxt::skin

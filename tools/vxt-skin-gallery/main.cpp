@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   // A batch run asks no one: its parser log goes to stderr.
   vxt::skin::CPXParserLogWindow logWindow;
   vxt::tools::PrintedParserLog printedLog(stderr);
-  vxt::skin::CPXSkinManager* manager = vxt::skin::AcquireSkinManager();
+  const vxt::skin::SkinManagerReference manager(vxt::skin::AcquireSkinManager());
   manager->SetTitle("Skin Gallery", "");
   manager->SetScriptFileName(cpl::kScriptFileName);
   manager->SetSkinPaletteFile(cpl::kPaletteFileName);
@@ -209,7 +209,6 @@ int main(int argc, char** argv) {
   RegisterObjects(*manager);
   if (!manager->LoadSkin(folder)) {
     std::fprintf(stderr, "vxt-skin-gallery: the skin in %s was not loaded\n", folder.c_str());
-    manager->Release();
     return 1;
   }
 
@@ -237,6 +236,5 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     if (result == 0) result = status;
   }
-  manager->Release();
   return result;
 }
