@@ -1,6 +1,7 @@
 #include "platform/core/SystemLog.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 
 #include "platform/core/UniqueFd.h"
 
@@ -37,10 +39,6 @@ bool sendDatagram(const std::filesystem::path& path, const char* datagram, size_
   if (!fd) return false;
   return ::sendto(fd.get(), datagram, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
                   sizeof(address)) == ssize_t(size);
-}
-
-bool sendDatagram(const std::filesystem::path& path, const std::string& datagram) {
-  return sendDatagram(path, datagram.data(), datagram.size());
 }
 
 // A journal field; a value with a newline takes the protocol's length-prefixed form.
@@ -79,6 +77,22 @@ std::string syslogLine(const std::string& message) {
          std::to_string(::getpid()) + "]: " + message;
 }
 
+// The one way out: a copy on standard error when asked, then the journal, else syslog. It
+// allocates nothing, so that a failed allocation can be told through it.
+void deliver(std::string_view entry, std::string_view line, std::string_view text) noexcept {
+  std::lock_guard lock(guard);
+  if (copyToStandardError) {
+    char prefix[32];
+    const int size = std::snprintf(prefix, sizeof prefix, "%s[%d]: ", kIdentifier, static_cast<int>(::getpid()));
+    iovec parts[] = {{prefix, size_t(std::max(size, 0))},
+                     {const_cast<char*>(text.data()), text.size()},
+                     {const_cast<char*>("\n"), 1}};
+    [[maybe_unused]] ssize_t written = ::writev(STDERR_FILENO, parts, 3);
+  }
+  if (sendDatagram(sockets.journal, entry.data(), entry.size())) return;
+  sendDatagram(sockets.syslog, line.data(), line.size());
+}
+
 }  // namespace
 
 bool logUserProblemOnce(UserProblem problem, const std::string& message) {
@@ -97,21 +111,7 @@ void clearUserProblem(UserProblem problem) {
   lastLogged[size_t(problem)].clear();
 }
 
-void logWarning(const std::string& message) {
-  SystemLogSockets target;
-  bool copy = false;
-  {
-    std::lock_guard lock(guard);
-    target = sockets;
-    copy = copyToStandardError;
-  }
-  if (copy) {
-    const std::string line = std::string(kIdentifier) + "[" + std::to_string(::getpid()) + "]: " + message + "\n";
-    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-  }
-  if (sendDatagram(target.journal, journalEntry(message))) return;
-  sendDatagram(target.syslog, syslogLine(message));
-}
+void logWarning(const std::string& message) { deliver(journalEntry(message), syslogLine(message), message); }
 
 void setSystemLogSockets(const SystemLogSockets& replacement) {
   std::lock_guard lock(guard);
@@ -123,26 +123,18 @@ void copyLogToStandardError() {
   copyToStandardError = true;
 }
 
-// Both forms are made in buffers on the stack, and the sockets' paths are read in place.
+// The text and both forms are made in buffers on the stack.
 void logCallFailure(const char* call, const char* what) noexcept {
-  char entry[768], line[640];
-  const int pid = static_cast<int>(::getpid());
-  int entrySize =
-      std::snprintf(entry, sizeof entry,
-                    "MESSAGE=%s failed: %s\nPRIORITY=%d\nSYSLOG_FACILITY=%d\nSYSLOG_IDENTIFIER=%s\nSYSLOG_PID=%d\n",
-                    call, what, kWarningPriority, kUserFacility, kIdentifier, pid);
-  int lineSize = std::snprintf(line, sizeof line, "<%d>%s[%d]: %s failed: %s", kUserFacility * 8 + kWarningPriority,
-                               kIdentifier, pid, call, what);
-  entrySize = std::min(entrySize, int(sizeof entry) - 1);
-  lineSize = std::min(lineSize, int(sizeof line) - 1);
-  std::lock_guard lock(guard);
-  if (copyToStandardError) {
-    const char* text = std::strchr(line, '>') + 1;  // without the priority
-    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, text, size_t(line + lineSize - text));
-    written = ::write(STDERR_FILENO, "\n", 1);
-  }
-  if (entrySize > 0 && sendDatagram(sockets.journal, entry, size_t(entrySize))) return;
-  if (lineSize > 0) sendDatagram(sockets.syslog, line, size_t(lineSize));
+  char text[512], entry[768], line[640];
+  const int textSize = std::min(std::snprintf(text, sizeof text, "%s failed: %s", call, what), int(sizeof text) - 1);
+  const int entrySize = std::snprintf(
+      entry, sizeof entry, "MESSAGE=%s\nPRIORITY=%d\nSYSLOG_FACILITY=%d\nSYSLOG_IDENTIFIER=%s\nSYSLOG_PID=%d\n", text,
+      kWarningPriority, kUserFacility, kIdentifier, static_cast<int>(::getpid()));
+  const int lineSize = std::snprintf(line, sizeof line, "<%d>%s[%d]: %s", kUserFacility * 8 + kWarningPriority,
+                                     kIdentifier, static_cast<int>(::getpid()), text);
+  if (textSize < 0 || entrySize < 0 || lineSize < 0) return;
+  deliver({entry, std::min(size_t(entrySize), sizeof entry - 1)}, {line, std::min(size_t(lineSize), sizeof line - 1)},
+          {text, size_t(textSize)});
 }
 
 }  // namespace vxt::platform

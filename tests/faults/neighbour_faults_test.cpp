@@ -19,6 +19,7 @@
 #include "platform/core/UniqueFd.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/windows/WindowDirectory.h"
+#include "support/Sanitizers.h"
 #include "virtual-console/ConsoleClient.h"
 #include "virtual-console/ConsoleTree.h"
 
@@ -210,14 +211,6 @@ TEST_F(NeighbourFaultsTest, ALargeUserHiveDoesNotStallOpen) {
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(c.close(opened.index), VXT_OK);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Too little memory to parse the hive: an error or a hive taken as empty, never an abort.
 TEST_F(NeighbourFaultsTest, ALargeUserHiveWithoutTheMemoryToParseItDoesNotEndTheProgram) {

@@ -23,6 +23,7 @@
 #include "skin_core/support/SkinTestSupport.h"
 #include "skin_image/support/ImageFiles.h"
 #include "skin_manager/support/TestSkin.h"
+#include "support/Sanitizers.h"
 
 namespace vxt::test {
 namespace {
@@ -365,14 +366,6 @@ TEST_F(SkinManagerTest, HandMadeSkinFoldersLoadAsOnACaseInsensitiveSystem) {
     EXPECT_EQ(Object(kButtonId).rect, test::PaintedRect(test::kButtonColor)) << c.fault;
   }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // [SECTION] Scripts and images beyond the budgets
 
